@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace pkp {
+
+// The seven colour entries mnu_Color 1..7 of a window's "ﾊﾞｯｸｶﾗｰ(&C)" submenu.
+class ColorMenu {
+public:
+    // Adds the seven checkable entries to `menu`; their clicks are the caller's to connect.
+    void build(QMenu* menu);
+    QAction* entry(int number) const; // 1..7, nullptr otherwise
+    bool isBuilt() const { return !entries_.isEmpty(); }
+
+    // The lowest marked entry, 1 when none is marked.
+    int colorChoice() const;
+    // Clears all seven marks, then marks `number`, or entry 1 when it is out of range.
+    void setColorChoice(int number);
+
+private:
+    QList<QAction*> entries_;
+};
+
+} // namespace pkp

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace pkp::msg {
+
+inline constexpr const char* kAppName = "ぽこぺHTML";
+inline constexpr const char* kNoBrowser = "拡張子.HTMに関連付けられているブラウザがありません";
+inline constexpr const char* kSetAssociation = "ファイルの関連付けを設定して下さい";
+
+} // namespace pkp::msg

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace pkp {
+
+// The answers of the message boxes, as the program has always counted them.
+enum Answer : int { AnswerNone = 0, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
+
+// Every message box of the program goes through this, so tests can script the answers.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual void showWarning(const QString& prompt) = 0;
+    virtual int askYesNo(const QString& prompt) = 0;
+    virtual int askYesNoCancel(const QString& prompt) = 0;
+};
+
+} // namespace pkp

@@ -1,0 +1,41 @@
+#include "qt_file_chooser.h"
+
+#include <QFileDialog>
+
+namespace pkp {
+
+namespace {
+
+std::optional<QString> runDialog(QFileDialog& dialog, const QString& initialName)
+{
+    if (!initialName.isEmpty())
+        dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+std::optional<QString> QtFileChooser::chooseOpen(const QString& title, const QString& filter,
+                                                 const QString& initialName)
+{
+    QFileDialog dialog(parent_, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The caller checks that the file exists and says so in its own words.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    return runDialog(dialog, initialName);
+}
+
+std::optional<QString> QtFileChooser::chooseSave(const QString& title, const QString& filter,
+                                                 const QString& initialName, bool confirmOverwrite)
+{
+    QFileDialog dialog(parent_, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    return runDialog(dialog, initialName);
+}
+
+} // namespace pkp

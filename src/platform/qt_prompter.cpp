@@ -1,0 +1,59 @@
+#include "qt_prompter.h"
+
+#include "platform_messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace pkp {
+
+namespace {
+
+int answerFor(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return AnswerYes;
+    case QMessageBox::No:
+        return AnswerNo;
+    case QMessageBox::Cancel:
+        return AnswerCancel;
+    default:
+        return AnswerNone;
+    }
+}
+
+int ask(QWidget* parent, const QString& prompt, QMessageBox::StandardButtons buttons)
+{
+    if (!qApp)
+        return AnswerNone;
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(msg::kAppName), prompt, buttons,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowModality(Qt::ApplicationModal);
+    return answerFor(QMessageBox::StandardButton(box.exec()));
+}
+
+} // namespace
+
+void QtPrompter::showWarning(const QString& prompt)
+{
+    if (!qApp)
+        return;
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(msg::kAppName), prompt,
+                    QMessageBox::Ok, parent_);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+int QtPrompter::askYesNo(const QString& prompt)
+{
+    return ask(parent_, prompt, QMessageBox::Yes | QMessageBox::No);
+}
+
+int QtPrompter::askYesNoCancel(const QString& prompt)
+{
+    return ask(parent_, prompt, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+} // namespace pkp

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "prompter.h"
+
+class QWidget;
+
+namespace pkp {
+
+// Modal message boxes titled with the program's name; Yes is the default button.
+class QtPrompter : public Prompter {
+public:
+    explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void showWarning(const QString& prompt) override;
+    int askYesNo(const QString& prompt) override;
+    int askYesNoCancel(const QString& prompt) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace pkp

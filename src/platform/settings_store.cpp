@@ -1,0 +1,50 @@
+#include "settings_store.h"
+
+#include "platform_messages.h"
+
+#include <QSettings>
+
+namespace pkp {
+
+namespace {
+
+QString keyPath(const QString& section, const QString& key)
+{
+    return section + QLatin1Char('/') + key;
+}
+
+} // namespace
+
+QtSettingsStore::QtSettingsStore()
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                            QString::fromUtf8(msg::kAppName),
+                                            QString::fromUtf8(msg::kAppName)))
+{
+}
+
+QtSettingsStore::QtSettingsStore(const QString& iniPath)
+    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+}
+
+QtSettingsStore::~QtSettingsStore() = default;
+
+QString QtSettingsStore::value(const QString& section, const QString& key,
+                               const QString& defaultValue)
+{
+    return settings_->value(keyPath(section, key), defaultValue).toString();
+}
+
+void QtSettingsStore::setValue(const QString& section, const QString& key, const QString& value)
+{
+    settings_->setValue(keyPath(section, key), value);
+    settings_->sync();
+}
+
+void QtSettingsStore::remove(const QString& section, const QString& key)
+{
+    settings_->remove(keyPath(section, key));
+    settings_->sync();
+}
+
+} // namespace pkp

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace pkp {
+
+// The per-user settings, as application, section and key.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual QString value(const QString& section, const QString& key,
+                          const QString& defaultValue) = 0;
+    virtual void setValue(const QString& section, const QString& key, const QString& value) = 0;
+    virtual void remove(const QString& section, const QString& key) = 0;
+};
+
+// Backed by QSettings under the program's name, in the desktop's config folder.
+class QtSettingsStore : public SettingsStore {
+public:
+    QtSettingsStore();
+    explicit QtSettingsStore(const QString& iniPath); // for tests and tools
+    ~QtSettingsStore() override;
+
+    QString value(const QString& section, const QString& key,
+                  const QString& defaultValue) override;
+    void setValue(const QString& section, const QString& key, const QString& value) override;
+    void remove(const QString& section, const QString& key) override;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace pkp

@@ -1,0 +1,88 @@
+#include "ui_metrics.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace pkp {
+
+namespace {
+
+double logicalDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+} // namespace
+
+int twipsToPixels(int twips)
+{
+    return qRound(twips * logicalDpi() / 1440.0);
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+QSize twipsSize(int width, int height)
+{
+    return {twipsToPixels(width), twipsToPixels(height)};
+}
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitutions(QString::fromUtf8(kGothic),
+                               {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
+    QFont::insertSubstitutions(QString::fromUtf8(kPGothic),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(QString::fromUtf8(kMincho),
+                               {QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP")});
+}
+
+QFont namedFont(const char* family, double pointSize, bool bold)
+{
+    QFont font(QString::fromUtf8(family));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+void makeBlueCaption(QGroupBox* frame)
+{
+    frame->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height()) / 2);
+}
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
+void waitWhileProcessingEvents(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString literalCaption(const QString& text)
+{
+    QString shown = text;
+    return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace pkp

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "text_file.h"
+
+#include <QString>
+
+namespace pkp {
+
+inline constexpr int kMaxHtmlCounter = 32767;
+inline constexpr const char* kStartMarker = "<!q_pkphtm s>";
+inline constexpr const char* kEndMarker = "<!q_pkphtm e>";
+
+// "qph" + n as five digits + ".htm"; a longer number is written whole.
+QString pageFileName(int n);
+
+// Only a bare name inside the project folder is ever opened, written or deleted.
+bool isBareFileName(const QString& name);
+
+// The page file's text. `text` is the editor's text with "\n" line breaks; they are
+// written as CR LF, and the end marker follows its last character directly.
+QString pageFileText(const QString& title, int color, const QString& text);
+
+// Writes folder + fileName; a name that is not bare fails without touching anything.
+WriteResult writePageFile(const QString& folder, const QString& fileName, const QString& title,
+                          int color, const QString& text);
+
+// The text between the markers with "\n" line breaks; empty when the file is missing,
+// unreadable, not bare or has no start marker; up to the end when no end marker follows.
+QString readPageText(const QString& folder, const QString& fileName);
+QString pageTextFromFile(const QString& fileText);
+
+// Removes a page's file; a name that is not bare is left alone.
+bool deletePageFile(const QString& folder, const QString& fileName);
+
+} // namespace pkp

@@ -1,0 +1,65 @@
+#include "commit.h"
+
+#include "index_page.h"
+#include "project_database.h"
+#include "site_messages.h"
+#include "text_rules.h"
+
+namespace pkp {
+
+namespace {
+
+QString firstRefusal(const MainPageState& state)
+{
+    if (!isValidText(state.mainTitle))
+        return QString::fromUtf8(msg::kInvalidMainTitle);
+    if (!isValidText(state.backName))
+        return QString::fromUtf8(msg::kInvalidBackName);
+    if (!isValidText(state.backUrl))
+        return QString::fromUtf8(msg::kInvalidBackUrl);
+    return {};
+}
+
+} // namespace
+
+MainPageState trimmedState(const MainPageState& state)
+{
+    MainPageState trimmed = state;
+    trimmed.mainTitle = trimSpaces(state.mainTitle);
+    trimmed.backName = trimSpaces(state.backName);
+    trimmed.backUrl = trimSpaces(state.backUrl);
+    return trimmed;
+}
+
+CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state,
+                            bool hasPageRows)
+{
+    CommitResult result;
+    result.trimmed = state;
+    result.refusal = firstRefusal(state);
+    if (!result.refusal.isEmpty()) {
+        result.accepted = false;
+        return result;
+    }
+    if (!hasPageRows)
+        return result;
+    result.trimmed = trimmedState(state);
+    if (!database || !database->isOpen())
+        return result;
+
+    // The texts are stored as typed; the trimmed ones reach the file at the next commit.
+    if (!database->saveProjectRecords(state))
+        result.storeError = database->lastError();
+    const auto record = database->readMainRecord();
+    if (!record) {
+        if (result.storeError.isEmpty())
+            result.storeError = database->lastError();
+        return result;
+    }
+    const WriteResult written = writeIndexPage(record->filePath, result.trimmed);
+    if (!written.ok)
+        result.indexError = written.error;
+    return result;
+}
+
+} // namespace pkp

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "project_types.h"
+
+#include <QAbstractListModel>
+
+#include <vector>
+
+namespace pkp {
+
+// The page list: row 0 is the pseudo-entry "＜新規＞" holding the reserved file name,
+// rows 1..n are the pages in index order. Title, file name and colour of a row travel
+// together, and there is one selected row (-1 for none).
+class PageList : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static QString newPageTitle();
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    int count() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    const PageRow& row(int i) const { return rows_.at(std::size_t(i)); }
+    std::vector<PageRow> pages() const; // rows 1..n
+
+    // Row 0 reserving `reservedFileName`, then the pages; no row selected.
+    void reset(const QString& reservedFileName, const std::vector<PageRow>& pages);
+    void setRow(int i, const PageRow& row);
+    void removeRow(int i); // leaves no row selected
+    void swapRows(int a, int b);
+    // The page saved in row 0 becomes row 1; row 0 reserves the next name.
+    void insertNewPageFromRowZero(const QString& nextReservedFileName);
+
+    int selectedRow() const { return selected_; }
+    void select(int i); // -1 clears; out-of-range rows clear too
+
+Q_SIGNALS:
+    void selectionChanged(int row);
+
+private:
+    std::vector<PageRow> rows_;
+    int selected_ = -1;
+};
+
+} // namespace pkp

@@ -1,0 +1,147 @@
+#include "project_database.h"
+
+#include "app_version.h"
+#include "store_messages.h"
+
+#include <QDateTime>
+
+namespace pkp {
+
+QString currentUpdateDate()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+bool ProjectDatabase::open(const QString& path, Check check)
+{
+    close();
+    if (!db_.openExclusive(path))
+        return false;
+    const bool isProject =
+        hasProjectTables() && (check == Check::TablesOnly || hasMainRecord());
+    if (!isProject) {
+        db_.close();
+        db_.setError(QString::fromUtf8(msg::kNotAProject));
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+void ProjectDatabase::close()
+{
+    db_.close();
+    path_.clear();
+}
+
+bool ProjectDatabase::hasProjectTables()
+{
+    return db_.hasTableOrView("t_Main", "table") && db_.hasTableOrView("t_Body", "table") &&
+           db_.hasTableOrView("q_Body", "view");
+}
+
+bool ProjectDatabase::hasMainRecord()
+{
+    Statement query(db_, "SELECT 1 FROM t_Main LIMIT 1");
+    return query.step();
+}
+
+std::optional<MainRecord> ProjectDatabase::readMainRecord()
+{
+    Statement query(db_, "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
+                         "MainTitle, BackName, BackURL, Color, EditLinkPosition "
+                         "FROM t_Main ORDER BY rowid LIMIT 1");
+    if (!query.step())
+        return std::nullopt;
+    MainRecord record;
+    record.hasStamp = !query.isNull(0);
+    record.aplVersion = query.real(0);
+    record.updateDate = query.text(1);
+    record.fileName = query.text(2);
+    record.filePath = query.text(3);
+    record.htmlCounter = query.integer(4, 0);
+    record.mainTitle = query.text(5);
+    record.backName = query.text(6);
+    record.backUrl = query.text(7);
+    record.color = query.integer(8, 1);
+    record.editLinkPosition = query.integer(9, 1);
+    return record;
+}
+
+std::vector<PageRow> ProjectDatabase::readPages()
+{
+    std::vector<PageRow> pages;
+    Statement query(db_, "SELECT SubTitle, FileName, Color FROM q_Body");
+    while (query.step())
+        pages.push_back({query.text(0), query.text(1), query.integer(2, 1)});
+    return pages;
+}
+
+bool ProjectDatabase::addMainRecord(const QString& fileName, const QString& filePath,
+                                    int htmlCounter)
+{
+    Statement insert(db_, "INSERT INTO t_Main (FileName, FilePath, HtmlCounter) VALUES (?1, ?2, ?3)");
+    insert.bind(1, fileName);
+    insert.bind(2, filePath);
+    insert.bind(3, htmlCounter);
+    return insert.run();
+}
+
+bool ProjectDatabase::stampLocation(const QString& fileName, const QString& filePath)
+{
+    Statement update(db_, "UPDATE t_Main SET FileName = ?1, FilePath = ?2 "
+                          "WHERE rowid = (SELECT min(rowid) FROM t_Main)");
+    update.bind(1, fileName);
+    update.bind(2, filePath);
+    return update.run();
+}
+
+bool ProjectDatabase::storeHtmlCounter(int htmlCounter)
+{
+    Statement update(db_, "UPDATE t_Main SET HtmlCounter = ?1 "
+                          "WHERE rowid = (SELECT min(rowid) FROM t_Main)");
+    update.bind(1, htmlCounter);
+    return update.run();
+}
+
+bool ProjectDatabase::saveProjectRecords(const MainPageState& state)
+{
+    Transaction transaction(db_);
+    if (!transaction.begun())
+        return false;
+    {
+        // With no alignment marked the stored value stays as it was.
+        Statement update(db_, "UPDATE t_Main SET AplVersion = ?1, UpdateDate = ?2, MainTitle = ?3, "
+                              "BackName = ?4, BackURL = ?5, Color = ?6, "
+                              "EditLinkPosition = coalesce(?7, EditLinkPosition) "
+                              "WHERE rowid = (SELECT min(rowid) FROM t_Main)");
+        update.bind(1, double(kAppVersion));
+        update.bind(2, currentUpdateDate());
+        update.bind(3, state.mainTitle);
+        update.bind(4, state.backName);
+        update.bind(5, state.backUrl);
+        update.bind(6, state.color);
+        if (state.editLinkPosition >= 1 && state.editLinkPosition <= 3)
+            update.bind(7, state.editLinkPosition);
+        if (!update.run())
+            return false;
+    }
+    if (!db_.exec("DELETE FROM t_Body"))
+        return false;
+    // Straight into t_Body: the same rows q_Body's trigger would add, without its per-row cost.
+    Statement insert(db_, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
+                          "VALUES (?1, ?2, ?3, ?4)");
+    int sortingKey = 0;
+    for (const PageRow& page : state.pages) {
+        insert.reset();
+        insert.bind(1, ++sortingKey);
+        insert.bind(2, page.title);
+        insert.bind(3, page.fileName);
+        insert.bind(4, page.color);
+        if (!insert.run())
+            return false;
+    }
+    return transaction.commit();
+}
+
+} // namespace pkp

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace pkp {
+
+// One sub page: what a row of the page list carries.
+struct PageRow {
+    QString title;
+    QString fileName;
+    int color = 1;
+
+    bool operator==(const PageRow&) const = default;
+};
+
+// The t_Main record as stored.
+struct MainRecord {
+    bool hasStamp = false; // false when AplVersion is null
+    double aplVersion = 0.0;
+    QString updateDate;
+    QString fileName;
+    QString filePath;
+    int htmlCounter = 0;
+    QString mainTitle;
+    QString backName;
+    QString backUrl;
+    int color = 1;
+    int editLinkPosition = 1;
+};
+
+// What a commit of the main window stores: the three fields, the marks and pages 1..n.
+struct MainPageState {
+    QString mainTitle;
+    QString backName;
+    QString backUrl;
+    int color = 1;            // GetColorChoice of the window, 1..7
+    int editLinkPosition = 0; // highest marked alignment entry, 0 when none is marked
+    std::vector<PageRow> pages;
+};
+
+} // namespace pkp

@@ -1,0 +1,226 @@
+#include "sqlite_db.h"
+
+#include "store_messages.h"
+
+#include <sqlite3.h>
+
+namespace pkp {
+
+namespace {
+
+// A short Japanese lead for the errors a user meets; the engine's own words follow it.
+QString leadForCode(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QString::fromUtf8(msg::kFileBusy);
+    case SQLITE_NOTADB:
+        return QString::fromUtf8(msg::kNotADatabase);
+    case SQLITE_CORRUPT:
+        return QString::fromUtf8(msg::kDamaged);
+    case SQLITE_CANTOPEN:
+        return QString::fromUtf8(msg::kCannotOpen);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QString::fromUtf8(msg::kReadOnly);
+    case SQLITE_FULL:
+        return QString::fromUtf8(msg::kDiskFull);
+    case SQLITE_IOERR:
+        return QString::fromUtf8(msg::kIoError);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+Database::~Database() { close(); }
+
+void Database::recordError(int code)
+{
+    const QString engine = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
+                                   : QString::fromUtf8(sqlite3_errstr(code));
+    const QString lead = leadForCode(code);
+    lastError_ = lead.isEmpty() ? engine : lead + QStringLiteral(" (") + engine + QLatin1Char(')');
+}
+
+bool Database::openWithFlags(const QString& path, int flags)
+{
+    close();
+    const QByteArray utf8 = path.toUtf8();
+    const int rc = sqlite3_open_v2(utf8.constData(), &handle_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        recordError(rc);
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(handle_, 1);
+    return true;
+}
+
+bool Database::openExclusive(const QString& path)
+{
+    if (!openWithFlags(path, SQLITE_OPEN_READWRITE))
+        return false;
+    // The exclusive lock is taken by the first write transaction and kept until close.
+    if (!exec("PRAGMA locking_mode=EXCLUSIVE") || !exec("BEGIN EXCLUSIVE") || !exec("COMMIT")) {
+        const QString error = lastError_;
+        close();
+        lastError_ = error;
+        return false;
+    }
+    // Reading the schema proves the file is a database and not damaged at its start.
+    if (!exec("SELECT count(*) FROM sqlite_master")) {
+        const QString error = lastError_;
+        close();
+        lastError_ = error;
+        return false;
+    }
+    return true;
+}
+
+bool Database::openForCreate(const QString& path)
+{
+    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void Database::close()
+{
+    if (handle_) {
+        sqlite3_close_v2(handle_);
+        handle_ = nullptr;
+    }
+}
+
+bool Database::exec(const char* sql)
+{
+    if (!handle_)
+        return false;
+    char* message = nullptr;
+    const int rc = sqlite3_exec(handle_, sql, nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK) {
+        recordError(rc);
+        return false;
+    }
+    return true;
+}
+
+bool Database::hasTableOrView(const char* name, const char* type)
+{
+    Statement query(*this, "SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2");
+    query.bind(1, QString::fromLatin1(type));
+    query.bind(2, QString::fromLatin1(name));
+    return query.step();
+}
+
+Statement::Statement(Database& db, const char* sql) : db_(db)
+{
+    if (!db.handle()) {
+        failed_ = true;
+        return;
+    }
+    const int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        db.recordError(rc);
+        stmt_ = nullptr;
+        failed_ = true;
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::bind(int index, const QString& text)
+{
+    if (!stmt_)
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bind(int index, int value)
+{
+    if (stmt_)
+        sqlite3_bind_int(stmt_, index, value);
+}
+
+void Statement::bind(int index, double value)
+{
+    if (stmt_)
+        sqlite3_bind_double(stmt_, index, value);
+}
+
+bool Statement::step()
+{
+    if (!stmt_)
+        return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        db_.recordError(rc);
+        failed_ = true;
+    }
+    return false;
+}
+
+bool Statement::run()
+{
+    step();
+    return !failed_;
+}
+
+void Statement::reset()
+{
+    if (!stmt_)
+        return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    failed_ = false;
+}
+
+bool Statement::isNull(int column) const
+{
+    return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+QString Statement::text(int column) const
+{
+    if (isNull(column))
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt_, column));
+}
+
+int Statement::integer(int column, int nullValue) const
+{
+    return isNull(column) ? nullValue : sqlite3_column_int(stmt_, column);
+}
+
+double Statement::real(int column) const
+{
+    return isNull(column) ? 0.0 : sqlite3_column_double(stmt_, column);
+}
+
+Transaction::Transaction(Database& db) : db_(db) { begun_ = db_.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction()
+{
+    if (begun_ && !done_) {
+        // Keep the error that made us roll back, not the rollback's own.
+        const QString error = db_.lastError();
+        db_.exec("ROLLBACK");
+        db_.setError(error);
+    }
+}
+
+bool Transaction::commit()
+{
+    if (!begun_)
+        return false;
+    done_ = db_.exec("COMMIT");
+    return done_;
+}
+
+} // namespace pkp

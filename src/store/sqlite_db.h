@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pkp {
+
+// One SQLite connection. Every failure leaves its text in lastError().
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing file for reading and writing and takes the exclusive lock at once,
+    // so no other process can read or write the file while this connection lives.
+    bool openExclusive(const QString& path);
+    // Creates or opens a file without locking, for tools that build a database from scratch.
+    bool openForCreate(const QString& path);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+
+    // Runs fixed SQL text only: every value from outside goes through Statement::bind.
+    bool exec(const char* sql);
+    bool hasTableOrView(const char* name, const char* type);
+
+    QString lastError() const { return lastError_; }
+    sqlite3* handle() const { return handle_; }
+    void recordError(int code);
+    void setError(const QString& text) { lastError_ = text; }
+
+private:
+    bool openWithFlags(const QString& path, int flags);
+
+    sqlite3* handle_ = nullptr;
+    QString lastError_;
+};
+
+// A prepared statement over fixed SQL text with bound parameters.
+class Statement {
+public:
+    Statement(Database& db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+    // SQLite uses 1-based indexing for bind, 0-based for column.
+    void bind(int index, const QString& text);
+    void bind(int index, int value);
+    void bind(int index, double value);
+    // True while a row is available; false at the end or on an error (see failed()).
+    bool step();
+    bool run(); // steps once and reports success for statements without rows
+    bool failed() const { return failed_; }
+    void reset();
+
+    bool isNull(int column) const;
+    QString text(int column) const; // a null reads as empty text
+    int integer(int column, int nullValue) const;
+    double real(int column) const;
+
+private:
+    Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool failed_ = false;
+};
+
+// Commits on commit(), rolls back otherwise, so a failure leaves the previous state.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    bool begun() const { return begun_; }
+    bool commit();
+
+private:
+    Database& db_;
+    bool begun_ = false;
+    bool done_ = false;
+};
+
+} // namespace pkp

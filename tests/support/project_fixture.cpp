@@ -1,0 +1,88 @@
+#include "project_fixture.h"
+
+#include "sqlite_db.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace fixture {
+
+QString templatePath()
+{
+    return QString::fromUtf8(POKOPE_TEMPLATE_PATH);
+}
+
+bool makeProject(const QString& path, const ProjectSpec& spec)
+{
+    QFile::remove(path);
+    if (!QFile::copy(templatePath(), path)) {
+        qWarning("cannot copy the template to %s", qPrintable(path));
+        return false;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                    QFile::ReadOther);
+    pkp::Database db;
+    if (!db.openForCreate(path))
+        return false;
+    const QFileInfo info(path);
+    pkp::Statement main(db, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
+                            "HtmlCounter, MainTitle, BackName, BackURL, Color, EditLinkPosition) "
+                            "VALUES (?1, '2020-01-01T00:00:00', ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    if (!spec.nullStamp)
+        main.bind(1, spec.aplVersion);
+    main.bind(2, spec.fileName.isEmpty() ? info.absoluteFilePath() : spec.fileName);
+    main.bind(3, spec.filePath.isEmpty() ? info.absolutePath() + QLatin1Char('/') : spec.filePath);
+    main.bind(4, spec.htmlCounter);
+    main.bind(5, spec.mainTitle);
+    main.bind(6, spec.backName);
+    main.bind(7, spec.backUrl);
+    main.bind(8, spec.color);
+    main.bind(9, spec.editLinkPosition);
+    if (!main.run()) {
+        qWarning("fixture: %s", qPrintable(db.lastError()));
+        return false;
+    }
+    pkp::Statement page(db, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
+                            "VALUES (?1, ?2, ?3, ?4)");
+    int key = 0;
+    for (const pkp::PageRow& row : spec.pages) {
+        page.reset();
+        page.bind(1, ++key);
+        page.bind(2, row.title);
+        page.bind(3, row.fileName);
+        page.bind(4, row.color);
+        if (!page.run())
+            return false;
+    }
+    return true;
+}
+
+bool execSql(const QString& path, const QString& sql)
+{
+    pkp::Database db;
+    if (!db.openForCreate(path))
+        return false;
+    const QByteArray utf8 = sql.toUtf8();
+    const bool ok = db.exec(utf8.constData());
+    if (!ok)
+        qWarning("fixture sql: %s", qPrintable(db.lastError()));
+    return ok;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+} // namespace fixture

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "project_types.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// Small projects made from the real template, with rows put in by plain SQL.
+namespace fixture {
+
+QString templatePath();
+
+struct ProjectSpec {
+    double aplVersion = double(1.24f);
+    bool nullStamp = false;
+    QString mainTitle;
+    QString backName;
+    QString backUrl;
+    int color = 1;
+    int editLinkPosition = 1;
+    int htmlCounter = 0;
+    QString fileName; // recorded FileName; empty: the real path
+    QString filePath; // recorded FilePath; empty: the real folder
+    std::vector<pkp::PageRow> pages;
+};
+
+// Copies the template to `path` and fills it; false (with a test failure) when it cannot.
+bool makeProject(const QString& path, const ProjectSpec& spec = {});
+
+// Runs one fixed SQL text on a closed project file (for crafted cases).
+bool execSql(const QString& path, const QString& sql);
+
+QByteArray readBytes(const QString& path);
+bool writeBytes(const QString& path, const QByteArray& bytes);
+
+} // namespace fixture

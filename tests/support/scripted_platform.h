@@ -1,0 +1,61 @@
+#pragma once
+
+#include "browser.h"
+#include "common_dialog.h"
+#include "prompter.h"
+
+#include <QQueue>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Records every message box and answers questions from a queue (Yes when it runs dry,
+// which a test then sees as an unexpected prompt in `prompts`).
+class ScriptedPrompter : public pkp::Prompter {
+public:
+    void showWarning(const QString& prompt) override;
+    int askYesNo(const QString& prompt) override;
+    int askYesNoCancel(const QString& prompt) override;
+
+    void queueAnswers(std::initializer_list<int> answers);
+    QStringList takePrompts(); // the prompts so far, emptied
+
+    QStringList prompts; // "W:" for warnings, "Q:" for questions, then the text
+    QQueue<int> answers;
+    // Runs at each prompt, after it was recorded (for tests that act while a box is up).
+    std::function<void(const QString&)> onPrompt;
+
+private:
+    int nextAnswer();
+};
+
+// Hands out queued file names; nullopt stands for a cancelled dialog.
+class QueuedFileChooser : public pkp::FileChooser {
+public:
+    std::optional<QString> chooseOpen(const QString& title, const QString& filter,
+                                      const QString& initialName) override;
+    std::optional<QString> chooseSave(const QString& title, const QString& filter,
+                                      const QString& initialName, bool confirmOverwrite) override;
+
+    QQueue<std::optional<QString>> answers;
+    struct Shown {
+        QString kind; // "open" or "save"
+        QString title;
+        QString filter;
+        QString initialName;
+        bool confirmOverwrite = false;
+    };
+    QList<Shown> shown;
+
+private:
+    std::optional<QString> next();
+};
+
+// Records the files handed to the browser; `succeed` false plays a missing handler.
+class RecordingLauncher : public pkp::BrowserLauncher {
+public:
+    bool launch(const QString& fullPath) override;
+    QStringList launched;
+    bool succeed = true;
+};
