@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDialog>
+
+namespace pkp {
+
+// frm_About: the program's icon, name and version, loaded anew at every display.
+class AboutWindow : public QDialog {
+public:
+    explicit AboutWindow(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+} // namespace pkp

@@ -1,0 +1,43 @@
+#pragma once
+
+// The main window's own texts.
+namespace pkp::msg {
+
+inline constexpr const char* kBadFileName = "ファイル名に誤りがあります";
+inline constexpr const char* kFileNotFound = "ファイルが見つかりません";
+inline constexpr const char* kNewerVersionLead = "このファイルは新しいバージョン (v";
+inline constexpr const char* kOlderVersionLead = "このファイルは古いバージョン (v";
+inline constexpr const char* kVersionTail = ") で作成されています";
+inline constexpr const char* kNewerMayFail =
+    "問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい";
+inline constexpr const char* kOpenNewer = "このファイルを開きますか";
+inline constexpr const char* kBackupBeforeConvert =
+    "変換ツールにより自動的に新しい形式に変換できますが、事前のバックアップをお勧めします";
+inline constexpr const char* kAskConvert = "このファイルを新しいバージョンの形式に変換しますか";
+inline constexpr const char* kConvertDone = "変換が終了しました 再度ファイルを開いて下さい";
+inline constexpr const char* kFolderHasProject = "このディレクトリには既にｑｐｈファイルが存在します";
+inline constexpr const char* kAbortOtherFolder = "処理を中断します  他のディレクトリに作成して下さい";
+inline constexpr const char* kTemplateMissing = "ぽこぺHTMLのデフォルトqphファイルが見つかりません";
+inline constexpr const char* kCheckTemplate =
+    "アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい";
+inline constexpr const char* kClearHistory = "ファイル履歴を消去しますか";
+inline constexpr const char* kStoreFailedLead = "プロジェクトファイルに保存できませんでした(";
+inline constexpr const char* kIndexFailedLead = "index.htmを書き込めませんでした(";
+inline constexpr const char* kErrorTail = ")";
+
+inline constexpr const char* kNoPages = "新規作成または既存のファイルを選択して下さい";
+inline constexpr const char* kSelectToUpdate = "変更するタイトルを選択して下さい";
+inline constexpr const char* kSelectToDelete = "削除するタイトルを選択して下さい";
+inline constexpr const char* kCannotDeleteNew = "＜新規＞ は削除できません";
+inline constexpr const char* kAskDelete = "削除しますか";
+inline constexpr const char* kSelectToMove = "移動するタイトルを選択して下さい";
+inline constexpr const char* kCannotMoveUp = "上に移動できません";
+inline constexpr const char* kCannotMoveDown = "下に移動できません";
+
+inline constexpr const char* kProjectFilter = "ぽこぺHTML(*.qph)|*.qph";
+inline constexpr const char* kOpenTitle = "ファイルを開く";
+inline constexpr const char* kNewTitle = "新規作成";
+inline constexpr const char* kNewFileName = "新規.qph";
+inline constexpr const char* kAboutLead = "ぽこぺHTML v";
+
+} // namespace pkp::msg

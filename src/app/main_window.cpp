@@ -1,0 +1,287 @@
+#include "main_window.h"
+
+#include "app_messages.h"
+#include "platform_messages.h"
+#include "prompter.h"
+#include "ui_metrics.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace pkp {
+
+namespace {
+
+// The client area below the menu bar: the form's 8070 × 6990 twips less its borders.
+constexpr int kClientWidth = 7950;
+constexpr int kClientHeight = 6870;
+
+QLineEdit* makeLineEdit(QWidget* parent, const char* name, const char* accessibleName,
+                        QRect place, QFont font)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAccessibleName(QString::fromUtf8(accessibleName));
+    edit->setGeometry(place);
+    edit->setFont(font);
+    return edit;
+}
+
+QGroupBox* makeFrame(QWidget* parent, const char* name, const char* caption, QRect place)
+{
+    auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(place);
+    frame->setFont(namedFont(kGothic, 9));
+    makeBlueCaption(frame);
+    return frame;
+}
+
+QPushButton* makeArrowButton(QWidget* parent, const char* name, const char* caption, QRect place)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(QString::fromUtf8(caption));
+    button->setGeometry(place);
+    button->setFont(namedFont(kGothic, 15.75, true));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const AppServices& services, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      services_(services), dialog_(services.chooser), recent_(services.settings)
+{
+    setObjectName(QStringLiteral("frm_Main"));
+    setWindowTitle(QString::fromUtf8(msg::kAppName));
+    buildControls();
+    buildMenus();
+    setFixedSize(twipsToPixels(kClientWidth),
+                 twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
+    connect(&pages_, &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    makeFrame(client, "fra_MainTitle", "メインタイトル", twipsRect(240, 120, 7575, 735));
+    txtMainTitle_ = makeLineEdit(client, "txt_MainTitle", "メインタイトル",
+                                 twipsRect(480, 360, 7095, 375), namedFont(kGothic, 11.25, true));
+
+    makeFrame(client, "fra_Main", "サブタイトル", twipsRect(240, 1080, 7575, 4215));
+    lstMain_ = new QListView(client);
+    lstMain_->setObjectName(QStringLiteral("lst_Main"));
+    lstMain_->setAccessibleName(QStringLiteral("サブタイトル"));
+    lstMain_->setGeometry(twipsRect(480, 1440, 6495, 3660));
+    lstMain_->setFont(namedFont(kGothic, 11.25));
+    lstMain_->setModel(&pages_);
+    lstMain_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstMain_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstMain_->setUniformItemSizes(true);
+    cmdUp_ = makeArrowButton(client, "cmd_Up", "↑", twipsRect(7080, 1440, 495, 1695));
+    cmdDown_ = makeArrowButton(client, "cmd_Down", "↓", twipsRect(7080, 3360, 495, 1695));
+
+    makeFrame(client, "fra_Back", "戻り先 (上:名称 / 下:URL)", twipsRect(240, 5520, 7575, 1215));
+    txtBackName_ = makeLineEdit(client, "txt_BackName", "戻り先名称",
+                                twipsRect(480, 5760, 7095, 375), namedFont(kGothic, 11.25));
+    txtBackUrl_ = makeLineEdit(client, "txt_BackURL", "戻り先URL",
+                               twipsRect(480, 6240, 7095, 375), namedFont(kGothic, 11.25));
+
+    // The frames are drawn first; the controls lie over them.
+    for (QWidget* control : {static_cast<QWidget*>(txtMainTitle_), static_cast<QWidget*>(lstMain_),
+                             static_cast<QWidget*>(cmdUp_), static_cast<QWidget*>(cmdDown_),
+                             static_cast<QWidget*>(txtBackName_), static_cast<QWidget*>(txtBackUrl_)})
+        control->raise();
+    for (QLineEdit* box : {txtMainTitle_, txtBackName_, txtBackUrl_})
+        box->installEventFilter(this);
+    lstMain_->installEventFilter(this);
+
+    connect(lstMain_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { pages_.select(current.isValid() ? current.row() : -1); });
+    connect(&pages_, &PageList::selectionChanged, this, [this](int row) {
+        const QModelIndex wanted = row >= 0 ? pages_.index(row) : QModelIndex();
+        if (lstMain_->currentIndex() != wanted || !lstMain_->selectionModel()->isSelected(wanted)) {
+            const QSignalBlocker block(lstMain_->selectionModel());
+            lstMain_->selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect);
+        }
+        lstMain_->viewport()->update();
+    });
+    connect(lstMain_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        // A double-click beside the rows selects nothing and opens nothing.
+        if (index.isValid() && pages_.selectedRow() == index.row())
+            openPageEditor();
+    });
+    connect(cmdUp_, &QPushButton::clicked, this, &MainWindow::moveUpCommand);
+    connect(cmdDown_, &QPushButton::clicked, this, &MainWindow::moveDownCommand);
+}
+
+QAction* MainWindow::addNamedAction(QMenu* menu, const char* caption, const char* name)
+{
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    file->setObjectName(QStringLiteral("mnu_File"));
+    connect(addNamedAction(file, "新規作成(&N)", "mnu_New"), &QAction::triggered, this,
+            &MainWindow::newProjectCommand);
+    connect(addNamedAction(file, "ﾌｧｲﾙを開く(&O)", "mnu_Open"), &QAction::triggered, this,
+            &MainWindow::openCommand);
+    file->addSeparator();
+    QMenu* recent = file->addMenu(QStringLiteral("最近使ったファイル(&D)"));
+    recent->setObjectName(QStringLiteral("mnu_OldOpenFileSelect"));
+    for (int i = 1; i <= RecentFileList::kSize; ++i) {
+        QAction* entry = recent->addAction(QString());
+        entry->setObjectName(QStringLiteral("mnu_OldOpenFile_%1").arg(i));
+        connect(entry, &QAction::triggered, this, [this, i] { recentFileClicked(i); });
+        mnuOldOpenFile_[std::size_t(i - 1)] = entry;
+    }
+    connect(addNamedAction(file, "履歴のクリア", "mnu_OldOpenFileClear"), &QAction::triggered,
+            this, &MainWindow::clearRecentFilesCommand);
+    file->addSeparator();
+    mnuCond_ = addNamedAction(file, "最適化", "mnu_Cond");
+    connect(mnuCond_, &QAction::triggered, this, &MainWindow::compactCommand);
+    mnuRepaire_ = addNamedAction(file, "修復", "mnu_Repaire");
+    connect(mnuRepaire_, &QAction::triggered, this, &MainWindow::repairCommand);
+    file->addSeparator();
+    connect(addNamedAction(file, "閉じる(&X)", "mnu_Close"), &QAction::triggered, this,
+            &QWidget::close);
+
+    mnuEdit_ = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    mnuEdit_->setObjectName(QStringLiteral("mnu_Edit"));
+    mnuAdd_ = addNamedAction(mnuEdit_, "追加(&A)", "mnu_Add");
+    connect(mnuAdd_, &QAction::triggered, this, &MainWindow::addCommand);
+    mnuUpdate_ = addNamedAction(mnuEdit_, "変更(&U)", "mnu_Update");
+    mnuUpdate_->setEnabled(false);
+    connect(mnuUpdate_, &QAction::triggered, this, &MainWindow::updateCommand);
+    mnuDelete_ = addNamedAction(mnuEdit_, "削除(&D)", "mnu_Delete");
+    mnuDelete_->setEnabled(false);
+    connect(mnuDelete_, &QAction::triggered, this, &MainWindow::deleteCommand);
+
+    mnuView_ = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    mnuView_->setObjectName(QStringLiteral("mnu_View"));
+    connect(addNamedAction(mnuView_, "ﾌﾞﾗｳｻﾞで確認(&B)", "mnu_View_Brows"), &QAction::triggered,
+            this, &MainWindow::previewCommand);
+
+    mnuHtml_ = menuBar()->addMenu(QStringLiteral("HTML(&H)"));
+    mnuHtml_->setObjectName(QStringLiteral("mnu_Html"));
+    QMenu* colors = mnuHtml_->addMenu(QStringLiteral("ﾊﾞｯｸｶﾗｰ(&C)"));
+    colors->setObjectName(QStringLiteral("mnu_ColorSelect"));
+    colorMenu_.build(colors);
+    for (int n = 1; n <= 7; ++n)
+        connect(colorMenu_.entry(n), &QAction::triggered, this, [this, n] { colorClicked(n); });
+    QMenu* positions = mnuHtml_->addMenu(QStringLiteral("ｻﾌﾞﾀｲﾄﾙ表示位置(&S)"));
+    positions->setObjectName(QStringLiteral("mnu_EditLinkPositionSelect"));
+    const char* positionCaptions[] = {"&1 中央寄せ", "&2 左寄せ", "&3 右寄せ"};
+    for (int n = 1; n <= 3; ++n) {
+        QAction* entry = positions->addAction(QString::fromUtf8(positionCaptions[n - 1]));
+        entry->setObjectName(QStringLiteral("mnu_EditLinkPosition_%1").arg(n));
+        entry->setCheckable(true);
+        connect(entry, &QAction::triggered, this, [this, n] { linkPositionClicked(n); });
+        mnuEditLinkPosition_[std::size_t(n - 1)] = entry;
+    }
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    help->setObjectName(QStringLiteral("mnu_Help"));
+    QAction* index = addNamedAction(help, "目次(&C)", "mnu_HelpIndex");
+    index->setShortcut(QKeySequence(Qt::Key_F1));
+    index->setShortcutContext(Qt::WindowShortcut);
+    connect(index, &QAction::triggered, this, &MainWindow::helpCommand);
+    help->addSeparator();
+    connect(addNamedAction(help, "ﾊﾞｰｼﾞｮﾝ情報(&A)", "mnu_Version"), &QAction::triggered, this,
+            &MainWindow::versionCommand);
+}
+
+void MainWindow::showNoProjectState()
+{
+    for (QMenu* menu : {mnuEdit_, mnuView_, mnuHtml_})
+        menu->menuAction()->setEnabled(false);
+    txtMainTitle_->setEnabled(false);
+    lstMain_->setEnabled(false);
+    cmdUp_->setEnabled(false);
+    cmdDown_->setEnabled(false);
+    txtBackName_->setEnabled(false);
+    txtBackUrl_->setEnabled(false);
+    mnuCond_->setEnabled(true);
+    mnuRepaire_->setEnabled(true);
+}
+
+void MainWindow::showProjectCaption()
+{
+    const auto record = database_.readMainRecord();
+    setWindowTitle(QString::fromUtf8(msg::kAppName) + QStringLiteral(" (") +
+                   (record ? record->fileName : database_.path()) + QLatin1Char(')'));
+    for (QMenu* menu : {mnuEdit_, mnuView_, mnuHtml_})
+        menu->menuAction()->setEnabled(true);
+    txtMainTitle_->setEnabled(true);
+    lstMain_->setEnabled(true);
+    cmdUp_->setEnabled(true);
+    cmdDown_->setEnabled(true);
+    txtBackName_->setEnabled(true);
+    txtBackUrl_->setEnabled(true);
+    mnuCond_->setEnabled(false);
+    mnuRepaire_->setEnabled(false);
+}
+
+void MainWindow::refreshRecentMenu()
+{
+    for (int i = 1; i <= RecentFileList::kSize; ++i) {
+        QAction* entry = mnuOldOpenFile_[std::size_t(i - 1)];
+        entry->setText(literalCaption(recent_.entry(i)));
+        entry->setData(recent_.entry(i));
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (commitMainPage())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && watched != lstMain_) {
+        // Leaving a box for another control commits; a menu or another window taking
+        // the focus does not.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            isVisible() && !committing_)
+            commitMainPage();
+    } else if (event->type() == QEvent::KeyPress && watched == lstMain_) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            deleteCommand();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (pages_.selectedRow() == 0)
+                addCommand();
+            else if (pages_.selectedRow() > 0)
+                updateCommand();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace pkp

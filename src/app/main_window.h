@@ -1,0 +1,131 @@
+#pragma once
+
+#include "color_menu.h"
+#include "common_dialog.h"
+#include "page_list.h"
+#include "project_database.h"
+#include "recent_files.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+
+namespace pkp {
+
+class BrowserLauncher;
+class FileChooser;
+class Prompter;
+class SettingsStore;
+struct MainPageState;
+
+// What the main window needs from the desktop; tests pass scripted ones.
+struct AppServices {
+    Prompter& prompter;
+    FileChooser& chooser;
+    BrowserLauncher& launcher;
+    SettingsStore& settings;
+    QString appFolder;          // holds the template, help.htm and README.TXT
+    int splashMilliseconds = 1000;
+};
+
+// frm_Main: the project's main page fields, the page list and every command on them.
+// Each change is committed at once: stored in the project file and published to index.htm.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(const AppServices& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The Load event: splash, version notice, centring, recent files, the no-project state
+    // and a project named on the command line (the text after the program's name).
+    void startUp(const QString& commandLineText);
+
+    bool commitMainPage();
+    void openProject();
+    bool projectOpen() const { return database_.isOpen(); }
+    ProjectDatabase& database() { return database_; }
+    PageList& pageList() { return pages_; }
+    CommonDialog& commonDialog() { return dialog_; }
+    const RecentFileList& recentFiles() const { return recent_; }
+    QString templatePath() const;
+
+    // Menu handlers, public so that tests and automation reach them as the user does.
+    void openCommand();
+    void newProjectCommand();
+    void recentFileClicked(int number);
+    void clearRecentFilesCommand();
+    void colorClicked(int number);
+    void linkPositionClicked(int number);
+    void previewCommand();
+    void helpCommand();
+    void versionCommand();
+    void compactCommand();
+    void repairCommand();
+    void addCommand();
+    void updateCommand();
+    void deleteCommand();
+    void moveUpCommand();
+    void moveDownCommand();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    QAction* addNamedAction(QMenu* menu, const char* caption, const char* name);
+    void showNoProjectState();
+    void showProjectCaption();
+    void refreshRecentMenu();
+
+    bool openProjectTables(const QString& path, ProjectDatabase::Check check);
+    void closeProjectTables();
+    bool passesVersionCheck(const QString& folder, const QString& path);
+    void loadProjectRecords();
+    void resetToEmptyProject();
+    bool copyTemplateTo(const QString& path);
+
+    MainPageState currentState() const;
+    int markedLinkPosition() const;
+    void applyTrimmedTexts(const MainPageState& trimmed);
+
+    void syncPageSelection(int row);
+    void openPageEditor();
+    void moveSelectedPage(int step);
+
+    AppServices services_;
+    ProjectDatabase database_;
+    PageList pages_;
+    CommonDialog dialog_;
+    RecentFileList recent_;
+    ColorMenu colorMenu_;
+    bool committing_ = false;
+
+    QLineEdit* txtMainTitle_ = nullptr;
+    QLineEdit* txtBackName_ = nullptr;
+    QLineEdit* txtBackUrl_ = nullptr;
+    QListView* lstMain_ = nullptr;
+    QPushButton* cmdUp_ = nullptr;
+    QPushButton* cmdDown_ = nullptr;
+
+    QMenu* mnuEdit_ = nullptr;
+    QMenu* mnuView_ = nullptr;
+    QMenu* mnuHtml_ = nullptr;
+    QAction* mnuCond_ = nullptr;
+    QAction* mnuRepaire_ = nullptr;
+    QAction* mnuAdd_ = nullptr;
+    QAction* mnuUpdate_ = nullptr;
+    QAction* mnuDelete_ = nullptr;
+    std::array<QAction*, RecentFileList::kSize> mnuOldOpenFile_{};
+    std::array<QAction*, 3> mnuEditLinkPosition_{};
+};
+
+} // namespace pkp

@@ -1,0 +1,115 @@
+// The page list commands of the main window and the hand-over to the page editor.
+#include "main_window.h"
+
+#include "app_messages.h"
+#include "page_editor.h"
+#include "page_file.h"
+#include "prompter.h"
+
+#include <QAction>
+
+namespace pkp {
+
+namespace {
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace
+
+void MainWindow::syncPageSelection(int row)
+{
+    if (row < 0)
+        return;
+    mnuAdd_->setEnabled(true);
+    mnuUpdate_->setEnabled(row > 0);
+    mnuDelete_->setEnabled(row > 0);
+}
+
+void MainWindow::openPageEditor()
+{
+    const int row = pages_.selectedRow();
+    if (row < 0 || !projectOpen())
+        return;
+    hide();
+    {
+        EditorContext context{pages_,
+                              database_,
+                              services_.prompter,
+                              services_.chooser,
+                              services_.launcher,
+                              services_.appFolder,
+                              windowTitle()};
+        PageEditor editor(context, this);
+        editor.setWindowTitle(windowTitle() + QStringLiteral(" / ") + pages_.row(row).title);
+        editor.exec();
+    }
+    show();
+    commitMainPage();
+}
+
+void MainWindow::addCommand()
+{
+    if (pages_.isEmpty()) {
+        services_.prompter.showWarning(text(msg::kNoPages));
+        return;
+    }
+    pages_.select(0);
+    syncPageSelection(0);
+    openPageEditor();
+}
+
+void MainWindow::updateCommand()
+{
+    const int row = pages_.selectedRow();
+    if (row < 1) {
+        services_.prompter.showWarning(text(msg::kSelectToUpdate));
+        return;
+    }
+    syncPageSelection(row);
+    openPageEditor();
+}
+
+void MainWindow::deleteCommand()
+{
+    const int row = pages_.selectedRow();
+    if (row < 0) {
+        services_.prompter.showWarning(text(msg::kSelectToDelete));
+        return;
+    }
+    if (row == 0) {
+        services_.prompter.showWarning(text(msg::kCannotDeleteNew));
+        return;
+    }
+    if (services_.prompter.askYesNo(text(msg::kAskDelete)) != AnswerYes)
+        return;
+    if (const auto record = database_.readMainRecord())
+        deletePageFile(record->filePath, pages_.row(row).fileName);
+    pages_.removeRow(row);
+    commitMainPage();
+}
+
+void MainWindow::moveSelectedPage(int step)
+{
+    const int row = pages_.selectedRow();
+    if (row < 1) {
+        services_.prompter.showWarning(text(msg::kSelectToMove));
+        return;
+    }
+    if (step < 0 && row == 1) {
+        services_.prompter.showWarning(text(msg::kCannotMoveUp));
+        return;
+    }
+    if (step > 0 && row + 1 == pages_.count()) {
+        services_.prompter.showWarning(text(msg::kCannotMoveDown));
+        return;
+    }
+    pages_.swapRows(row, row + step);
+    pages_.select(row + step);
+    commitMainPage();
+}
+
+void MainWindow::moveUpCommand() { moveSelectedPage(-1); }
+
+void MainWindow::moveDownCommand() { moveSelectedPage(+1); }
+
+} // namespace pkp

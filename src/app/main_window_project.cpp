@@ -1,0 +1,349 @@
+// The main window's project commands: start-up, opening, loading, committing, new projects.
+#include "main_window.h"
+
+#include "about_window.h"
+#include "app_messages.h"
+#include "browser.h"
+#include "commit.h"
+#include "convert.h"
+#include "maintenance_commands.h"
+#include "page_file.h"
+#include "prompter.h"
+#include "splash_window.h"
+#include "startup_rules.h"
+#include "ui_metrics.h"
+#include "version_notice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryFile>
+
+namespace pkp {
+
+namespace {
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace
+
+QString MainWindow::templatePath() const
+{
+    return joinFolderAndFile(services_.appFolder, QStringLiteral("q_pkphtm.qpa"));
+}
+
+void MainWindow::startUp(const QString& commandLineText)
+{
+    {
+        SplashWindow splash;
+        splash.show();
+        waitWhileProcessingEvents(services_.splashMilliseconds);
+    }
+    showVersionNotice(services_.settings, services_.prompter);
+    centreOnScreen(this);
+    closeProjectTables();
+    recent_.load();
+    refreshRecentMenu();
+    showNoProjectState();
+
+    const CommandLineFile named = projectFromCommandLine(commandLineText);
+    if (!named.given)
+        return;
+    if (!named.path) {
+        services_.prompter.showWarning(text(msg::kBadFileName));
+        return;
+    }
+    dialog_.fileName = *named.path;
+    openProject();
+}
+
+MainPageState MainWindow::currentState() const
+{
+    MainPageState state;
+    state.mainTitle = txtMainTitle_->text();
+    state.backName = txtBackName_->text();
+    state.backUrl = txtBackUrl_->text();
+    state.color = colorMenu_.colorChoice();
+    // The click handler leaves at most one entry marked.
+    state.editLinkPosition = markedLinkPosition();
+    state.pages = pages_.pages();
+    return state;
+}
+
+int MainWindow::markedLinkPosition() const
+{
+    for (int n = 1; n <= 3; ++n) {
+        if (mnuEditLinkPosition_[std::size_t(n - 1)]->isChecked())
+            return n;
+    }
+    return 0;
+}
+
+void MainWindow::applyTrimmedTexts(const MainPageState& trimmed)
+{
+    const std::pair<QLineEdit*, const QString*> boxes[] = {{txtMainTitle_, &trimmed.mainTitle},
+                                                           {txtBackName_, &trimmed.backName},
+                                                           {txtBackUrl_, &trimmed.backUrl}};
+    for (const auto& [box, value] : boxes) {
+        if (box->text() != *value)
+            box->setText(*value);
+    }
+}
+
+bool MainWindow::commitMainPage()
+{
+    committing_ = true;
+    const CommitResult result =
+        pkp::commitMainPage(projectOpen() ? &database_ : nullptr, currentState(), !pages_.isEmpty());
+    committing_ = false;
+    if (!result.accepted) {
+        services_.prompter.showWarning(result.refusal);
+        return false;
+    }
+    applyTrimmedTexts(result.trimmed);
+    if (!result.storeError.isEmpty())
+        services_.prompter.showWarning(text(msg::kStoreFailedLead) + result.storeError +
+                                       text(msg::kErrorTail));
+    if (!result.indexError.isEmpty())
+        services_.prompter.showWarning(text(msg::kIndexFailedLead) + result.indexError +
+                                       text(msg::kErrorTail));
+    return true;
+}
+
+bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check check)
+{
+    closeProjectTables();
+    {
+        BusyCursor busy;
+        if (!database_.open(path, check)) {
+            const QString error = database_.lastError();
+            services_.prompter.showWarning(error);
+            return false;
+        }
+    }
+    if (recent_.add(path))
+        refreshRecentMenu();
+    return true;
+}
+
+void MainWindow::closeProjectTables() { database_.close(); }
+
+void MainWindow::openCommand()
+{
+    if (!commitMainPage())
+        return;
+    dialog_.dialogTitle = text(msg::kOpenTitle);
+    dialog_.filter = text(msg::kProjectFilter);
+    dialog_.flags = 1028;
+    dialog_.cancelError = true;
+    if (!dialog_.showOpen())
+        return;
+    openProject();
+}
+
+void MainWindow::openProject()
+{
+    const QString path = dialog_.fileName;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isHidden()) {
+        services_.prompter.showWarning(text(msg::kFileNotFound));
+        return;
+    }
+    const QString folder = projectFolderOf(path);
+    if (!openProjectTables(path, ProjectDatabase::Check::TablesAndRecord)) {
+        showNoProjectState();
+        return;
+    }
+    if (!passesVersionCheck(folder, path))
+        return;
+    database_.stampLocation(path, folder);
+    loadProjectRecords();
+    showProjectCaption();
+}
+
+bool MainWindow::passesVersionCheck(const QString& folder, const QString& path)
+{
+    const auto record = database_.readMainRecord();
+    const StampAge age = record ? compareStamp(record->hasStamp, record->aplVersion)
+                                : StampAge::Current;
+    if (age == StampAge::Current)
+        return true;
+    const QString stamp = stampText(record->aplVersion);
+    Prompter& prompter = services_.prompter;
+    if (age == StampAge::Newer) {
+        prompter.showWarning(text(msg::kNewerVersionLead) + stamp + text(msg::kVersionTail));
+        prompter.showWarning(text(msg::kNewerMayFail));
+        if (prompter.askYesNo(text(msg::kOpenNewer)) == AnswerNo) {
+            closeProjectTables();
+            showNoProjectState();
+            return false;
+        }
+        return true;
+    }
+    prompter.showWarning(text(msg::kOlderVersionLead) + stamp + text(msg::kVersionTail));
+    prompter.showWarning(text(msg::kBackupBeforeConvert));
+    closeProjectTables();
+    showNoProjectState();
+    if (prompter.askYesNo(text(msg::kAskConvert)) != AnswerYes)
+        return false;
+    {
+        BusyCursor busy;
+        if (const auto error = convertOldProject(folder, path, templatePath()))
+            prompter.showWarning(*error);
+    }
+    prompter.showWarning(text(msg::kConvertDone));
+    return false;
+}
+
+void MainWindow::loadProjectRecords()
+{
+    BusyCursor busy;
+    const auto record = database_.readMainRecord();
+    const MainRecord main = record.value_or(MainRecord{});
+    txtMainTitle_->setText(main.mainTitle);
+    txtBackName_->setText(main.backName);
+    txtBackUrl_->setText(main.backUrl);
+    colorMenu_.setColorChoice(main.color);
+    linkPositionClicked(main.editLinkPosition + 10);
+    pages_.reset(pageFileName(main.htmlCounter), database_.readPages());
+}
+
+void MainWindow::colorClicked(int number)
+{
+    colorMenu_.setColorChoice(number);
+    commitMainPage();
+}
+
+void MainWindow::linkPositionClicked(int number)
+{
+    for (QAction* entry : mnuEditLinkPosition_)
+        entry->setChecked(false);
+    const int marked = number > 9 ? number - 10 : number;
+    if (marked >= 1 && marked <= 3)
+        mnuEditLinkPosition_[std::size_t(marked - 1)]->setChecked(true);
+    if (number < 10)
+        commitMainPage();
+}
+
+void MainWindow::resetToEmptyProject()
+{
+    txtMainTitle_->clear();
+    pages_.reset(pageFileName(0), {});
+    txtBackName_->clear();
+    txtBackUrl_->clear();
+    colorMenu_.setColorChoice(1);
+    linkPositionClicked(1 + 10);
+}
+
+bool MainWindow::copyTemplateTo(const QString& path)
+{
+    QFile source(templatePath());
+    if (!source.exists())
+        return false;
+    // Copied beside the target first, so a confirmed overwrite is replaced in one step.
+    QTemporaryFile copy(QFileInfo(path).absolutePath() + QStringLiteral("/.pkp-new-XXXXXX"));
+    if (!copy.open() || !source.open(QIODevice::ReadOnly))
+        return false;
+    if (copy.write(source.readAll()) != source.size() || !copy.flush())
+        return false;
+    copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    copy.close();
+    if (QFile::exists(path) && !QFile::remove(path))
+        return false;
+    if (!copy.rename(path))
+        return false;
+    copy.setAutoRemove(false);
+    return true;
+}
+
+void MainWindow::newProjectCommand()
+{
+    if (!commitMainPage())
+        return;
+    dialog_.dialogTitle = text(msg::kNewTitle);
+    dialog_.filter = text(msg::kProjectFilter);
+    dialog_.fileName = text(msg::kNewFileName);
+    dialog_.flags = 1030;
+    dialog_.cancelError = true;
+    if (!dialog_.showSave())
+        return;
+    const QString path = dialog_.fileName;
+    QString folder = QDir::currentPath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+
+    // Name filters ignore letter case; hidden files are not listed.
+    const QDir dir(folder);
+    if (!dir.exists() || !dir.entryList({QStringLiteral("*.qph")}, QDir::Files).isEmpty()) {
+        services_.prompter.showWarning(text(msg::kFolderHasProject));
+        services_.prompter.showWarning(text(msg::kAbortOtherFolder));
+        return;
+    }
+    // The template is copied before the window is reset, so a failed copy changes nothing.
+    if (!copyTemplateTo(path)) {
+        services_.prompter.showWarning(text(msg::kTemplateMissing));
+        services_.prompter.showWarning(text(msg::kCheckTemplate));
+        return;
+    }
+    resetToEmptyProject();
+    if (!openProjectTables(path, ProjectDatabase::Check::TablesOnly)) {
+        QFile::remove(path);
+        showNoProjectState();
+        return;
+    }
+    database_.addMainRecord(path, folder, 0);
+    commitMainPage();
+    showProjectCaption();
+}
+
+void MainWindow::recentFileClicked(int number)
+{
+    const QString path = recent_.entry(number);
+    if (path.isEmpty())
+        return;
+    if (!commitMainPage())
+        return;
+    dialog_.fileName = path;
+    openProject();
+}
+
+void MainWindow::clearRecentFilesCommand()
+{
+    if (services_.prompter.askYesNo(text(msg::kClearHistory)) == AnswerNo)
+        return;
+    recent_.clear();
+    refreshRecentMenu();
+}
+
+void MainWindow::previewCommand()
+{
+    commitMainPage();
+    const auto record = database_.readMainRecord();
+    openWithBrowser(services_.prompter, services_.launcher, record ? record->filePath : QString(),
+                    QStringLiteral("index.htm"));
+}
+
+void MainWindow::helpCommand()
+{
+    openWithBrowser(services_.prompter, services_.launcher, services_.appFolder,
+                    QStringLiteral("help.htm"));
+}
+
+void MainWindow::versionCommand()
+{
+    AboutWindow about(this);
+    about.exec();
+}
+
+void MainWindow::compactCommand()
+{
+    runCompactCommand(services_.prompter, dialog_, this);
+}
+
+void MainWindow::repairCommand()
+{
+    runRepairCommand(services_.prompter, dialog_, templatePath(), this);
+}
+
+} // namespace pkp

@@ -1,0 +1,53 @@
+#include "recent_files.h"
+
+#include "settings_store.h"
+
+namespace pkp {
+
+namespace {
+
+const QString kSection = QStringLiteral("OldOpenFile");
+
+QString keyFor(int number) { return QString::number(number); }
+
+} // namespace
+
+void RecentFileList::load()
+{
+    for (int i = 1; i <= kSize; ++i)
+        entries_[std::size_t(i - 1)] = settings_.value(kSection, keyFor(i), QString());
+}
+
+bool RecentFileList::add(const QString& path)
+{
+    // The highest position wins when a path stands more than once.
+    int found = 0;
+    for (int i = 1; i <= kSize; ++i) {
+        if (entry(i) == path)
+            found = i;
+    }
+    if (found == 1)
+        return false;
+    const int last = found > 0 ? found - 1 : kSize - 1;
+    for (int i = last; i >= 1; --i)
+        entries_[std::size_t(i)] = entries_[std::size_t(i - 1)];
+    entries_[0] = path;
+    store();
+    return true;
+}
+
+void RecentFileList::clear()
+{
+    for (int i = 1; i <= kSize; ++i) {
+        settings_.remove(kSection, keyFor(i));
+        entries_[std::size_t(i - 1)].clear();
+    }
+}
+
+void RecentFileList::store()
+{
+    for (int i = 1; i <= kSize; ++i)
+        settings_.setValue(kSection, keyFor(i), entry(i));
+}
+
+} // namespace pkp

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+namespace pkp {
+
+// frm_Start: the picture shown for about a second while the program starts.
+class SplashWindow : public QWidget {
+public:
+    explicit SplashWindow(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace pkp

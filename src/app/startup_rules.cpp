@@ -1,0 +1,56 @@
+#include "startup_rules.h"
+
+#include "app_messages.h"
+#include "app_version.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pkp {
+
+CommandLineFile projectFromCommandLine(const QString& text)
+{
+    CommandLineFile result;
+    if (text.isEmpty())
+        return result;
+    result.given = true;
+    QString name = text;
+    if (name.startsWith(QLatin1Char('"')))
+        name = name.mid(1, name.size() - 2);
+    if (text.size() < 5 || !name.right(4).toLower().endsWith(QStringLiteral(".qph")))
+        return result;
+    result.path = QDir::cleanPath(QDir::current().absoluteFilePath(name));
+    return result;
+}
+
+QString stampText(double storedStamp)
+{
+    return QString::number(double(float(storedStamp)), 'g', 7);
+}
+
+StampAge compareStamp(bool hasStamp, double storedStamp)
+{
+    if (!hasStamp)
+        return StampAge::Current;
+    const float stamp = float(storedStamp);
+    if (stamp > kAppVersion)
+        return StampAge::Newer;
+    if (stamp < kAppVersion)
+        return StampAge::Older;
+    return StampAge::Current;
+}
+
+QString projectFolderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        return path.left(slash + 1);
+    return QDir::currentPath() + QLatin1Char('/');
+}
+
+QString aboutTitle()
+{
+    return QString::fromUtf8(msg::kAboutLead) + QString::number(double(kAppVersion), 'f', 2);
+}
+
+} // namespace pkp

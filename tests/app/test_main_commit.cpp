@@ -1,0 +1,400 @@
+// The commit, new projects, the page list commands and the preview, through the real main window.
+#include "main_window_harness.h"
+
+#include "sqlite_db.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace pkp;
+
+namespace {
+
+QByteArray emptyCentredIndex()
+{
+    return QByteArray("<html>\r\n<head>\r\n<title>\r\n\r\n</title>\r\n</head>\r\n"
+                      "<body text=\"#000000\" bgcolor=\"#C0C0C0\" link=\"#0000EE\" vlink=\"#551A8B\" alink=\"#FF0000\">\r\n"
+                      "<h1 align=center><font SIZE=+3>\r\n\r\n</font></h1>\r\n<hr width=\"100%\" ></h1>\r\n"
+                      "<center>\r\n<font size=+2>\r\n<b>\r\n</b>\r\n</font>\r\n</center>\r\n</body>\r\n"
+                      "<hr width=\"100%\" ></h1>\r\n<font size=+2>\r\n<p><a href=\"\"></a></p>\r\n</font>\r\n</html>\r\n");
+}
+
+} // namespace
+
+class MainCommitTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    int folders_ = 0;
+
+    QString freshFolder()
+    {
+        const QString folder = dir_.filePath(QStringLiteral("f%1").arg(++folders_));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    QString project(const fixture::ProjectSpec& spec = {})
+    {
+        const QString path = freshFolder() + QStringLiteral("/site.qph");
+        return fixture::makeProject(path, spec) ? path : QString();
+    }
+
+    static fixture::ProjectSpec threePages()
+    {
+        fixture::ProjectSpec spec;
+        spec.htmlCounter = 3;
+        spec.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
+        return spec;
+    }
+
+    static void leaveBox(MainWindowHarness& h, const char* name, const QString& value)
+    {
+        QLineEdit* box = h.box(name);
+        box->setText(value);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
+
+    static QString indexOf(const QString& projectPath)
+    {
+        return QFileInfo(projectPath).absolutePath() + QStringLiteral("/index.htm");
+    }
+
+private Q_SLOTS:
+    void leavingAFieldCommitsAndTrims()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        leaveBox(h, "txt_MainTitle", QStringLiteral("  私のサイト  "));
+        QVERIFY(h.prompter.prompts.isEmpty());
+        QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("私のサイト"));
+        QVERIFY(fixture::readBytes(indexOf(path)).contains("<title>\r\n\x8e\x84\x82\xcc\x83T\x83" "C\x83g\r\n"));
+        QCOMPARE(h.window->database().readMainRecord()->mainTitle, QStringLiteral("  私のサイト  "));
+        leaveBox(h, "txt_BackName", QStringLiteral("戻る"));
+        QCOMPARE(h.window->database().readMainRecord()->mainTitle, QStringLiteral("私のサイト"));
+    }
+
+    void eachFieldRefusesInTurn()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        h.box("txt_MainTitle")->setText(QStringLiteral("a<b"));
+        h.box("txt_BackName")->setText(QStringLiteral("x,y"));
+        h.box("txt_BackURL")->setText(QStringLiteral("\"u\""));
+        QVERIFY(!h.window->commitMainPage());
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
+        h.box("txt_MainTitle")->setText(QStringLiteral("ab"));
+        QVERIFY(!h.window->commitMainPage());
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w("戻り先名称に無効な文字\",<>等が使用されています")});
+        h.box("txt_BackName")->setText(QStringLiteral("xy"));
+        QVERIFY(!h.window->commitMainPage());
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w("戻り先ＵＲＬに無効な文字\",<>等が使用されています")});
+        QVERIFY(!QFile::exists(indexOf(path)));
+        h.box("txt_BackURL")->setText(QStringLiteral("u"));
+        QVERIFY(h.window->commitMainPage());
+        QVERIFY(QFile::exists(indexOf(path)));
+    }
+
+    void colourAndAlignmentClicksCommit()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        h.action("mnu_Color_5")->trigger();
+        QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"5"});
+        QCOMPARE(h.window->database().readMainRecord()->color, 5);
+        h.action("mnu_EditLinkPosition_3")->trigger();
+        QCOMPARE(h.checkedEntries("mnu_EditLinkPosition", 3), QStringList{"3"});
+        QCOMPARE(h.window->database().readMainRecord()->editLinkPosition, 3);
+        QVERIFY(fixture::readBytes(indexOf(path)).contains("\r\n<div align=right>\r\n<font size=+2>\r\n"));
+        // Choosing the marked entry again still commits.
+        QFile::remove(indexOf(path));
+        h.action("mnu_EditLinkPosition_3")->trigger();
+        QCOMPARE(h.checkedEntries("mnu_EditLinkPosition", 3), QStringList{"3"});
+        QVERIFY(QFile::exists(indexOf(path)));
+    }
+
+    void closingIsCancelledByARefusedCommit()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        h.window->show();
+        h.box("txt_MainTitle")->setText(QStringLiteral("bad\ttitle"));
+        h.action("mnu_Close")->trigger();
+        QVERIFY(h.window->isVisible());
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
+        h.box("txt_MainTitle")->setText(QStringLiteral("good title"));
+        h.action("mnu_Close")->trigger();
+        QVERIFY(!h.window->isVisible());
+        QCOMPARE(h.window->database().readMainRecord()->mainTitle, QStringLiteral("good title"));
+    }
+
+    void commandsStopOnARefusedCommit()
+    {
+        const QString path = project();
+        const QString other = project();
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(other);
+        h.openThroughDialog(path);
+        h.box("txt_MainTitle")->setText(QStringLiteral("a,b"));
+        h.prompter.takePrompts();
+        h.chooser.shown.clear();
+        h.window->openCommand();
+        h.window->newProjectCommand();
+        h.window->recentFileClicked(2);
+        QCOMPARE(h.prompter.prompts.size(), 3);
+        QVERIFY(h.chooser.shown.isEmpty());
+        QCOMPARE(h.window->database().path(), path);
+    }
+
+    void failedStoreIsReportedOnceAndTheFileKeepsItsState()
+    {
+        fixture::ProjectSpec spec;
+        spec.mainTitle = QStringLiteral("before");
+        const QString path = project(spec);
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        h.window->commitMainPage();
+        // From here on the file refuses every change, as a full disk would.
+        QVERIFY(h.window->database().database().exec(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON t_Main BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        h.prompter.takePrompts();
+        leaveBox(h, "txt_MainTitle", QStringLiteral("after"));
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].startsWith(w("プロジェクトファイルに保存できませんでした(")), qPrintable(prompts[0]));
+        QVERIFY(prompts[0].contains(QStringLiteral("database or disk is full")));
+        h.window->database().close();
+        ProjectDatabase reopened;
+        QVERIFY(reopened.open(path));
+        QCOMPARE(reopened.readMainRecord()->mainTitle, QStringLiteral("before"));
+    }
+
+    void newProjectInAnEmptyFolder()
+    {
+        const QString open = project(threePages());
+        const QString folder = freshFolder();
+        const QString chosen = folder + QStringLiteral("/新しいサイト.qph");
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(open);
+        h.action("mnu_EditLinkPosition_3")->trigger();
+        h.chooser.answers.enqueue(chosen);
+        h.window->newProjectCommand();
+        QVERIFY2(h.prompter.prompts.isEmpty(), qPrintable(h.prompter.prompts.join('|')));
+        QCOMPARE(h.chooser.shown.last().kind, QStringLiteral("save"));
+        QCOMPARE(h.chooser.shown.last().title, QStringLiteral("新規作成"));
+        QCOMPARE(h.chooser.shown.last().initialName, QStringLiteral("新規.qph"));
+        QVERIFY(h.chooser.shown.last().confirmOverwrite);
+        QCOMPARE(QDir::currentPath(), folder);
+        QCOMPARE(h.window->windowTitle(), QStringLiteral("ぽこぺHTML (") + chosen + QLatin1Char(')'));
+        QCOMPARE(h.listTitles(), QStringList{"＜新規＞"});
+        QCOMPARE(h.window->pageList().row(0).fileName, QStringLiteral("qph00000.htm"));
+        QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"1"});
+        QCOMPARE(h.checkedEntries("mnu_EditLinkPosition", 3), QStringList{"1"});
+        QCOMPARE(h.window->recentFiles().entry(1), chosen);
+        QVERIFY(h.editingEnabled());
+        QVERIFY(!h.maintenanceEnabled());
+        QCOMPARE(fixture::readBytes(folder + QStringLiteral("/index.htm")), emptyCentredIndex());
+        const MainRecord record = *h.window->database().readMainRecord();
+        QCOMPARE(record.fileName, chosen);
+        QCOMPARE(record.filePath, folder + QLatin1Char('/'));
+        QCOMPARE(record.htmlCounter, 0);
+        QCOMPARE(record.editLinkPosition, 1);
+        QCOMPARE(record.aplVersion, double(1.24f));
+        QVERIFY(h.window->database().readPages().empty());
+        // The project that was open before was stored before the dialog, alignment 3.
+        h.window->database().close();
+        ProjectDatabase previous;
+        QVERIFY(previous.open(open));
+        QCOMPARE(previous.readMainRecord()->editLinkPosition, 3);
+    }
+
+    void newProjectRefusesAFolderWithAProject()
+    {
+        const QString open = project(threePages());
+        const QString folder = freshFolder();
+        QVERIFY(fixture::writeBytes(folder + QStringLiteral("/Other.QPH"), "x"));
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(open);
+        h.chooser.answers.enqueue(folder + QStringLiteral("/site.qph"));
+        h.window->newProjectCommand();
+        QCOMPARE(h.prompter.prompts, (QStringList{w("このディレクトリには既にｑｐｈファイルが存在します"),
+                                                  w("処理を中断します  他のディレクトリに作成して下さい")}));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/site.qph")));
+        QCOMPARE(h.window->database().path(), open);
+        QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
+    }
+
+    void newProjectWithoutTemplateChangesNothing()
+    {
+        const QString open = project(threePages());
+        const QString folder = freshFolder();
+        QTemporaryDir emptyAppFolder;
+        MainWindowHarness h(emptyAppFolder.path());
+        h.window->startUp(QString());
+        h.openThroughDialog(open);
+        h.box("txt_MainTitle")->setText(QStringLiteral("kept"));
+        h.chooser.answers.enqueue(folder + QStringLiteral("/site.qph"));
+        h.window->newProjectCommand();
+        QCOMPARE(h.prompter.prompts, (QStringList{w("ぽこぺHTMLのデフォルトqphファイルが見つかりません"),
+                                                  w("アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい")}));
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(h.window->database().path(), open);
+        QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("kept"));
+        QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
+    }
+
+    void pageListCommandsWarnAndMove()
+    {
+        const QString path = project(threePages());
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        PageList& pages = h.window->pageList();
+
+        h.window->moveUpCommand();
+        h.window->updateCommand();
+        h.window->deleteCommand();
+        pages.select(0);
+        QVERIFY(!h.action("mnu_Update")->isEnabled());
+        h.window->deleteCommand();
+        h.window->moveDownCommand();
+        pages.select(1);
+        QVERIFY(h.action("mnu_Update")->isEnabled());
+        QVERIFY(h.action("mnu_Delete")->isEnabled());
+        h.window->moveUpCommand();
+        pages.select(3);
+        h.window->moveDownCommand();
+        QCOMPARE(h.prompter.takePrompts(),
+                 (QStringList{w("移動するタイトルを選択して下さい"), w("変更するタイトルを選択して下さい"),
+                              w("削除するタイトルを選択して下さい"), w("＜新規＞ は削除できません"),
+                              w("移動するタイトルを選択して下さい"), w("上に移動できません"),
+                              w("下に移動できません")}));
+
+        pages.select(1);
+        h.window->moveDownCommand();
+        QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "Q", "P", "R"}));
+        QCOMPARE(pages.selectedRow(), 2);
+        QCOMPARE(pages.row(2), (PageRow{"P", "qph00000.htm", 2}));
+        QCOMPARE(h.window->database().readPages()[0].title, QStringLiteral("Q"));
+        QVERIFY(fixture::readBytes(indexOf(path)).contains(
+            "<p><a href=\"qph00001.htm\">Q</a></p>\r\n<p><a href=\"qph00000.htm\">P</a></p>\r\n"));
+        h.window->moveUpCommand();
+        QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
+        QCOMPARE(pages.selectedRow(), 1);
+    }
+
+    void deleteRemovesTheFileAndTheRow()
+    {
+        const QString path = project(threePages());
+        const QString folder = QFileInfo(path).absolutePath();
+        for (const char* name : {"qph00000.htm", "qph00001.htm", "qph00002.htm"})
+            QVERIFY(fixture::writeBytes(folder + '/' + name, "page"));
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        PageList& pages = h.window->pageList();
+        pages.select(2);
+        h.prompter.queueAnswers({AnswerNo});
+        h.window->deleteCommand();
+        QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
+        QVERIFY(QFile::exists(folder + "/qph00001.htm"));
+        h.prompter.queueAnswers({AnswerYes});
+        h.window->deleteCommand();
+        QCOMPARE(h.prompter.takePrompts(), (QStringList{q("削除しますか"), q("削除しますか")}));
+        QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "R"}));
+        QCOMPARE(pages.selectedRow(), -1);
+        QVERIFY(!QFile::exists(folder + "/qph00001.htm"));
+        QVERIFY(QFile::exists(folder + "/qph00002.htm"));
+        const auto stored = h.window->database().readPages();
+        QCOMPARE(stored.size(), std::size_t(2));
+        QCOMPARE(stored[1], (PageRow{"R", "qph00002.htm", 4}));
+        QCOMPARE(h.window->database().readMainRecord()->htmlCounter, 3);
+        h.window->deleteCommand();
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w("削除するタイトルを選択して下さい")});
+    }
+
+    void deleteNeverLeavesTheProjectFolder()
+    {
+        const QString victim = dir_.filePath(QStringLiteral("victim.htm"));
+        QVERIFY(fixture::writeBytes(victim, "keep me"));
+        fixture::ProjectSpec spec;
+        spec.pages = {{"up", "../victim.htm", 1}, {"abs", victim, 1}};
+        const QString path = project(spec);
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        for (int row : {2, 1}) {
+            h.window->pageList().select(row);
+            h.prompter.queueAnswers({AnswerYes});
+            h.window->deleteCommand();
+        }
+        QCOMPARE(h.listTitles(), QStringList{"＜新規＞"});
+        QCOMPARE(fixture::readBytes(victim), QByteArray("keep me"));
+    }
+
+    void keysOnTheListRunTheCommands()
+    {
+        const QString path = project(threePages());
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        auto* list = h.find<QListView>("lst_Main");
+        h.window->pageList().select(0);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w("＜新規＞ は削除できません")});
+        h.window->pageList().select(3);
+        h.prompter.queueAnswers({AnswerNo});
+        QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(h.prompter.takePrompts(), QStringList{q("削除しますか")});
+    }
+
+    void previewCommitsThenOpensTheIndex()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        h.window->previewCommand();
+        QCOMPARE(h.launcher.launched, QStringList{indexOf(path)});
+        // A refused commit still previews the last good index.
+        h.box("txt_MainTitle")->setText(QStringLiteral("<b>"));
+        h.window->previewCommand();
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
+        QCOMPARE(h.launcher.launched.size(), 2);
+        h.launcher.succeed = false;
+        h.box("txt_MainTitle")->setText(QStringLiteral("ok"));
+        h.window->previewCommand();
+        QCOMPARE(h.prompter.takePrompts(), (QStringList{w("拡張子.HTMに関連付けられているブラウザがありません"),
+                                                        w("ファイルの関連付けを設定して下さい")}));
+    }
+
+    void helpWithoutItsFileWarnsTwice()
+    {
+        QTemporaryDir emptyAppFolder;
+        MainWindowHarness h(emptyAppFolder.path());
+        h.window->startUp(QString());
+        h.window->helpCommand();
+        QVERIFY(h.launcher.launched.isEmpty());
+        QCOMPARE(h.prompter.takePrompts(), (QStringList{w("拡張子.HTMに関連付けられているブラウザがありません"),
+                                                        w("ファイルの関連付けを設定して下さい")}));
+    }
+};
+
+QTEST_MAIN(MainCommitTest)
+#include "test_main_commit.moc"
