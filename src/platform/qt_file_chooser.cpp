@@ -1,6 +1,7 @@
 #include "qt_file_chooser.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace pkp {
 
@@ -35,6 +36,11 @@ std::optional<QString> QtFileChooser::chooseSave(const QString& title, const QSt
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    // A name typed without extension gets the first filter's, as "新規" becomes "新規.qph".
+    const QRegularExpressionMatch pattern =
+        QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)")).match(filter);
+    if (pattern.hasMatch())
+        dialog.setDefaultSuffix(pattern.captured(1));
     return runDialog(dialog, initialName);
 }
 
