@@ -1,0 +1,74 @@
+#pragma once
+
+// The page editor's and the insertion dialogs' own texts.
+namespace pkp::msg {
+
+inline constexpr const char* kEditorCaption = "ぽこぺHTML";
+
+// Saving a page.
+inline constexpr const char* kNoTitle = "タイトルが入力されていません";
+inline constexpr const char* kNoText = "内容が入力されていません";
+inline constexpr const char* kInvalidTitle = "タイトルに無効な文字列\",<>等が使用されています";
+inline constexpr const char* kEndMarkerInText = "内容に <!q_pkphtm e> は使用できません";
+inline constexpr const char* kCounterFull =
+    "これ以上ページを追加できません（ページ番号が上限に達しました）";
+// Followed by the system's error text and ")".
+inline constexpr const char* kPageNotWritten = "ページファイルの保存に失敗しました(";
+
+// Questions and notices of the editor.
+inline constexpr const char* kSaveAsNew = "新規として保存します";
+inline constexpr const char* kSaveOnClose = "編集結果を保存しますか";
+inline constexpr const char* kSaveBeforePreview = "ブラウザでの確認前に保存する必要があります";
+inline constexpr const char* kOverwrite = "上書き保存しますか";
+inline constexpr const char* kReadAppends = "読み込んだ内容は現在の内容の後ろにセットされます";
+
+// File > read.
+inline constexpr const char* kReadTitle = "ファイルから読込み";
+inline constexpr const char* kReadFilter = "ﾃｷｽﾄ(*.txt)|*.txt|全てのﾌｧｲﾙ(*.*)|*.*";
+inline constexpr const char* kHelpFile = "help.htm";
+
+// Frames of the editor.
+inline constexpr const char* kTitleFrame = "タイトル";
+inline constexpr const char* kTextFrame = "内 容";
+inline constexpr const char* kTitleBoxName = "タイトル";
+inline constexpr const char* kTextBoxName = "内容";
+
+// Menus of the editor.
+inline constexpr const char* kMenuFile = "ﾌｧｲﾙ(&F)";
+inline constexpr const char* kMenuRead = "ﾌｧｲﾙから読込み(&R)";
+inline constexpr const char* kMenuSave = "保存(&S)";
+inline constexpr const char* kMenuNewSave = "新規として保存(&N)";
+inline constexpr const char* kMenuClose = "閉じる(&X)";
+inline constexpr const char* kMenuEdit = "編集(&E)";
+inline constexpr const char* kMenuCut = "切り取り(&X)";
+inline constexpr const char* kMenuCopy = "ｺﾋﾟｰ(&C)";
+inline constexpr const char* kMenuPaste = "貼り付け(&V)";
+inline constexpr const char* kMenuView = "表示(&V)";
+inline constexpr const char* kMenuBrowse = "ﾌﾞﾗｳｻﾞで確認(&B)";
+inline constexpr const char* kMenuHtml = "HTML(&H)";
+inline constexpr const char* kMenuColorSelect = "ﾊﾞｯｸｶﾗｰ(&C)";
+inline constexpr const char* kMenuLink = "ﾘﾝｸ(&L)";
+inline constexpr const char* kMenuWord = "文字強調(&W)";
+inline constexpr const char* kMenuHline = "水平線(&H)";
+inline constexpr const char* kMenuImage = "ｲﾒｰｼﾞ(&I)";
+inline constexpr const char* kMenuHelp = "ﾍﾙﾌﾟ(&C)";
+inline constexpr const char* kMenuHelpIndex = "目次(&C)";
+
+// The insertion dialogs.
+inline constexpr const char* kOk = "O K";
+inline constexpr const char* kCancel = "Cancel";
+inline constexpr const char* kWordFrame = "強調文字";
+inline constexpr const char* kWordBoxName = "強調文字";
+inline constexpr const char* kBold = "太字";
+inline constexpr const char* kRed = "赤字";
+inline constexpr const char* kBlink = "点滅";
+inline constexpr const char* kCenter = "中央";
+inline constexpr const char* kLinkFrame = "リンク先 (上:名称 / 下:URL)";
+inline constexpr const char* kLinkNameBoxName = "リンク先名称";
+inline constexpr const char* kLinkUrlBoxName = "リンク先URL";
+inline constexpr const char* kImageFrame = "イメージファイル名";
+inline constexpr const char* kImageBoxName = "イメージファイル名";
+inline constexpr const char* kImageNameInvalid = "イメージファイル名が正しくありません";
+inline constexpr const char* kImageTypeOnly = "挿入可能なイメージはＧＩＦおよびＪＰＧのみです";
+
+} // namespace pkp::msg

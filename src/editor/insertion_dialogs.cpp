@@ -1,0 +1,210 @@
+#include "insertion_dialogs.h"
+
+#include "editor_messages.h"
+#include "prompter.h"
+#include "ui_metrics.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pkp {
+
+namespace {
+
+QString pendingText;
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QCheckBox* addCheckBox(QWidget* parent, const char* objectName, const char* caption, int left)
+{
+    auto* box = new QCheckBox(text(caption), parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setAccessibleName(text(caption));
+    box->setGeometry(twipsRect(left, 1080, 735, 180));
+    return box;
+}
+
+} // namespace
+
+QString InsertionDialog::pendingInsertion()
+{
+    return pendingText;
+}
+
+InsertionDialog::InsertionDialog(const char* objectName, QWidget* focusTarget, QWidget* parent)
+    : QDialog(parent), focusTarget_(focusTarget)
+{
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(text(msg::kEditorCaption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    installFontSubstitutions();
+}
+
+QGroupBox* InsertionDialog::addFrame(const char* caption, int left, int top, int width, int height)
+{
+    auto* frame = new QGroupBox(text(caption), this);
+    frame->setObjectName(QStringLiteral("fra_Back"));
+    frame->setAccessibleName(text(caption));
+    frame->setFont(namedFont(kGothic, 9));
+    makeBlueCaption(frame);
+    frame->setGeometry(twipsRect(left, top, width, height));
+    return frame;
+}
+
+QLineEdit* InsertionDialog::addLineEdit(QWidget* parent, const char* objectName,
+                                        const char* accessibleName, int left, int top, int width)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setAccessibleName(text(accessibleName));
+    box->setFont(namedFont(kGothic, 11.25));
+    box->setGeometry(twipsRect(left, top, width, 375));
+    return box;
+}
+
+void InsertionDialog::addButtons(int okLeft, int cancelLeft, int top)
+{
+    const QFont font = namedFont(kGothic, 12, true);
+    ok_ = new QPushButton(text(msg::kOk), this);
+    ok_->setObjectName(QStringLiteral("cmd_Ok"));
+    ok_->setAccessibleName(text(msg::kOk));
+    ok_->setFont(font);
+    ok_->setGeometry(twipsRect(okLeft, top, 975, 375));
+    ok_->setDefault(true);
+    ok_->setEnabled(false);
+    connect(ok_, &QPushButton::clicked, this, &InsertionDialog::confirm);
+
+    auto* cancel = new QPushButton(text(msg::kCancel), this);
+    cancel->setObjectName(QStringLiteral("cmd_Cancel"));
+    cancel->setAccessibleName(text(msg::kCancel));
+    cancel->setFont(font);
+    cancel->setGeometry(twipsRect(cancelLeft, top, 975, 375));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void InsertionDialog::setOkEnabled(bool enabled)
+{
+    ok_->setEnabled(enabled);
+}
+
+void InsertionDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!centred_) {
+        centred_ = true;
+        centreOnScreen(this);
+    }
+}
+
+void InsertionDialog::confirm()
+{
+    if (!mayClose())
+        return;
+    hide();
+    if (focusTarget_)
+        focusTarget_->setFocus();
+    pendingText = fragment();
+    accept();
+}
+
+void InsertionDialog::done(int result)
+{
+    // Cancel, Esc and the close box all come here without a fragment.
+    if (result != QDialog::Accepted)
+        pendingText.clear();
+    QDialog::done(result);
+}
+
+LinkDialog::LinkDialog(QWidget* focusTarget, QWidget* parent)
+    : InsertionDialog("frm_Link", focusTarget, parent)
+{
+    setFixedSize(twipsSize(8070, 1905));
+    QGroupBox* frame = addFrame(msg::kLinkFrame, 240, 120, 7575, 1215);
+    // The boxes stand at 480,360 and 480,840 in the window, inside the frame.
+    name_ = addLineEdit(frame, "txt_LinkName", msg::kLinkNameBoxName, 240, 240, 7095);
+    url_ = addLineEdit(frame, "txt_LinkURL", msg::kLinkUrlBoxName, 240, 720, 7095);
+    addButtons(5640, 6840, 1440);
+    auto update = [this] { setOkEnabled(!name_->text().isEmpty() && !url_->text().isEmpty()); };
+    connect(name_, &QLineEdit::textChanged, this, update);
+    connect(url_, &QLineEdit::textChanged, this, update);
+    name_->setFocus();
+}
+
+QString LinkDialog::fragment() const
+{
+    return linkFragment(name_->text(), url_->text());
+}
+
+WordDialog::WordDialog(QWidget* focusTarget, QWidget* parent)
+    : InsertionDialog("frm_Word", focusTarget, parent)
+{
+    resize(twipsSize(8085, 2025));
+    QGroupBox* frame = addFrame(msg::kWordFrame, 240, 240, 7575, 1215);
+    word_ = addLineEdit(frame, "txt_Word", msg::kWordBoxName, 240, 240, 7095);
+    // The check boxes belong to the window and stand over the lower part of the frame.
+    bold_ = addCheckBox(this, "chk_Bold", msg::kBold, 480);
+    red_ = addCheckBox(this, "chk_Red", msg::kRed, 1440);
+    blink_ = addCheckBox(this, "chk_Blink", msg::kBlink, 2400);
+    center_ = addCheckBox(this, "chk_Center", msg::kCenter, 3360);
+    addButtons(5640, 6840, 1560);
+    connect(word_, &QLineEdit::textChanged, this, &WordDialog::updateOk);
+    for (QCheckBox* box : {bold_, red_, blink_, center_})
+        connect(box, &QCheckBox::clicked, this, &WordDialog::updateOk);
+    word_->setFocus();
+}
+
+Emphasis WordDialog::emphasis() const
+{
+    return {bold_->isChecked(), red_->isChecked(), blink_->isChecked(), center_->isChecked()};
+}
+
+void WordDialog::updateOk()
+{
+    setOkEnabled(!word_->text().isEmpty() && emphasis().any());
+}
+
+QString WordDialog::fragment() const
+{
+    return emphasisFragment(word_->text(), emphasis());
+}
+
+ImageDialog::ImageDialog(Prompter& prompter, QWidget* focusTarget, QWidget* parent)
+    : InsertionDialog("frm_Image", focusTarget, parent), prompter_(prompter)
+{
+    setFixedSize(twipsSize(5550, 1830));
+    QGroupBox* frame = addFrame(msg::kImageFrame, 240, 240, 5055, 855);
+    image_ = addLineEdit(frame, "txt_Image", msg::kImageBoxName, 240, 240, 4575);
+    addButtons(3120, 4320, 1320);
+    connect(image_, &QLineEdit::textChanged, this,
+            [this] { setOkEnabled(!image_->text().isEmpty()); });
+    image_->setFocus();
+}
+
+QString ImageDialog::fragment() const
+{
+    return imageFragment(image_->text());
+}
+
+bool ImageDialog::mayClose()
+{
+    switch (checkImageName(image_->text())) {
+    case ImageNameCheck::TooShort:
+        prompter_.showWarning(text(msg::kImageNameInvalid));
+        return false;
+    case ImageNameCheck::NotGifOrJpg:
+        prompter_.showWarning(text(msg::kImageTypeOnly));
+        return false;
+    case ImageNameCheck::Ok:
+        break;
+    }
+    return true;
+}
+
+} // namespace pkp

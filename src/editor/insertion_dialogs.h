@@ -1,0 +1,96 @@
+#pragma once
+
+#include "markup_fragments.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace pkp {
+
+class Prompter;
+
+// The common shape of frm_Link, frm_Word and frm_Image: "O K" (default, disabled until the
+// contents allow it) and "Cancel" (Esc). Closing through "O K" leaves the fragment in
+// pendingInsertion() and hands the focus to the page text box; any other close empties it.
+class InsertionDialog : public QDialog {
+    Q_OBJECT
+public:
+    // One text for all three dialogs; every close of a dialog sets it.
+    static QString pendingInsertion();
+
+    void done(int result) override;
+
+protected:
+    InsertionDialog(const char* objectName, QWidget* focusTarget, QWidget* parent);
+
+    QGroupBox* addFrame(const char* caption, int left, int top, int width, int height);
+    QLineEdit* addLineEdit(QWidget* parent, const char* objectName, const char* accessibleName,
+                           int left, int top, int width);
+    void addButtons(int okLeft, int cancelLeft, int top);
+    void setOkEnabled(bool enabled);
+
+    virtual QString fragment() const = 0;
+    // False keeps the dialog open (after its own message).
+    virtual bool mayClose() { return true; }
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void confirm();
+
+    QWidget* focusTarget_;
+    QPushButton* ok_ = nullptr;
+    bool centred_ = false;
+};
+
+class LinkDialog : public InsertionDialog {
+    Q_OBJECT
+public:
+    explicit LinkDialog(QWidget* focusTarget, QWidget* parent = nullptr);
+
+protected:
+    QString fragment() const override;
+
+private:
+    QLineEdit* name_;
+    QLineEdit* url_;
+};
+
+class WordDialog : public InsertionDialog {
+    Q_OBJECT
+public:
+    explicit WordDialog(QWidget* focusTarget, QWidget* parent = nullptr);
+
+protected:
+    QString fragment() const override;
+
+private:
+    Emphasis emphasis() const;
+    void updateOk();
+
+    QLineEdit* word_;
+    QCheckBox* bold_;
+    QCheckBox* red_;
+    QCheckBox* blink_;
+    QCheckBox* center_;
+};
+
+class ImageDialog : public InsertionDialog {
+    Q_OBJECT
+public:
+    ImageDialog(Prompter& prompter, QWidget* focusTarget, QWidget* parent = nullptr);
+
+protected:
+    QString fragment() const override;
+    bool mayClose() override;
+
+private:
+    Prompter& prompter_;
+    QLineEdit* image_;
+};
+
+} // namespace pkp

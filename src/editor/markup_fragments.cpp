@@ -1,0 +1,57 @@
+#include "markup_fragments.h"
+
+#include "text_rules.h"
+
+namespace pkp {
+
+QString linkFragment(const QString& name, const QString& url)
+{
+    return QStringLiteral("<a href=\"") + trimSpaces(url) + QStringLiteral("\">") +
+           trimSpaces(name) + QStringLiteral("</a>");
+}
+
+QString emphasisFragment(const QString& word, const Emphasis& emphasis)
+{
+    struct Tag {
+        bool on;
+        const char* open;
+        const char* close;
+    };
+    const Tag tags[] = {{emphasis.bold, "<b>", "</b>"},
+                        {emphasis.red, "<font COLOR=\"#FF0000\">", "</font>"},
+                        {emphasis.blink, "<blink>", "</blink>"},
+                        {emphasis.center, "<center>", "</center>"}};
+    QString opening;
+    QString closing;
+    for (const Tag& tag : tags) {
+        if (!tag.on)
+            continue;
+        opening += QLatin1String(tag.open);
+        closing += QLatin1String(tag.close);
+    }
+    return opening + trimSpaces(word) + closing;
+}
+
+QString ruleFragment()
+{
+    return QStringLiteral("<center><p><hr width=\"100%\"></p></center>");
+}
+
+QString imageFragment(const QString& fileName)
+{
+    return QStringLiteral("<center><img src=") + trimSpaces(fileName) +
+           QStringLiteral("></center>");
+}
+
+ImageNameCheck checkImageName(const QString& typed)
+{
+    const QString name = trimSpaces(typed);
+    if (name.size() <= 4)
+        return ImageNameCheck::TooShort;
+    const QString extension = name.right(4).toLower();
+    if (extension != QLatin1String(".gif") && extension != QLatin1String(".jpg"))
+        return ImageNameCheck::NotGifOrJpg;
+    return ImageNameCheck::Ok;
+}
+
+} // namespace pkp

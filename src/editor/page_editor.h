@@ -1,0 +1,104 @@
+#pragma once
+
+#include "color_menu.h"
+#include "common_dialog.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+
+namespace pkp {
+
+class BrowserLauncher;
+class FileChooser;
+class InsertionDialog;
+class PageList;
+class ProjectDatabase;
+class Prompter;
+struct MainRecord;
+
+// What the main window hands the editor: the page to edit is the selected row of `pages`.
+struct EditorContext {
+    PageList& pages;           // the selected row is the page to edit (0 = new page)
+    ProjectDatabase& database; // the open project: FilePath and HtmlCounter of t_Main
+    Prompter& prompter;
+    FileChooser& chooser; // for File > read (the editor owns its own CommonDialog over it)
+    BrowserLauncher& launcher;
+    QString appFolder;   // where help.htm lies
+    QString mainCaption; // the main window's caption
+};
+
+// frm_Edit: one page's title, text and colour scheme, loaded from and saved to its page
+// file and its row of the page list. Run it modally with exec().
+class PageEditor : public QDialog {
+    Q_OBJECT
+public:
+    explicit PageEditor(const EditorContext& context, QWidget* parent = nullptr);
+    ~PageEditor() override;
+
+    bool hasUnsavedChanges() const;
+    // Checks, writes the page file and records the saved state in the editor and the list.
+    bool savePage();
+    // Reads the selected page back from its file into the boxes and the saved state.
+    void loadPageContent();
+
+    // The modal insertion dialogs are shown through this, so callers can stand in for it.
+    void setDialogRunner(std::function<int(InsertionDialog&)> runner);
+
+    void reject() override; // Esc, the close box and File > close ask first
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildClient(QWidget* client);
+    void buildMenus(QMenuBar* bar);
+    QAction* addEntry(QMenu* menu, const char* objectName, const char* caption);
+
+    void load();
+    void changeTest();
+    void chooseColor(int number);
+    void saveAsNew();
+    bool queryClose();
+    void cutFocused();
+    void copyFocused();
+    void pasteFocused();
+    void preview();
+    void help();
+    void readFile();
+    void runInsertionDialog(InsertionDialog& dialog);
+    void insertFragment(const QString& fragment);
+
+    bool checkPage(const QString& title, const QString& text);
+    std::optional<int> newPageNumber(const MainRecord& record);
+    void recordSavedPage(const QString& fileName, std::optional<int> newNumber);
+    QString allocatePageFile(int writtenNumber);
+    void warn(const QString& text);
+
+    EditorContext context_;
+    CommonDialog commonDialog_;
+    ColorMenu colorMenu_;
+    std::function<int(InsertionDialog&)> dialogRunner_;
+
+    QGroupBox* titleFrame_ = nullptr;
+    QLineEdit* title_ = nullptr;
+    QGroupBox* textFrame_ = nullptr;
+    QPlainTextEdit* text_ = nullptr;
+    QAction* save_ = nullptr;
+
+    QString savedTitle_;
+    QString savedText_;
+    int savedColor_ = 1;
+    bool centred_ = false;
+};
+
+} // namespace pkp

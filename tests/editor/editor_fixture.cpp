@@ -1,0 +1,152 @@
+#include "editor_fixture.h"
+
+#include "page_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+bool EditorFixture::make(const fixture::ProjectSpec& spec)
+{
+    if (!dir.isValid())
+        return false;
+    const QString projectFolder = dir.path() + QStringLiteral("/site");
+    if (!QDir().mkpath(projectFolder))
+        return false;
+    projectPath = projectFolder + QStringLiteral("/site.qph");
+    folder = projectFolder + QLatin1Char('/');
+    if (!fixture::makeProject(projectPath, spec) || !database.open(projectPath)) {
+        qWarning("cannot open the project: %s", qPrintable(database.lastError()));
+        return false;
+    }
+    pages.reset(pkp::pageFileName(spec.htmlCounter), spec.pages);
+    return true;
+}
+
+std::unique_ptr<pkp::PageEditor> EditorFixture::open(int row)
+{
+    pages.select(row);
+    const pkp::EditorContext context{pages,    database,   prompter,   chooser,
+                                     launcher, dir.path(), mainCaption};
+    auto editor = std::make_unique<pkp::PageEditor>(context);
+    editor->setWindowTitle(mainCaption + QStringLiteral(" / ") + pages.row(row).title);
+    return editor;
+}
+
+int EditorFixture::storedCounter()
+{
+    const auto record = database.readMainRecord();
+    return record ? record->htmlCounter : -1;
+}
+
+QLineEdit* titleBox(pkp::PageEditor& editor)
+{
+    return editor.findChild<QLineEdit*>(QStringLiteral("txt_Title"));
+}
+
+QPlainTextEdit* textBox(pkp::PageEditor& editor)
+{
+    return editor.findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
+}
+
+QAction* action(pkp::PageEditor& editor, const char* objectName)
+{
+    return editor.findChild<QAction*>(QLatin1String(objectName));
+}
+
+QByteArray expectedPageFile(const QByteArray& cp932Title, int color, const QByteArray& cp932Text)
+{
+    static const char* const bodyTags[] = {"<body text=\"#000000\" bgcolor=\"#C0C0C0\" "
+                                           "link=\"#0000EE\" vlink=\"#551A8B\" alink=\"#FF0000\">",
+                                           "<body text=\"#000000\" bgcolor=\"#FFF0F0\" "
+                                           "link=\"#FF0000\" vlink=\"#800080\" alink=\"#0000FF\">",
+                                           "<body text=\"#000000\" bgcolor=\"#FFFFC0\" "
+                                           "link=\"#0000FF\" vlink=\"#800080\" alink=\"#FF00FF\">",
+                                           "<body text=\"#400040\" bgcolor=\"#FFFF80\" "
+                                           "link=\"#0000FF\" vlink=\"#008000\" alink=\"#FF0080\">",
+                                           "<body text=\"#000000\" bgcolor=\"#C0C0FF\" "
+                                           "link=\"#0000FF\" vlink=\"#800080\" alink=\"#FF0080\">",
+                                           "<body text=\"#000000\" bgcolor=\"#8080C0\" "
+                                           "link=\"#FFFFFF\" vlink=\"#800080\" alink=\"#FFFF00\">",
+                                           "<body text=\"#000080\" bgcolor=\"#FFC040\" "
+                                           "link=\"#0000FF\" vlink=\"#008000\" alink=\"#00FFFF\">"};
+    QByteArray out;
+    auto line = [&out](const QByteArray& text) { out += text + "\r\n"; };
+    line("<html>");
+    line("<head>");
+    line("<title>");
+    line(cp932Title);
+    line("</title>");
+    line("</head>");
+    line(bodyTags[color - 1]);
+    line("<h1 align=center><font SIZE=+3>");
+    line(cp932Title);
+    line("</font></h1>");
+    line("<hr width=\"100%\"></h1>");
+    line("<font size=+1>");
+    line("<pre>");
+    line("<!q_pkphtm s>");
+    line(cp932Text + "<!q_pkphtm e>");
+    line("</pre>");
+    line("</font>");
+    line("</body>");
+    line("<hr width=\"100%\"></h1>");
+    line("<font size=+2><a href=\"index.htm\">\x96\xdf\x82\xe9</a></font>"); // 戻る
+    line("</html>");
+    return out;
+}
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString warning(const char* text)
+{
+    return QStringLiteral("W:") + u8(text);
+}
+
+QString question(const char* text)
+{
+    return QStringLiteral("Q:") + u8(text);
+}
+
+QString question3(const char* text)
+{
+    return QStringLiteral("Q3:") + u8(text);
+}
+
+pkp::PageRow page(const char* title, const char* fileName, int color)
+{
+    return {u8(title), u8(fileName), color};
+}
+
+fixture::ProjectSpec project(int htmlCounter, std::vector<pkp::PageRow> pages, QString filePath)
+{
+    fixture::ProjectSpec spec;
+    spec.htmlCounter = htmlCounter;
+    spec.pages = std::move(pages);
+    spec.filePath = std::move(filePath);
+    return spec;
+}
+
+QByteArray pageWithText(const QByteArray& cp932Text)
+{
+    return "<html>\r\n<!q_pkphtm s>\r\n" + cp932Text + "<!q_pkphtm e>\r\n</html>\r\n";
+}
+
+void typeInto(pkp::PageEditor& editor, const QString& title, const QString& text)
+{
+    titleBox(editor)->setText(title);
+    textBox(editor)->setPlainText(text);
+}
+
+bool showAndActivate(QWidget& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}

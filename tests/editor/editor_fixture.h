@@ -1,0 +1,60 @@
+#pragma once
+
+#include "page_editor.h"
+#include "page_list.h"
+#include "project_database.h"
+#include "project_fixture.h"
+#include "scripted_platform.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// A project from the template, opened, with its page list loaded as the main window does.
+struct EditorFixture {
+    QTemporaryDir dir;
+    QString projectPath;
+    QString folder; // the real project folder, ending with "/" (FilePath unless crafted)
+    pkp::ProjectDatabase database;
+    pkp::PageList pages;
+    ScriptedPrompter prompter;
+    QueuedFileChooser chooser;
+    RecordingLauncher launcher;
+    QString mainCaption = QStringLiteral("ぽこぺHTML - site.qph");
+
+    // False (after a failure message) when the project cannot be made or opened.
+    bool make(const fixture::ProjectSpec& spec = {});
+    // The editor on `row`, captioned the way the main window does it.
+    std::unique_ptr<pkp::PageEditor> open(int row);
+
+    QString path(const QString& fileName) const { return folder + fileName; }
+    int storedCounter();
+};
+
+QLineEdit* titleBox(pkp::PageEditor& editor);
+QPlainTextEdit* textBox(pkp::PageEditor& editor);
+QAction* action(pkp::PageEditor& editor, const char* objectName);
+
+// The bytes a page file must hold, built line by line; `cp932Title` and `cp932Text` are
+// already Shift_JIS, the text with CR LF breaks.
+QByteArray expectedPageFile(const QByteArray& cp932Title, int color, const QByteArray& cp932Text);
+
+// Prompts as ScriptedPrompter records them.
+QString u8(const char* text);
+QString warning(const char* text);
+QString question(const char* text);
+QString question3(const char* text);
+
+pkp::PageRow page(const char* title, const char* fileName, int color = 1);
+fixture::ProjectSpec project(int htmlCounter, std::vector<pkp::PageRow> pages,
+                             QString filePath = {});
+// A page file in an older layout: the reader looks only at the markers.
+QByteArray pageWithText(const QByteArray& cp932Text);
+
+void typeInto(pkp::PageEditor& editor, const QString& title, const QString& text);
+bool showAndActivate(QWidget& window);
