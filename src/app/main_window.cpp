@@ -264,8 +264,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // Leaving a box for another control commits; a menu or another window taking
         // the focus does not.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-            isVisible() && !committing_)
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !committing_)
             commitMainPage();
     } else if (event->type() == QEvent::KeyPress && watched == lstMain_) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -2,6 +2,7 @@
 #include "main_window_harness.h"
 
 #include "sqlite_db.h"
+#include "ui_metrics.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("commandLine");
         QTest::newRow("txt") << QStringLiteral("/tmp/notes.txt");
         QTest::newRow("too short") << QStringLiteral("qph");
-        QTest::newRow("bare extension") << QStringLiteral("\".qph\"");
+        QTest::newRow("quoted other extension") << QStringLiteral("\"/x/a.qphx\"");
     }
     void startUpRefusesABadName()
     {
