@@ -1,0 +1,276 @@
+#include "maintenance.h"
+
+#include "raw_statement.h"
+#include "sqlite_db.h"
+#include "store_maintenance_messages.h"
+#include "store_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace pkp {
+
+namespace {
+
+// How far past the last row seen a repair keeps probing when the table's end is unreadable.
+constexpr std::int64_t kProbeMargin = 32768;
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString withReason(const char* lead, const QString& reason) {
+    return text(lead) + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
+bool pathTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString existsError(const QString& path) {
+    return withReason(msg::kFileExists, QDir::toNativeSeparators(path));
+}
+
+// SQLite takes an empty file for an empty database; for a project file it is none.
+bool openExisting(Database& db, const QString& path, QString& error) {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == 0) {
+        error = text(msg::kNotADatabase);
+        return false;
+    }
+    if (!db.openExclusive(path)) {
+        error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> vacuumInto(Database& db, const QString& destination) {
+    Statement vacuum(db, "VACUUM INTO ?1");
+    vacuum.bind(1, destination);
+    if (vacuum.run())
+        return std::nullopt;
+    const QString error = db.lastError();
+    // The destination did not exist before, so whatever is there now is a partial copy.
+    removeDatabaseFile(destination);
+    return error;
+}
+
+bool isIntact(Database& db) {
+    RawStatement check(db, "PRAGMA integrity_check");
+    if (check.step() != SQLITE_ROW)
+        return false;
+    if (check.text(0) != QLatin1String("ok"))
+        return false;
+    return check.step() == SQLITE_DONE;
+}
+
+bool copyMainRecord(Database& old, Database& fresh, QString& error) {
+    RawStatement read(old, "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
+                           "MainTitle, BackName, BackURL, Color, EditLinkPosition "
+                           "FROM t_Main ORDER BY rowid LIMIT 1");
+    const int rc = read.step();
+    if (rc != SQLITE_ROW) {
+        error = withReason(msg::kNoMainRecord,
+                           rc == SQLITE_DONE ? text(msg::kNotAProject) : old.lastError());
+        return false;
+    }
+    RawStatement write(fresh, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
+                              "HtmlCounter, MainTitle, BackName, BackURL, Color, "
+                              "EditLinkPosition) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    for (int column = 0; column < 10; ++column)
+        write.bindFrom(column + 1, read, column);
+    if (!write.run()) {
+        error = fresh.lastError();
+        return false;
+    }
+    return true;
+}
+
+// The highest rowid worth probing: the table's own end when it can be read, else a margin
+// beyond the rows that are seen (in the table or its index).
+struct ProbeBound {
+    std::int64_t highest = 0;
+    bool endKnown = false;
+
+    void see(std::int64_t rowid) { highest = std::max(highest, rowid); }
+    std::int64_t limit() const { return endKnown ? highest : highest + kProbeMargin; }
+};
+
+ProbeBound probeBound(Database& old) {
+    ProbeBound bound;
+    RawStatement last(old, "SELECT max(rowid) FROM t_Body");
+    if (last.step() == SQLITE_ROW) {
+        bound.endKnown = true;
+        bound.see(last.int64(0));
+    }
+    RawStatement indexed(old, "SELECT rowid FROM t_Body INDEXED BY t_Body_SortingKey");
+    while (indexed.step() == SQLITE_ROW)
+        bound.see(indexed.int64(0));
+    return bound;
+}
+
+// Copies every page record that can be read. The scan restarts just past each spot it cannot
+// read, so one bad page loses only its own records. Rows the template refuses are skipped.
+bool copyPages(Database& old, Database& fresh, QString& error) {
+    // ">=" so that a restart at the first rowid behind a bad page seeks past that page.
+    RawStatement scan(old, "SELECT rowid, SortingKey, SubTitle, FileName, Color FROM t_Body "
+                           "WHERE rowid >= ?1 ORDER BY rowid");
+    if (!scan.ok()) {
+        error = old.lastError();
+        return false;
+    }
+    RawStatement write(fresh, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
+                              "VALUES (?1, ?2, ?3, ?4)");
+    if (!write.ok()) {
+        error = fresh.lastError();
+        return false;
+    }
+    constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
+    ProbeBound bound = probeBound(old);
+    std::int64_t next = std::numeric_limits<std::int64_t>::min(); // lowest rowid not yet read
+    for (;;) {
+        scan.reset();
+        scan.bindInt64(1, next);
+        int rc;
+        while ((rc = scan.step()) == SQLITE_ROW) {
+            const std::int64_t rowid = scan.int64(0);
+            if (rowid < next)
+                break; // out of order: the page lies
+            write.reset();
+            for (int column = 1; column <= 4; ++column)
+                write.bindFrom(column, scan, column);
+            const int written = write.step();
+            if (written != SQLITE_DONE && (written & 0xff) != SQLITE_CONSTRAINT) {
+                error = fresh.lastError();
+                return false;
+            }
+            bound.see(rowid);
+            if (rowid == kLast)
+                return true;
+            next = rowid + 1;
+        }
+        if (rc == SQLITE_DONE)
+            return true;
+        // The row at `next`, if there is one, cannot be read: go on behind it.
+        next = next < 0 ? 0 : next + 1;
+        if (next > bound.limit())
+            return true;
+    }
+}
+
+} // namespace
+
+QString compactTempPath(const QString& path) {
+    return path + QStringLiteral("#condqphfiletemp#");
+}
+
+QString repairTempPath(const QString& path) {
+    return path + QStringLiteral("#repqphfiletemp#");
+}
+
+std::optional<QString> replaceFile(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return std::nullopt;
+    return withReason(msg::kRenameFailed, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+std::optional<QString> copyTemplate(const QString& templatePath, const QString& destination) {
+    if (!QFileInfo(templatePath).isFile())
+        return withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath));
+    QFile source(templatePath);
+    if (!source.copy(destination))
+        return withReason(msg::kTemplateCopyFailed, source.errorString());
+    // An installed template may be read-only; its copy is a project to be written.
+    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                           QFile::ReadOther);
+    return std::nullopt;
+}
+
+void removeDatabaseFile(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+std::optional<QString> compactDatabase(const QString& source, const QString& destination) {
+    if (pathTaken(destination))
+        return existsError(destination);
+    Database db;
+    QString error;
+    if (!openExisting(db, source, error))
+        return error;
+    return vacuumInto(db, destination);
+}
+
+std::optional<QString> compactInPlace(const QString& path) {
+    const QString temp = compactTempPath(path);
+    if (pathTaken(temp))
+        return existsError(temp);
+    Database db;
+    QString error;
+    if (!openExisting(db, path, error))
+        return error;
+    if (auto vacuumError = vacuumInto(db, temp))
+        return vacuumError;
+    QFile::setPermissions(temp, QFile::permissions(path));
+    // Renamed while the source is still held, so nobody writes to it in between.
+    if (auto renameError = replaceFile(temp, path)) {
+        QFile::remove(temp);
+        return renameError;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> repairDatabase(const QString& path, const QString& templatePath) {
+    Database old;
+    QString error;
+    if (!openExisting(old, path, error))
+        return error;
+    if (isIntact(old))
+        return std::nullopt;
+
+    const QString temp = repairTempPath(path);
+    if (pathTaken(temp))
+        return existsError(temp);
+    if (auto copyError = copyTemplate(templatePath, temp))
+        return copyError;
+
+    bool rebuilt = false;
+    {
+        Database fresh;
+        if (!fresh.openExclusive(temp)) {
+            error = fresh.lastError();
+        } else {
+            Transaction transaction(fresh);
+            if (!transaction.begun())
+                error = fresh.lastError();
+            else if (copyMainRecord(old, fresh, error) && copyPages(old, fresh, error)) {
+                rebuilt = transaction.commit();
+                if (!rebuilt)
+                    error = fresh.lastError();
+            }
+        }
+    }
+    if (rebuilt) {
+        QFile::setPermissions(temp, QFile::permissions(path));
+        if (auto renameError = replaceFile(temp, path)) {
+            error = *renameError;
+            rebuilt = false;
+        }
+    }
+    if (!rebuilt) {
+        removeDatabaseFile(temp);
+        return error.isEmpty() ? text(msg::kDamaged) : error;
+    }
+    return std::nullopt;
+}
+
+} // namespace pkp
