@@ -54,7 +54,11 @@ QFont namedFont(const char* family, double pointSize, bool bold)
 
 void makeBlueCaption(QGroupBox* frame)
 {
-    frame->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
+    // The caption sits on the frame's top line, as the twip places of the controls assume.
+    frame->setStyleSheet(QStringLiteral(
+        "QGroupBox { color: blue; border: 1px solid palette(mid); margin-top: 0.6em; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0 2px; }"));
 }
 
 void centreOnScreen(QWidget* window)

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTimer>
 #include <QTest>
 
 using namespace pkp;
@@ -363,6 +365,23 @@ private Q_SLOTS:
         QCOMPARE(h.settings->value(QStringLiteral("OldOpenFile"), QStringLiteral("1"), QStringLiteral("gone")),
                  QStringLiteral("gone"));
         QCOMPARE(h.action("mnu_OldOpenFile_1")->text(), QString());
+    }
+
+    void versionWindowShowsTheVersionOnEveryDisplay()
+    {
+        MainWindowHarness h;
+        for (int shown = 0; shown < 2; ++shown) {
+            QTimer::singleShot(0, [] {
+                QWidget* about = QApplication::activeModalWidget();
+                QVERIFY(about && about->objectName() == QLatin1String("frm_About"));
+                QCOMPARE(about->windowTitle(), QStringLiteral("ぽこぺHTML"));
+                QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lbl_Title"))->text(),
+                         QStringLiteral("ぽこぺHTML v1.24"));
+                QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmd_Ok")), Qt::LeftButton);
+            });
+            h.action("mnu_Version")->trigger();
+        }
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     void recentEntryWhoseFileWentStaysListed()
