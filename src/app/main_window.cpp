@@ -103,9 +103,7 @@ void MainWindow::buildControls()
                                twipsRect(480, 6240, 7095, 375), namedFont(kGothic, 11.25));
 
     // The frames are drawn first; the controls lie over them.
-    for (QWidget* control : {static_cast<QWidget*>(txtMainTitle_), static_cast<QWidget*>(lstMain_),
-                             static_cast<QWidget*>(cmdUp_), static_cast<QWidget*>(cmdDown_),
-                             static_cast<QWidget*>(txtBackName_), static_cast<QWidget*>(txtBackUrl_)})
+    for (QWidget* control : projectControls())
         control->raise();
     for (QLineEdit* box : {txtMainTitle_, txtBackName_, txtBackUrl_})
         box->installEventFilter(this);
@@ -210,35 +208,30 @@ void MainWindow::buildMenus()
             &MainWindow::versionCommand);
 }
 
-void MainWindow::showNoProjectState()
+std::array<QWidget*, 6> MainWindow::projectControls() const
+{
+    return {txtMainTitle_, lstMain_, cmdUp_, cmdDown_, txtBackName_, txtBackUrl_};
+}
+
+void MainWindow::setProjectControlsEnabled(bool enabled)
 {
     for (QMenu* menu : {mnuEdit_, mnuView_, mnuHtml_})
-        menu->menuAction()->setEnabled(false);
-    txtMainTitle_->setEnabled(false);
-    lstMain_->setEnabled(false);
-    cmdUp_->setEnabled(false);
-    cmdDown_->setEnabled(false);
-    txtBackName_->setEnabled(false);
-    txtBackUrl_->setEnabled(false);
-    mnuCond_->setEnabled(true);
-    mnuRepaire_->setEnabled(true);
+        menu->menuAction()->setEnabled(enabled);
+    for (QWidget* control : projectControls())
+        control->setEnabled(enabled);
+    // Compaction and repair work on closed files only.
+    mnuCond_->setEnabled(!enabled);
+    mnuRepaire_->setEnabled(!enabled);
 }
+
+void MainWindow::showNoProjectState() { setProjectControlsEnabled(false); }
 
 void MainWindow::showProjectCaption()
 {
     const auto record = database_.readMainRecord();
     setWindowTitle(QString::fromUtf8(msg::kAppName) + QStringLiteral(" (") +
                    (record ? record->fileName : database_.path()) + QLatin1Char(')'));
-    for (QMenu* menu : {mnuEdit_, mnuView_, mnuHtml_})
-        menu->menuAction()->setEnabled(true);
-    txtMainTitle_->setEnabled(true);
-    lstMain_->setEnabled(true);
-    cmdUp_->setEnabled(true);
-    cmdDown_->setEnabled(true);
-    txtBackName_->setEnabled(true);
-    txtBackUrl_->setEnabled(true);
-    mnuCond_->setEnabled(false);
-    mnuRepaire_->setEnabled(false);
+    setProjectControlsEnabled(true);
 }
 
 void MainWindow::refreshRecentMenu()

@@ -82,6 +82,8 @@ private:
     void buildControls();
     void buildMenus();
     QAction* addNamedAction(QMenu* menu, const char* caption, const char* name);
+    std::array<QWidget*, 6> projectControls() const; // in the order the states set them
+    void setProjectControlsEnabled(bool enabled);
     void showNoProjectState();
     void showProjectCaption();
     void refreshRecentMenu();
