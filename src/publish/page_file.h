@@ -16,6 +16,9 @@ QString pageFileName(int n);
 // Only a bare name inside the project folder is ever opened, written or deleted.
 bool isBareFileName(const QString& name);
 
+// The format has no escape for the end marker: a text holding it would come back cut there.
+bool containsEndMarker(const QString& text);
+
 // The page file's text. `text` is the editor's text with "\n" line breaks; they are
 // written as CR LF, and the end marker follows its last character directly.
 QString pageFileText(const QString& title, int color, const QString& text);

@@ -133,10 +133,13 @@ bool ProjectDatabase::saveProjectRecords(const MainPageState& state)
                           "VALUES (?1, ?2, ?3, ?4)");
     int sortingKey = 0;
     for (const PageRow& page : state.pages) {
+        // Bound without a copy; the bytes live until the row is stepped.
+        const QByteArray title = page.title.toUtf8();
+        const QByteArray fileName = page.fileName.toUtf8();
         insert.reset();
         insert.bind(1, ++sortingKey);
-        insert.bind(2, page.title);
-        insert.bind(3, page.fileName);
+        insert.bindUtf8(2, title);
+        insert.bindUtf8(3, fileName);
         insert.bind(4, page.color);
         if (!insert.run())
             return false;

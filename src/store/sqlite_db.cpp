@@ -139,6 +139,12 @@ void Statement::bind(int index, const QString& text)
     sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+void Statement::bindUtf8(int index, const QByteArray& utf8)
+{
+    if (stmt_)
+        sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
 void Statement::bind(int index, int value)
 {
     if (stmt_)

@@ -51,6 +51,8 @@ public:
     bool ok() const { return stmt_ != nullptr; }
     // SQLite uses 1-based indexing for bind, 0-based for column.
     void bind(int index, const QString& text);
+    // Binds UTF-8 bytes without a copy: they must stay alive and unchanged until the step.
+    void bindUtf8(int index, const QByteArray& utf8);
     void bind(int index, int value);
     void bind(int index, double value);
     // True while a row is available; false at the end or on an error (see failed()).

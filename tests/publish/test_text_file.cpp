@@ -1,0 +1,220 @@
+#include "file_size_limit.h"
+#include "project_fixture.h"
+#include "text_file.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pkp;
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void encodes_data();
+    void encodes();
+    void decodes_data();
+    void decodes();
+    void decodesEveryByteWithoutCrashing();
+    void everyBmpCharacterComesBackOrIsAReference();
+    void writesBytesWithoutByteOrderMark();
+    void replacesAnExistingFileWhole();
+    void failedOpenReportsTheSystemError_data();
+    void failedOpenReportsTheSystemError();
+    void failedWriteKeepsTheOldFile();
+    void readsMissingFileAsNothing();
+};
+
+void TestTextFile::encodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("ascii keeps backslash and tilde") << QStringLiteral("a\\b~<p>&amp;")
+                                                     << QByteArray("a\\b~<p>&amp;");
+    QTest::newRow("line ends and tab") << QStringLiteral("a\tb\r\nc") << QByteArray("a\tb\r\nc");
+    QTest::newRow("control codes stay in place")
+        << QString::fromUtf16(u"\x1a\x1c\x7f") << QByteArray("\x1a\x1c\x7f");
+    QTest::newRow("kanji") << QStringLiteral("日本") << QByteArray("\x93\xfa\x96\x7b");
+    QTest::newRow("half-width katakana, one byte each")
+        << QStringLiteral("ｱｲｳﾟ") << QByteArray("\xb1\xb2\xb3\xdf");
+    QTest::newRow("NEC special characters") << QStringLiteral("①№")
+                                            << QByteArray("\x87\x40\x87\x82");
+    // The IBM extension's code, whose second byte is a backslash.
+    QTest::newRow("IBM extension") << QStringLiteral("纊") << QByteArray("\xfa\x5c");
+    QTest::newRow("full-width tilde") << QString(QChar(0xFF5E)) << QByteArray("\x81\x60");
+    QTest::newRow("wave dash") << QString(QChar(0x301C)) << QByteArray("\x81\x60");
+    QTest::newRow("double vertical line") << QString(QChar(0x2016)) << QByteArray("\x81\x61");
+    QTest::newRow("minus sign") << QString(QChar(0x2212)) << QByteArray("\x81\x7c");
+    QTest::newRow("cent, pound, not") << QString::fromUtf16(u"\u00a2\u00a3\u00ac")
+                                      << QByteArray("\x81\x91\x81\x92\x81\xca");
+    QTest::newRow("yen sign is not the backslash")
+        << QString(QChar(0x00A5)) << QByteArray("&#165;");
+    QTest::newRow("private use character ICU would send to No.")
+        << QString(QChar(0xF86F)) << QByteArray("&#63599;");
+    QTest::newRow("heart suit") << QStringLiteral("a♥b") << QByteArray("a&#9829;b");
+    QTest::newRow("supplementary kanji, one reference")
+        << QStringLiteral("𠮷野家") << QByteArray("&#134071;\x96\xec\x89\xc6");
+    QTest::newRow("emoji") << QStringLiteral("😀") << QByteArray("&#128512;");
+    // ICU would drop these without a trace.
+    QTest::newRow("emoji with joiner and variation selector")
+        << QString::fromUtf16(u"\U0001F468\u200D\U0001F469 \u2764\uFE0F")
+        << QByteArray("&#128104;&#8205;&#128105; &#10084;&#65039;");
+    QTest::newRow("soft hyphen and zero width space")
+        << QString::fromUtf16(u"a\u00adb\u200bc") << QByteArray("a&#173;b&#8203;c");
+    QTest::newRow("unpaired surrogate")
+        << (QStringLiteral("a") + QChar(0xD842) + QStringLiteral("b"))
+        << QByteArray("a&#65533;b");
+    QTest::newRow("unpaired surrogate at the end")
+        << (QStringLiteral("a") + QChar(0xD842)) << QByteArray("a&#65533;");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TestTextFile::encodes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encodeCp932(text), bytes);
+}
+
+void TestTextFile::decodes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ascii") << QByteArray("a\\b~\r\n") << QStringLiteral("a\\b~\r\n");
+    QTest::newRow("control codes stay in place")
+        << QByteArray("\x1a\x1c\x7f") << QString::fromUtf16(u"\x1a\x1c\x7f");
+    QTest::newRow("half-width katakana") << QByteArray("\xb1\xb2\xb3\xdf")
+                                         << QStringLiteral("ｱｲｳﾟ");
+    QTest::newRow("NEC and IBM extensions")
+        << QByteArray("\x87\x40\xfa\x5c\xed\x40") << QStringLiteral("①纊纊");
+    QTest::newRow("0x8160 is the full-width tilde")
+        << QByteArray("\x81\x60") << QString(QChar(0xFF5E));
+    QTest::newRow("unassigned double byte")
+        << QByteArray("a\x85\x40z") << QString::fromUtf16(u"a\uFFFDz");
+    QTest::newRow("lead byte before a space")
+        << QByteArray("\x81 z") << QString::fromUtf16(u"\uFFFD z");
+    QTest::newRow("lead byte at the end") << QByteArray("ab\x81") << QString::fromUtf16(u"ab\uFFFD");
+    QTest::newRow("bytes no code uses") << QByteArray("\x80\xa0\xfd\xfe\xff")
+                                        << QString::fromUtf16(u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+}
+
+void TestTextFile::decodes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(decodeCp932(bytes), text);
+}
+
+void TestTextFile::decodesEveryByteWithoutCrashing()
+{
+    // Every lead byte with every trail byte, and every byte alone at the end.
+    QByteArray bytes;
+    for (int lead = 0; lead < 256; ++lead) {
+        for (int trail = 0; trail < 256; ++trail) {
+            bytes.append(char(lead));
+            bytes.append(char(trail));
+        }
+    }
+    bytes.append('\x81');
+    const QString text = decodeCp932(bytes);
+    QVERIFY(text.size() >= bytes.size() / 2);
+    QVERIFY(text.endsWith(QChar(0xFFFD)));
+}
+
+void TestTextFile::everyBmpCharacterComesBackOrIsAReference()
+{
+    const QString jisForms = QString::fromUtf16(u"\u301C\u2016\u2212\u00A2\u00A3\u00AC");
+    int mapped = 0;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString text{QChar(char16_t(c))};
+        const QByteArray bytes = encodeCp932(text);
+        if (bytes.startsWith("&#")) {
+            QCOMPARE(bytes, "&#" + QByteArray::number(uint(c)) + ";");
+            continue;
+        }
+        ++mapped;
+        QVERIFY2(bytes.size() == 1 || bytes.size() == 2, qPrintable(QString::number(c, 16)));
+        if (!jisForms.contains(text))
+            QVERIFY2(decodeCp932(bytes) == text, qPrintable(QString::number(c, 16)));
+    }
+    // ASCII, 63 half-width katakana and the double-byte characters of the code page.
+    QVERIFY(mapped > 7700);
+}
+
+void TestTextFile::writesBytesWithoutByteOrderMark()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.htm"));
+    const WriteResult result = writeCp932File(path, QStringLiteral("日本\r\n"));
+    QVERIFY(result.ok);
+    QVERIFY(result.error.isEmpty());
+    QCOMPARE(fixture::readBytes(path), QByteArray("\x93\xfa\x96\x7b\r\n"));
+    QCOMPARE(readCp932File(path), std::optional<QString>(QStringLiteral("日本\r\n")));
+}
+
+void TestTextFile::replacesAnExistingFileWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.htm"));
+    QVERIFY(fixture::writeBytes(path, QByteArray(1000, 'x')));
+    QVERIFY(writeCp932File(path, QStringLiteral("short")).ok);
+    QCOMPARE(fixture::readBytes(path), QByteArray("short"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.htm")});
+}
+
+void TestTextFile::failedOpenReportsTheSystemError_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("missing folder") << QStringLiteral("missing/a.htm");
+    QTest::newRow("parent is a file") << QStringLiteral("file/a.htm");
+    QTest::newRow("target is a folder") << QStringLiteral("folder");
+}
+
+void TestTextFile::failedOpenReportsTheSystemError()
+{
+    QFETCH(QString, relative);
+    QTemporaryDir dir;
+    QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("file")), "old"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+
+    const WriteResult result = writeCp932File(dir.filePath(relative), QStringLiteral("text"));
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("file"))), QByteArray("old"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+void TestTextFile::failedWriteKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.htm"));
+    const QByteArray old = "old content\r\n";
+    QVERIFY(fixture::writeBytes(path, old));
+    WriteResult result;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        result = writeCp932File(path, QString(10000, QLatin1Char('n')));
+    }
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(fixture::readBytes(path), old);
+    // No half-written temporary is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a.htm")});
+}
+
+void TestTextFile::readsMissingFileAsNothing()
+{
+    QTemporaryDir dir;
+    QCOMPARE(readCp932File(dir.filePath(QStringLiteral("none.htm"))), std::nullopt);
+    QCOMPARE(readCp932File(dir.path()), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "test_text_file.moc"
