@@ -94,8 +94,12 @@ void MainWindow::applyTrimmedTexts(const MainPageState& trimmed)
 bool MainWindow::commitMainPage()
 {
     committing_ = true;
-    const CommitResult result =
-        pkp::commitMainPage(projectOpen() ? &database_ : nullptr, currentState(), !pages_.isEmpty());
+    CommitResult result;
+    {
+        BusyCursor busy;
+        result = pkp::commitMainPage(projectOpen() ? &database_ : nullptr, currentState(),
+                                     !pages_.isEmpty());
+    }
     committing_ = false;
     if (!result.accepted) {
         services_.prompter.showWarning(result.refusal);
