@@ -37,6 +37,7 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const char* caption, QRe
 {
     auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
     frame->setObjectName(QString::fromLatin1(name));
+    frame->setAccessibleName(QString::fromUtf8(caption));
     frame->setGeometry(place);
     frame->setFont(namedFont(kGothic, 9));
     makeBlueCaption(frame);
@@ -206,6 +207,9 @@ void MainWindow::buildMenus()
     help->addSeparator();
     connect(addNamedAction(help, "ﾊﾞｰｼﾞｮﾝ情報(&A)", "mnu_Version"), &QAction::triggered, this,
             &MainWindow::versionCommand);
+
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setAccessibleName(spokenCaption(menu->title()));
 }
 
 std::array<QWidget*, 6> MainWindow::projectControls() const

@@ -22,17 +22,11 @@ QString text(const char* utf8)
 }
 
 // What a screen reader should say for a caption: the mnemonic marks removed.
-QString spokenCaption(const char* caption)
-{
-    QString spoken = text(caption);
-    return spoken.remove(QLatin1Char('&'));
-}
-
 QMenu* addMenu(QMenuBar* bar, const char* objectName, const char* caption)
 {
     QMenu* menu = bar->addMenu(text(caption));
     menu->setObjectName(QLatin1String(objectName));
-    menu->setAccessibleName(spokenCaption(caption));
+    menu->setAccessibleName(spokenCaption(text(caption)));
     return menu;
 }
 
@@ -113,7 +107,7 @@ void PageEditor::buildMenus(QMenuBar* bar)
     QMenu* html = addMenu(bar, "mnu_Html", msg::kMenuHtml);
     QMenu* colors = html->addMenu(text(msg::kMenuColorSelect));
     colors->setObjectName(QStringLiteral("mnu_ColorSelect"));
-    colors->setAccessibleName(spokenCaption(msg::kMenuColorSelect));
+    colors->setAccessibleName(spokenCaption(text(msg::kMenuColorSelect)));
     colors->menuAction()->setObjectName(QStringLiteral("mnu_ColorSelect"));
     colorMenu_.build(colors);
     for (int number = 1; number <= 7; ++number) {

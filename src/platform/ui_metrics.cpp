@@ -83,6 +83,12 @@ void waitWhileProcessingEvents(int milliseconds)
     loop.exec();
 }
 
+QString spokenCaption(const QString& caption)
+{
+    QString spoken = caption;
+    return spoken.remove(QLatin1Char('&'));
+}
+
 QString literalCaption(const QString& text)
 {
     QString shown = text;

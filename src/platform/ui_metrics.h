@@ -39,6 +39,9 @@ public:
 // Lets pending window events run until `milliseconds` have passed, without spinning.
 void waitWhileProcessingEvents(int milliseconds);
 
+// A caption as a screen reader should say it: without its mnemonic marks.
+QString spokenCaption(const QString& caption);
+
 // A menu or button caption shown literally: "&" doubled so it is no mnemonic.
 QString literalCaption(const QString& text);
 

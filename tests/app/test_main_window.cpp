@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
 #include <QTest>
@@ -74,6 +75,8 @@ private Q_SLOTS:
         QCOMPARE(h.find<QListView>("lst_Main")->geometry(), twipsRect(480, 1440, 6495, 3660));
         QCOMPARE(h.find<QListView>("lst_Main")->accessibleName(), QStringLiteral("サブタイトル"));
         QCOMPARE(h.box("txt_BackURL")->accessibleName(), QStringLiteral("戻り先URL"));
+        QCOMPARE(h.find<QGroupBox>("fra_Back")->accessibleName(), QStringLiteral("戻り先 (上:名称 / 下:URL)"));
+        QCOMPARE(h.menu("mnu_OldOpenFileSelect")->accessibleName(), QStringLiteral("最近使ったファイル(D)"));
         QCOMPARE(h.find<QPushButton>("cmd_Up")->text(), QStringLiteral("↑"));
         QCOMPARE(h.action("mnu_HelpIndex")->shortcut(), QKeySequence(Qt::Key_F1));
         QStringList menus;
