@@ -1,5 +1,6 @@
 #include "browser.h"
 #include "main_window.h"
+#include "platform_messages.h"
 #include "qt_file_chooser.h"
 #include "qt_prompter.h"
 #include "settings_store.h"
@@ -31,7 +32,7 @@ QString commandLineText(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ぽこぺHTML"));
+    QApplication::setApplicationName(QString::fromUtf8(pkp::msg::kAppName));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pokopehtml/icon.png")));
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QTranslator translator;

@@ -2,6 +2,7 @@
 
 #include "common_dialog.h"
 #include "maintenance.h"
+#include "app_messages.h"
 #include "maintenance_messages.h"
 #include "prompter.h"
 #include "ui_metrics.h"
@@ -19,13 +20,13 @@ QString text(const char* utf8) {
 
 void prepare(CommonDialog& dialog, const char* title, int flags) {
     dialog.dialogTitle = text(title);
-    dialog.filter = text(msg::kMaintenanceFilter);
+    dialog.filter = text(msg::kProjectFilter);
     dialog.flags = flags;
     dialog.cancelError = true;
 }
 
 QString failure(const char* lead, const QString& error) {
-    return text(lead) + error + text(msg::kMaintenanceErrorTail);
+    return text(lead) + error + text(msg::kErrorTail);
 }
 
 } // namespace

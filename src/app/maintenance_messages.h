@@ -21,7 +21,5 @@ inline constexpr const char* kRepairTitle = "修復ファイルの選択";
 inline constexpr const char* kRepairFailedLead = "データベースの修復に失敗しました(";
 inline constexpr const char* kRepairDone = "データベースの修復が終了しました";
 
-inline constexpr const char* kMaintenanceFilter = "ぽこぺHTML(*.qph)|*.qph";
-inline constexpr const char* kMaintenanceErrorTail = ")";
 
 } // namespace pkp::msg

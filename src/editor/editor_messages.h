@@ -3,7 +3,6 @@
 // The page editor's and the insertion dialogs' own texts.
 namespace pkp::msg {
 
-inline constexpr const char* kEditorCaption = "ぽこぺHTML";
 
 // Saving a page.
 inline constexpr const char* kNoTitle = "タイトルが入力されていません";

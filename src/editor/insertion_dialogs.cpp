@@ -1,6 +1,7 @@
 #include "insertion_dialogs.h"
 
 #include "editor_messages.h"
+#include "platform_messages.h"
 #include "prompter.h"
 #include "ui_metrics.h"
 
@@ -40,7 +41,7 @@ InsertionDialog::InsertionDialog(const char* objectName, QWidget* focusTarget, Q
     : QDialog(parent), focusTarget_(focusTarget)
 {
     setObjectName(QLatin1String(objectName));
-    setWindowTitle(text(msg::kEditorCaption));
+    setWindowTitle(text(msg::kAppName));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     installFontSubstitutions();

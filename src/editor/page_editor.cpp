@@ -2,6 +2,7 @@
 
 #include "browser.h"
 #include "editor_messages.h"
+#include "platform_messages.h"
 #include "insertion_dialogs.h"
 #include "page_list.h"
 #include "project_database.h"
@@ -39,7 +40,7 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
     : QDialog(parent), context_(context), commonDialog_(context.chooser)
 {
     setObjectName(QStringLiteral("frm_Edit"));
-    setWindowTitle(text(msg::kEditorCaption));
+    setWindowTitle(text(msg::kAppName));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
