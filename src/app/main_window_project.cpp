@@ -6,6 +6,7 @@
 #include "browser.h"
 #include "commit.h"
 #include "convert.h"
+#include "maintenance.h"
 #include "maintenance_commands.h"
 #include "page_file.h"
 #include "prompter.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTemporaryFile>
 
 namespace pkp {
 
@@ -242,22 +242,13 @@ void MainWindow::resetToEmptyProject()
 
 bool MainWindow::copyTemplateTo(const QString& path)
 {
-    QFile source(templatePath());
-    if (!source.exists())
+    // Staged beside the target, so a confirmed overwrite is replaced in one step.
+    const QString staged = path + QStringLiteral("#newqphfiletemp#");
+    QFile::remove(staged);
+    if (copyTemplate(templatePath(), staged) || replaceFile(staged, path)) {
+        QFile::remove(staged);
         return false;
-    // Copied beside the target first, so a confirmed overwrite is replaced in one step.
-    QTemporaryFile copy(QFileInfo(path).absolutePath() + QStringLiteral("/.pkp-new-XXXXXX"));
-    if (!copy.open() || !source.open(QIODevice::ReadOnly))
-        return false;
-    if (copy.write(source.readAll()) != source.size() || !copy.flush())
-        return false;
-    copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    copy.close();
-    if (QFile::exists(path) && !QFile::remove(path))
-        return false;
-    if (!copy.rename(path))
-        return false;
-    copy.setAutoRemove(false);
+    }
     return true;
 }
 
