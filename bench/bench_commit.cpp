@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr std::array kPlaces = {u"京都", u"奈良", u"札幌", u"那覇", u"金沢", u"仙台", u"長崎",
-                                u"松本", u"函館", u"広島", u"鎌倉", u"高山"};
+constexpr std::array kPlaces = {u"京都", u"奈良", u"札幌", u"那覇", u"金沢", u"仙台",
+                                u"長崎", u"松本", u"函館", u"広島", u"鎌倉", u"高山"};
 constexpr std::array kTopics = {u"の紅葉と嵐山散策", u"で食べた郷土料理", u"の古い町並み",
-                                u"への日帰り旅行", u"の朝市めぐり",   u"で見つけた喫茶店",
-                                u"の夜景と温泉",   u"の美術館巡り"};
+                                u"への日帰り旅行",   u"の朝市めぐり",     u"で見つけた喫茶店",
+                                u"の夜景と温泉",     u"の美術館巡り"};
 
 pkp::MainPageState makeState(int pages)
 {
@@ -129,9 +129,8 @@ void BM_Floor(benchmark::State& bench)
 
     Project project;
     sqlite3* db = nullptr;
-    if (!project.make() ||
-        sqlite3_open_v2(project.file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-            SQLITE_OK) {
+    if (!project.make() || sqlite3_open_v2(project.file.toUtf8().constData(), &db,
+                                           SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         bench.SkipWithError("cannot make the project");
         sqlite3_close(db);
         return;

@@ -43,8 +43,8 @@ int main(int argc, char** argv)
     pkp::QtFileChooser chooser;
     pkp::DesktopLauncher launcher;
     pkp::QtSettingsStore settings;
-    pkp::MainWindow window({prompter, chooser, launcher, settings,
-                            QCoreApplication::applicationDirPath()});
+    pkp::MainWindow window(
+        {prompter, chooser, launcher, settings, QCoreApplication::applicationDirPath()});
     prompter.setParent(&window);
     chooser.setParent(&window);
     window.startUp(commandLineText(QCoreApplication::arguments()));

@@ -22,8 +22,8 @@ namespace {
 constexpr int kClientWidth = 7950;
 constexpr int kClientHeight = 6870;
 
-QLineEdit* makeLineEdit(QWidget* parent, const char* name, const char* accessibleName,
-                        QRect place, QFont font)
+QLineEdit* makeLineEdit(QWidget* parent, const char* name, const char* accessibleName, QRect place,
+                        QFont font)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -100,8 +100,8 @@ void MainWindow::buildControls()
     makeFrame(client, "fra_Back", "戻り先 (上:名称 / 下:URL)", twipsRect(240, 5520, 7575, 1215));
     txtBackName_ = makeLineEdit(client, "txt_BackName", "戻り先名称",
                                 twipsRect(480, 5760, 7095, 375), namedFont(kGothic, 11.25));
-    txtBackUrl_ = makeLineEdit(client, "txt_BackURL", "戻り先URL",
-                               twipsRect(480, 6240, 7095, 375), namedFont(kGothic, 11.25));
+    txtBackUrl_ = makeLineEdit(client, "txt_BackURL", "戻り先URL", twipsRect(480, 6240, 7095, 375),
+                               namedFont(kGothic, 11.25));
 
     // The frames are drawn first; the controls lie over them.
     for (QWidget* control : projectControls())
@@ -111,12 +111,15 @@ void MainWindow::buildControls()
     lstMain_->installEventFilter(this);
 
     connect(lstMain_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { pages_.select(current.isValid() ? current.row() : -1); });
+            [this](const QModelIndex& current) {
+                pages_.select(current.isValid() ? current.row() : -1);
+            });
     connect(&pages_, &PageList::selectionChanged, this, [this](int row) {
         const QModelIndex wanted = row >= 0 ? pages_.index(row) : QModelIndex();
         if (lstMain_->currentIndex() != wanted || !lstMain_->selectionModel()->isSelected(wanted)) {
             const QSignalBlocker block(lstMain_->selectionModel());
-            lstMain_->selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect);
+            lstMain_->selectionModel()->setCurrentIndex(wanted,
+                                                        QItemSelectionModel::ClearAndSelect);
         }
         lstMain_->viewport()->update();
     });
@@ -153,8 +156,8 @@ void MainWindow::buildMenus()
         connect(entry, &QAction::triggered, this, [this, i] { recentFileClicked(i); });
         mnuOldOpenFile_[std::size_t(i - 1)] = entry;
     }
-    connect(addNamedAction(file, "履歴のクリア", "mnu_OldOpenFileClear"), &QAction::triggered,
-            this, &MainWindow::clearRecentFilesCommand);
+    connect(addNamedAction(file, "履歴のクリア", "mnu_OldOpenFileClear"), &QAction::triggered, this,
+            &MainWindow::clearRecentFilesCommand);
     file->addSeparator();
     mnuCond_ = addNamedAction(file, "最適化", "mnu_Cond");
     connect(mnuCond_, &QAction::triggered, this, &MainWindow::compactCommand);
@@ -228,7 +231,10 @@ void MainWindow::setProjectControlsEnabled(bool enabled)
     mnuRepaire_->setEnabled(!enabled);
 }
 
-void MainWindow::showNoProjectState() { setProjectControlsEnabled(false); }
+void MainWindow::showNoProjectState()
+{
+    setProjectControlsEnabled(false);
+}
 
 void MainWindow::showProjectCaption()
 {

@@ -31,7 +31,7 @@ struct AppServices {
     FileChooser& chooser;
     BrowserLauncher& launcher;
     SettingsStore& settings;
-    QString appFolder;          // holds the template, help.htm and README.TXT
+    QString appFolder; // holds the template, help.htm and README.TXT
     int splashMilliseconds = 1000;
 };
 

@@ -12,7 +12,10 @@ namespace pkp {
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace
 
@@ -108,8 +111,14 @@ void MainWindow::moveSelectedPage(int step)
     commitMainPage();
 }
 
-void MainWindow::moveUpCommand() { moveSelectedPage(-1); }
+void MainWindow::moveUpCommand()
+{
+    moveSelectedPage(-1);
+}
 
-void MainWindow::moveDownCommand() { moveSelectedPage(+1); }
+void MainWindow::moveDownCommand()
+{
+    moveSelectedPage(+1);
+}
 
 } // namespace pkp

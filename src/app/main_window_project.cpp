@@ -24,7 +24,10 @@ namespace pkp {
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace
 
@@ -131,7 +134,10 @@ bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check c
     return true;
 }
 
-void MainWindow::closeProjectTables() { database_.close(); }
+void MainWindow::closeProjectTables()
+{
+    database_.close();
+}
 
 void MainWindow::openCommand()
 {
@@ -169,8 +175,8 @@ void MainWindow::openProject()
 bool MainWindow::passesVersionCheck(const QString& folder, const QString& path)
 {
     const auto record = database_.readMainRecord();
-    const StampAge age = record ? compareStamp(record->hasStamp, record->aplVersion)
-                                : StampAge::Current;
+    const StampAge age =
+        record ? compareStamp(record->hasStamp, record->aplVersion) : StampAge::Current;
     if (age == StampAge::Current)
         return true;
     const QString stamp = stampText(record->aplVersion);

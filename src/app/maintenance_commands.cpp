@@ -1,8 +1,8 @@
 #include "maintenance_commands.h"
 
+#include "app_messages.h"
 #include "common_dialog.h"
 #include "maintenance.h"
-#include "app_messages.h"
 #include "maintenance_messages.h"
 #include "prompter.h"
 #include "ui_metrics.h"
@@ -14,25 +14,29 @@ namespace {
 constexpr int kOpenFlags = 1028; // read-only box hidden
 constexpr int kSaveFlags = 1030; // and asking before an existing file is overwritten
 
-QString text(const char* utf8) {
+QString text(const char* utf8)
+{
     return QString::fromUtf8(utf8);
 }
 
-void prepare(CommonDialog& dialog, const char* title, int flags) {
+void prepare(CommonDialog& dialog, const char* title, int flags)
+{
     dialog.dialogTitle = text(title);
     dialog.filter = text(msg::kProjectFilter);
     dialog.flags = flags;
     dialog.cancelError = true;
 }
 
-QString failure(const char* lead, const QString& error) {
+QString failure(const char* lead, const QString& error)
+{
     return text(lead) + error + text(msg::kErrorTail);
 }
 
 } // namespace
 
 // The hourglass of BusyCursor covers every window of the program, `window` among them.
-void runCompactCommand(Prompter& prompter, CommonDialog& dialog, QWidget* /*window*/) {
+void runCompactCommand(Prompter& prompter, CommonDialog& dialog, QWidget* /*window*/)
+{
     if (prompter.askYesNo(text(msg::kBackupBeforeCompact)) == AnswerNo)
         return;
     prepare(dialog, msg::kCompactSourceTitle, kOpenFlags);
@@ -54,7 +58,8 @@ void runCompactCommand(Prompter& prompter, CommonDialog& dialog, QWidget* /*wind
 }
 
 void runRepairCommand(Prompter& prompter, CommonDialog& dialog, const QString& templatePath,
-                      QWidget* /*window*/) {
+                      QWidget* /*window*/)
+{
     if (prompter.askYesNo(text(msg::kBackupBeforeRepair)) == AnswerNo)
         return;
     prepare(dialog, msg::kRepairTitle, kOpenFlags);

@@ -21,5 +21,4 @@ inline constexpr const char* kRepairTitle = "修復ファイルの選択";
 inline constexpr const char* kRepairFailedLead = "データベースの修復に失敗しました(";
 inline constexpr const char* kRepairDone = "データベースの修復が終了しました";
 
-
 } // namespace pkp::msg

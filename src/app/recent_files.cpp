@@ -8,7 +8,10 @@ namespace {
 
 const QString kSection = QStringLiteral("OldOpenFile");
 
-QString keyFor(int number) { return QString::number(number); }
+QString keyFor(int number)
+{
+    return QString::number(number);
+}
 
 } // namespace
 

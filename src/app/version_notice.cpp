@@ -9,7 +9,8 @@ namespace pkp {
 
 namespace {
 
-QString text(const char* utf8) {
+QString text(const char* utf8)
+{
     return QString::fromUtf8(utf8);
 }
 
@@ -17,11 +18,13 @@ constexpr qsizetype kComparedLength = 5;
 
 } // namespace
 
-QString versionText(float version) {
+QString versionText(float version)
+{
     return QString::asprintf("%05.2f", double(version));
 }
 
-void showVersionNotice(SettingsStore& settings, Prompter& prompter) {
+void showVersionNotice(SettingsStore& settings, Prompter& prompter)
+{
     const QString section = text(kVersionSection);
     const QString key = text(kVersionKey);
     const QString current = versionText(kAppVersion);

@@ -7,7 +7,7 @@ namespace pkp {
 
 namespace {
 
-constexpr const char* kCaptions[] = {"&1 ｸﾞﾚｰ",     "&2 ｵﾌﾎﾜｲﾄ",     "&3 ﾗｲﾄｲｴﾛｰ", "&4 ｲｴﾛｰ",
+constexpr const char* kCaptions[] = {"&1 ｸﾞﾚｰ",    "&2 ｵﾌﾎﾜｲﾄ",     "&3 ﾗｲﾄｲｴﾛｰ", "&4 ｲｴﾛｰ",
                                      "&5 ﾗｲﾄﾌﾞﾙｰ", "&6 ﾐﾃﾞｨｱﾑﾌﾞﾙｰ", "&7 ｵﾚﾝｼﾞ"};
 
 } // namespace

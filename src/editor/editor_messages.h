@@ -3,7 +3,6 @@
 // The page editor's and the insertion dialogs' own texts.
 namespace pkp::msg {
 
-
 // Saving a page.
 inline constexpr const char* kNoTitle = "タイトルが入力されていません";
 inline constexpr const char* kNoText = "内容が入力されていません";

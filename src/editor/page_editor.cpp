@@ -2,9 +2,9 @@
 
 #include "browser.h"
 #include "editor_messages.h"
-#include "platform_messages.h"
 #include "insertion_dialogs.h"
 #include "page_list.h"
+#include "platform_messages.h"
 #include "project_database.h"
 #include "prompter.h"
 #include "text_file.h"

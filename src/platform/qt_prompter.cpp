@@ -40,8 +40,8 @@ void QtPrompter::showWarning(const QString& prompt)
 {
     if (!qApp)
         return;
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(msg::kAppName), prompt,
-                    QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(msg::kAppName), prompt, QMessageBox::Ok,
+                    parent_);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -25,8 +25,7 @@ public:
     explicit QtSettingsStore(const QString& iniPath); // for tests and tools
     ~QtSettingsStore() override;
 
-    QString value(const QString& section, const QString& key,
-                  const QString& defaultValue) override;
+    QString value(const QString& section, const QString& key, const QString& defaultValue) override;
     void setValue(const QString& section, const QString& key, const QString& value) override;
     void remove(const QString& section, const QString& key) override;
 

@@ -36,8 +36,9 @@ QSize twipsSize(int width, int height)
 
 void installFontSubstitutions()
 {
-    QFont::insertSubstitutions(QString::fromUtf8(kGothic),
-                               {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
+    QFont::insertSubstitutions(
+        QString::fromUtf8(kGothic),
+        {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
     QFont::insertSubstitutions(QString::fromUtf8(kPGothic),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
     QFont::insertSubstitutions(QString::fromUtf8(kMincho),
@@ -72,9 +73,15 @@ void centreOnScreen(QWidget* window)
                  area.top() + (area.height() - size.height()) / 2);
 }
 
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
 
 void waitWhileProcessingEvents(int milliseconds)
 {

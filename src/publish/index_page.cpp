@@ -13,9 +13,12 @@ enum class Wrapper { None, Center, Right };
 Wrapper wrapperFor(int editLinkPosition)
 {
     switch (editLinkPosition) {
-    case 1: return Wrapper::Center;
-    case 3: return Wrapper::Right;
-    default: return Wrapper::None;
+    case 1:
+        return Wrapper::Center;
+    case 3:
+        return Wrapper::Right;
+    default:
+        return Wrapper::None;
     }
 }
 

@@ -10,8 +10,7 @@ namespace pkp {
 
 namespace {
 
-template <typename Line>
-void addLine(QString& out, Line line)
+template <typename Line> void addLine(QString& out, Line line)
 {
     out += line;
     out += u"\r\n";
@@ -34,7 +33,8 @@ qsizetype textStart(const QString& fileText)
     qsizetype lineStart = 0;
     while (lineStart < fileText.size()) {
         qsizetype lineEnd = lineStart;
-        while (lineEnd < fileText.size() && fileText[lineEnd] != u'\r' && fileText[lineEnd] != u'\n')
+        while (lineEnd < fileText.size() && fileText[lineEnd] != u'\r' &&
+               fileText[lineEnd] != u'\n')
             ++lineEnd;
         const qsizetype next = lineEnd + lineEndAt(fileText, lineEnd);
         if (QStringView(fileText).sliced(lineStart, lineEnd - lineStart) == marker)

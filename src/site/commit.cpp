@@ -31,8 +31,7 @@ MainPageState trimmedState(const MainPageState& state)
     return trimmed;
 }
 
-CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state,
-                            bool hasPageRows)
+CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state, bool hasPageRows)
 {
     CommitResult result;
     result.trimmed = state;

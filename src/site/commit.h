@@ -12,9 +12,9 @@ class ProjectDatabase;
 // otherwise the window takes `trimmed` back into its three boxes.
 struct CommitResult {
     bool accepted = true;
-    QString refusal;     // the warning for the first field that failed
-    QString storeError;  // the project file could not be written
-    QString indexError;  // index.htm could not be written
+    QString refusal;    // the warning for the first field that failed
+    QString storeError; // the project file could not be written
+    QString indexError; // index.htm could not be written
     MainPageState trimmed;
 };
 

@@ -6,7 +6,10 @@
 
 namespace pkp {
 
-QString PageList::newPageTitle() { return QString::fromUtf8(msg::kNewPageTitle); }
+QString PageList::newPageTitle()
+{
+    return QString::fromUtf8(msg::kNewPageTitle);
+}
 
 int PageList::rowCount(const QModelIndex& parent) const
 {

@@ -3,7 +3,8 @@
 namespace pkp::msg {
 
 inline constexpr const char* kNewPageTitle = "＜新規＞";
-inline constexpr const char* kInvalidMainTitle = "メインタイトルに無効な文字\",<>等が使用されています";
+inline constexpr const char* kInvalidMainTitle =
+    "メインタイトルに無効な文字\",<>等が使用されています";
 inline constexpr const char* kInvalidBackName = "戻り先名称に無効な文字\",<>等が使用されています";
 inline constexpr const char* kInvalidBackUrl = "戻り先ＵＲＬに無効な文字\",<>等が使用されています";
 

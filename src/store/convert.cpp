@@ -19,11 +19,13 @@ namespace {
 // Stamps written by a single-precision 1.21 are slightly above 1.21 and keep their alignment.
 constexpr double kFirstStampWithAlignment = 1.21;
 
-QString text(const char* utf8) {
+QString text(const char* utf8)
+{
     return QString::fromUtf8(utf8);
 }
 
-bool isApplicationFolder(const QString& folder, const QString& templatePath) {
+bool isApplicationFolder(const QString& folder, const QString& templatePath)
+{
     const QString projectFolder = QDir(folder).canonicalPath();
     const QString appFolder = QFileInfo(templatePath).absoluteDir().canonicalPath();
     if (projectFolder.isEmpty() || appFolder.isEmpty())
@@ -32,12 +34,14 @@ bool isApplicationFolder(const QString& folder, const QString& templatePath) {
     return projectFolder == appFolder;
 }
 
-bool samePath(const QString& a, const QString& b) {
+bool samePath(const QString& a, const QString& b)
+{
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-std::optional<std::int64_t> countRows(Database& db, const char* sql) {
+std::optional<std::int64_t> countRows(Database& db, const char* sql)
+{
     RawStatement count(db, sql);
     if (count.step() != SQLITE_ROW)
         return std::nullopt;
@@ -46,7 +50,8 @@ std::optional<std::int64_t> countRows(Database& db, const char* sql) {
 
 // Fills the copy from the old file inside one transaction; false leaves the error in `copy`
 // or in `old`, whichever failed, and `error` names it.
-bool copyRecords(Database& old, Database& copy, QString& error) {
+bool copyRecords(Database& old, Database& copy, QString& error)
+{
     auto failWith = [&error](const Database& db) {
         error = db.lastError();
         return false;
@@ -132,13 +137,15 @@ bool copyRecords(Database& old, Database& copy, QString& error) {
 
 } // namespace
 
-QString conversionCopyPath(const QString& folder) {
+QString conversionCopyPath(const QString& folder)
+{
     const QString name = QStringLiteral("q_pkphtm.qpa");
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 std::optional<QString> convertOldProject(const QString& folder, const QString& path,
-                                         const QString& templatePath) {
+                                         const QString& templatePath)
+{
     // There the copy would land on the template itself.
     if (isApplicationFolder(folder, templatePath))
         return text(msg::kConvertInAppFolder);

@@ -22,25 +22,30 @@ namespace {
 // How far past the last row seen a repair keeps probing when the table's end is unreadable.
 constexpr std::int64_t kProbeMargin = 32768;
 
-QString text(const char* utf8) {
+QString text(const char* utf8)
+{
     return QString::fromUtf8(utf8);
 }
 
-QString withReason(const char* lead, const QString& reason) {
+QString withReason(const char* lead, const QString& reason)
+{
     return text(lead) + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
-bool pathTaken(const QString& path) {
+bool pathTaken(const QString& path)
+{
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
-QString existsError(const QString& path) {
+QString existsError(const QString& path)
+{
     return withReason(msg::kFileExists, QDir::toNativeSeparators(path));
 }
 
 // SQLite takes an empty file for an empty database; for a project file it is none.
-bool openExisting(Database& db, const QString& path, QString& error) {
+bool openExisting(Database& db, const QString& path, QString& error)
+{
     const QFileInfo info(path);
     if (info.isFile() && info.size() == 0) {
         error = text(msg::kNotADatabase);
@@ -53,7 +58,8 @@ bool openExisting(Database& db, const QString& path, QString& error) {
     return true;
 }
 
-std::optional<QString> vacuumInto(Database& db, const QString& destination) {
+std::optional<QString> vacuumInto(Database& db, const QString& destination)
+{
     Statement vacuum(db, "VACUUM INTO ?1");
     vacuum.bind(1, destination);
     if (vacuum.run())
@@ -64,7 +70,8 @@ std::optional<QString> vacuumInto(Database& db, const QString& destination) {
     return error;
 }
 
-bool isIntact(Database& db) {
+bool isIntact(Database& db)
+{
     RawStatement check(db, "PRAGMA integrity_check");
     if (check.step() != SQLITE_ROW)
         return false;
@@ -73,7 +80,8 @@ bool isIntact(Database& db) {
     return check.step() == SQLITE_DONE;
 }
 
-bool copyMainRecord(Database& old, Database& fresh, QString& error) {
+bool copyMainRecord(Database& old, Database& fresh, QString& error)
+{
     RawStatement read(old, "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
                            "MainTitle, BackName, BackURL, Color, EditLinkPosition "
                            "FROM t_Main ORDER BY rowid LIMIT 1");
@@ -105,7 +113,8 @@ struct ProbeBound {
     std::int64_t limit() const { return endKnown ? highest : highest + kProbeMargin; }
 };
 
-ProbeBound probeBound(Database& old) {
+ProbeBound probeBound(Database& old)
+{
     ProbeBound bound;
     RawStatement last(old, "SELECT max(rowid) FROM t_Body");
     if (last.step() == SQLITE_ROW) {
@@ -120,7 +129,8 @@ ProbeBound probeBound(Database& old) {
 
 // Copies every page record that can be read. The scan restarts just past each spot it cannot
 // read, so one bad page loses only its own records. Rows the template refuses are skipped.
-bool copyPages(Database& old, Database& fresh, QString& error) {
+bool copyPages(Database& old, Database& fresh, QString& error)
+{
     // ">=" so that a restart at the first rowid behind a bad page seeks past that page.
     RawStatement scan(old, "SELECT rowid, SortingKey, SubTitle, FileName, Color FROM t_Body "
                            "WHERE rowid >= ?1 ORDER BY rowid");
@@ -169,21 +179,25 @@ bool copyPages(Database& old, Database& fresh, QString& error) {
 
 } // namespace
 
-QString compactTempPath(const QString& path) {
+QString compactTempPath(const QString& path)
+{
     return path + QStringLiteral("#condqphfiletemp#");
 }
 
-QString repairTempPath(const QString& path) {
+QString repairTempPath(const QString& path)
+{
     return path + QStringLiteral("#repqphfiletemp#");
 }
 
-std::optional<QString> replaceFile(const QString& from, const QString& to) {
+std::optional<QString> replaceFile(const QString& from, const QString& to)
+{
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return std::nullopt;
     return withReason(msg::kRenameFailed, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-std::optional<QString> copyTemplate(const QString& templatePath, const QString& destination) {
+std::optional<QString> copyTemplate(const QString& templatePath, const QString& destination)
+{
     if (!QFileInfo(templatePath).isFile())
         return withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath));
     QFile source(templatePath);
@@ -195,12 +209,14 @@ std::optional<QString> copyTemplate(const QString& templatePath, const QString& 
     return std::nullopt;
 }
 
-void removeDatabaseFile(const QString& path) {
+void removeDatabaseFile(const QString& path)
+{
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-std::optional<QString> compactDatabase(const QString& source, const QString& destination) {
+std::optional<QString> compactDatabase(const QString& source, const QString& destination)
+{
     if (pathTaken(destination))
         return existsError(destination);
     Database db;
@@ -210,7 +226,8 @@ std::optional<QString> compactDatabase(const QString& source, const QString& des
     return vacuumInto(db, destination);
 }
 
-std::optional<QString> compactInPlace(const QString& path) {
+std::optional<QString> compactInPlace(const QString& path)
+{
     const QString temp = compactTempPath(path);
     if (pathTaken(temp))
         return existsError(temp);
@@ -229,7 +246,8 @@ std::optional<QString> compactInPlace(const QString& path) {
     return std::nullopt;
 }
 
-std::optional<QString> repairDatabase(const QString& path, const QString& templatePath) {
+std::optional<QString> repairDatabase(const QString& path, const QString& templatePath)
+{
     Database old;
     QString error;
     if (!openExisting(old, path, error))

@@ -17,8 +17,7 @@ bool ProjectDatabase::open(const QString& path, Check check)
     close();
     if (!db_.openExclusive(path))
         return false;
-    const bool isProject =
-        hasProjectTables() && (check == Check::TablesOnly || hasMainRecord());
+    const bool isProject = hasProjectTables() && (check == Check::TablesOnly || hasMainRecord());
     if (!isProject) {
         db_.close();
         db_.setError(QString::fromUtf8(msg::kNotAProject));
@@ -80,7 +79,8 @@ std::vector<PageRow> ProjectDatabase::readPages()
 bool ProjectDatabase::addMainRecord(const QString& fileName, const QString& filePath,
                                     int htmlCounter)
 {
-    Statement insert(db_, "INSERT INTO t_Main (FileName, FilePath, HtmlCounter) VALUES (?1, ?2, ?3)");
+    Statement insert(db_,
+                     "INSERT INTO t_Main (FileName, FilePath, HtmlCounter) VALUES (?1, ?2, ?3)");
     insert.bind(1, fileName);
     insert.bind(2, filePath);
     insert.bind(3, htmlCounter);

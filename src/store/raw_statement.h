@@ -12,7 +12,8 @@ namespace pkp {
 
 class RawStatement {
 public:
-    RawStatement(Database& db, const char* sql) : db_(db) {
+    RawStatement(Database& db, const char* sql) : db_(db)
+    {
         const int rc =
             db.handle() ? sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) : SQLITE_MISUSE;
         if (rc != SQLITE_OK) {
@@ -27,7 +28,8 @@ public:
     bool ok() const { return stmt_ != nullptr; }
 
     // SQLITE_ROW, SQLITE_DONE or an error code; an error is recorded in the database.
-    int step() {
+    int step()
+    {
         if (!stmt_)
             return SQLITE_MISUSE;
         const int rc = sqlite3_step(stmt_);
@@ -36,7 +38,8 @@ public:
         return rc;
     }
     bool run() { return step() == SQLITE_DONE; }
-    void reset() {
+    void reset()
+    {
         if (stmt_) {
             sqlite3_reset(stmt_);
             sqlite3_clear_bindings(stmt_);
@@ -44,19 +47,23 @@ public:
     }
 
     // SQLite uses 1-based indexing for bind, 0-based for column.
-    void bindFrom(int index, const RawStatement& source, int column) {
+    void bindFrom(int index, const RawStatement& source, int column)
+    {
         if (stmt_)
             sqlite3_bind_value(stmt_, index, sqlite3_column_value(source.stmt_, column));
     }
-    void bindInt64(int index, std::int64_t value) {
+    void bindInt64(int index, std::int64_t value)
+    {
         if (stmt_)
             sqlite3_bind_int64(stmt_, index, value);
     }
-    void bindDouble(int index, double value) {
+    void bindDouble(int index, double value)
+    {
         if (stmt_)
             sqlite3_bind_double(stmt_, index, value);
     }
-    void bindText(int index, const QString& text) {
+    void bindText(int index, const QString& text)
+    {
         if (!stmt_)
             return;
         const QByteArray utf8 = text.toUtf8();
@@ -66,7 +73,8 @@ public:
     bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
     std::int64_t int64(int column) const { return sqlite3_column_int64(stmt_, column); }
     double real(int column) const { return sqlite3_column_double(stmt_, column); }
-    QString text(int column) const {
+    QString text(int column) const
+    {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
         return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(stmt_, column)) : QString();
     }

@@ -35,7 +35,10 @@ QString leadForCode(int code)
 
 } // namespace
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
 void Database::recordError(int code)
 {
@@ -129,7 +132,10 @@ Statement::Statement(Database& db, const char* sql) : db_(db)
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
 
 void Statement::bind(int index, const QString& text)
 {
@@ -209,7 +215,10 @@ double Statement::real(int column) const
     return isNull(column) ? 0.0 : sqlite3_column_double(stmt_, column);
 }
 
-Transaction::Transaction(Database& db) : db_(db) { begun_ = db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db)
+{
+    begun_ = db_.exec("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction()
 {

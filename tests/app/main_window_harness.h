@@ -31,15 +31,15 @@ struct MainWindowHarness {
             settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
         settings = std::make_unique<pkp::QtSettingsStore>(settingsFile);
         // The version notice has been seen: start-ups stay quiet unless a test says otherwise.
-        settings->setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"), QStringLiteral("01.24"));
+        settings->setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"),
+                           QStringLiteral("01.24"));
         if (appFolder.isEmpty())
             appFolder = QFileInfo(fixture::templatePath()).absolutePath();
         pkp::AppServices services{prompter, chooser, launcher, *settings, appFolder, 0};
         window = std::make_unique<pkp::MainWindow>(services);
     }
 
-    template <typename T>
-    T* find(const char* name) const
+    template <typename T> T* find(const char* name) const
     {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
@@ -51,7 +51,8 @@ struct MainWindowHarness {
     {
         QStringList checked;
         for (int i = 1; i <= count; ++i) {
-            if (action(QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(i).toLatin1())->isChecked())
+            if (action(QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(i).toLatin1())
+                    ->isChecked())
                 checked << QString::number(i);
         }
         return checked;
@@ -69,17 +70,21 @@ struct MainWindowHarness {
     // The nine controls of the project-open state, as enabled flags.
     bool editingEnabled() const
     {
-        return menu("mnu_Edit")->menuAction()->isEnabled() && menu("mnu_View")->menuAction()->isEnabled() &&
+        return menu("mnu_Edit")->menuAction()->isEnabled() &&
+               menu("mnu_View")->menuAction()->isEnabled() &&
                menu("mnu_Html")->menuAction()->isEnabled() && box("txt_MainTitle")->isEnabled() &&
-               find<QListView>("lst_Main")->isEnabled() && find<QPushButton>("cmd_Up")->isEnabled() &&
+               find<QListView>("lst_Main")->isEnabled() &&
+               find<QPushButton>("cmd_Up")->isEnabled() &&
                find<QPushButton>("cmd_Down")->isEnabled() && box("txt_BackName")->isEnabled() &&
                box("txt_BackURL")->isEnabled();
     }
     bool editingDisabled() const
     {
-        return !menu("mnu_Edit")->menuAction()->isEnabled() && !menu("mnu_View")->menuAction()->isEnabled() &&
+        return !menu("mnu_Edit")->menuAction()->isEnabled() &&
+               !menu("mnu_View")->menuAction()->isEnabled() &&
                !menu("mnu_Html")->menuAction()->isEnabled() && !box("txt_MainTitle")->isEnabled() &&
-               !find<QListView>("lst_Main")->isEnabled() && !find<QPushButton>("cmd_Up")->isEnabled() &&
+               !find<QListView>("lst_Main")->isEnabled() &&
+               !find<QPushButton>("cmd_Up")->isEnabled() &&
                !find<QPushButton>("cmd_Down")->isEnabled() && !box("txt_BackName")->isEnabled() &&
                !box("txt_BackURL")->isEnabled();
     }
@@ -95,5 +100,11 @@ struct MainWindowHarness {
     }
 };
 
-inline QString w(const char* text) { return QStringLiteral("W:") + QString::fromUtf8(text); }
-inline QString q(const char* text) { return QStringLiteral("Q:") + QString::fromUtf8(text); }
+inline QString w(const char* text)
+{
+    return QStringLiteral("W:") + QString::fromUtf8(text);
+}
+inline QString q(const char* text)
+{
+    return QStringLiteral("Q:") + QString::fromUtf8(text);
+}

@@ -15,11 +15,14 @@ namespace {
 
 QByteArray emptyCentredIndex()
 {
-    return QByteArray("<html>\r\n<head>\r\n<title>\r\n\r\n</title>\r\n</head>\r\n"
-                      "<body text=\"#000000\" bgcolor=\"#C0C0C0\" link=\"#0000EE\" vlink=\"#551A8B\" alink=\"#FF0000\">\r\n"
-                      "<h1 align=center><font SIZE=+3>\r\n\r\n</font></h1>\r\n<hr width=\"100%\" ></h1>\r\n"
-                      "<center>\r\n<font size=+2>\r\n<b>\r\n</b>\r\n</font>\r\n</center>\r\n</body>\r\n"
-                      "<hr width=\"100%\" ></h1>\r\n<font size=+2>\r\n<p><a href=\"\"></a></p>\r\n</font>\r\n</html>\r\n");
+    return QByteArray(
+        "<html>\r\n<head>\r\n<title>\r\n\r\n</title>\r\n</head>\r\n"
+        "<body text=\"#000000\" bgcolor=\"#C0C0C0\" link=\"#0000EE\" vlink=\"#551A8B\" "
+        "alink=\"#FF0000\">\r\n"
+        "<h1 align=center><font SIZE=+3>\r\n\r\n</font></h1>\r\n<hr width=\"100%\" ></h1>\r\n"
+        "<center>\r\n<font size=+2>\r\n<b>\r\n</b>\r\n</font>\r\n</center>\r\n</body>\r\n"
+        "<hr width=\"100%\" ></h1>\r\n<font size=+2>\r\n<p><a "
+        "href=\"\"></a></p>\r\n</font>\r\n</html>\r\n");
 }
 
 } // namespace
@@ -74,8 +77,11 @@ private Q_SLOTS:
         leaveBox(h, "txt_MainTitle", QStringLiteral("  私のサイト  "));
         QVERIFY(h.prompter.prompts.isEmpty());
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("私のサイト"));
-        QVERIFY(fixture::readBytes(indexOf(path)).contains("<title>\r\n\x8e\x84\x82\xcc\x83T\x83" "C\x83g\r\n"));
-        QCOMPARE(h.window->database().readMainRecord()->mainTitle, QStringLiteral("  私のサイト  "));
+        QVERIFY(fixture::readBytes(indexOf(path))
+                    .contains("<title>\r\n\x8e\x84\x82\xcc\x83T\x83"
+                              "C\x83g\r\n"));
+        QCOMPARE(h.window->database().readMainRecord()->mainTitle,
+                 QStringLiteral("  私のサイト  "));
         leaveBox(h, "txt_BackName", QStringLiteral("戻る"));
         QCOMPARE(h.window->database().readMainRecord()->mainTitle, QStringLiteral("私のサイト"));
     }
@@ -90,13 +96,16 @@ private Q_SLOTS:
         h.box("txt_BackName")->setText(QStringLiteral("x,y"));
         h.box("txt_BackURL")->setText(QStringLiteral("\"u\""));
         QVERIFY(!h.window->commitMainPage());
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
         h.box("txt_MainTitle")->setText(QStringLiteral("ab"));
         QVERIFY(!h.window->commitMainPage());
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w("戻り先名称に無効な文字\",<>等が使用されています")});
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{w("戻り先名称に無効な文字\",<>等が使用されています")});
         h.box("txt_BackName")->setText(QStringLiteral("xy"));
         QVERIFY(!h.window->commitMainPage());
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w("戻り先ＵＲＬに無効な文字\",<>等が使用されています")});
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{w("戻り先ＵＲＬに無効な文字\",<>等が使用されています")});
         QVERIFY(!QFile::exists(indexOf(path)));
         h.box("txt_BackURL")->setText(QStringLiteral("u"));
         QVERIFY(h.window->commitMainPage());
@@ -115,7 +124,8 @@ private Q_SLOTS:
         h.action("mnu_EditLinkPosition_3")->trigger();
         QCOMPARE(h.checkedEntries("mnu_EditLinkPosition", 3), QStringList{"3"});
         QCOMPARE(h.window->database().readMainRecord()->editLinkPosition, 3);
-        QVERIFY(fixture::readBytes(indexOf(path)).contains("\r\n<div align=right>\r\n<font size=+2>\r\n"));
+        QVERIFY(fixture::readBytes(indexOf(path))
+                    .contains("\r\n<div align=right>\r\n<font size=+2>\r\n"));
         // Choosing the marked entry again still commits.
         QFile::remove(indexOf(path));
         h.action("mnu_EditLinkPosition_3")->trigger();
@@ -133,7 +143,8 @@ private Q_SLOTS:
         h.box("txt_MainTitle")->setText(QStringLiteral("bad\ttitle"));
         h.action("mnu_Close")->trigger();
         QVERIFY(h.window->isVisible());
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
         h.box("txt_MainTitle")->setText(QStringLiteral("good title"));
         h.action("mnu_Close")->trigger();
         QVERIFY(!h.window->isVisible());
@@ -170,12 +181,14 @@ private Q_SLOTS:
         h.window->commitMainPage();
         // From here on the file refuses every change, as a full disk would.
         QVERIFY(h.window->database().database().exec(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON t_Main BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+            "CREATE TRIGGER refuse BEFORE UPDATE ON t_Main BEGIN SELECT RAISE(ABORT, 'database or "
+            "disk is full'); END"));
         h.prompter.takePrompts();
         leaveBox(h, "txt_MainTitle", QStringLiteral("after"));
         const QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 1);
-        QVERIFY2(prompts[0].startsWith(w("プロジェクトファイルに保存できませんでした(")), qPrintable(prompts[0]));
+        QVERIFY2(prompts[0].startsWith(w("プロジェクトファイルに保存できませんでした(")),
+                 qPrintable(prompts[0]));
         QVERIFY(prompts[0].contains(QStringLiteral("database or disk is full")));
         h.window->database().close();
         ProjectDatabase reopened;
@@ -200,7 +213,8 @@ private Q_SLOTS:
         QCOMPARE(h.chooser.shown.last().initialName, QStringLiteral("新規.qph"));
         QVERIFY(h.chooser.shown.last().confirmOverwrite);
         QCOMPARE(QDir::currentPath(), folder);
-        QCOMPARE(h.window->windowTitle(), QStringLiteral("ぽこぺHTML (") + chosen + QLatin1Char(')'));
+        QCOMPARE(h.window->windowTitle(),
+                 QStringLiteral("ぽこぺHTML (") + chosen + QLatin1Char(')'));
         QCOMPARE(h.listTitles(), QStringList{"＜新規＞"});
         QCOMPARE(h.window->pageList().row(0).fileName, QStringLiteral("qph00000.htm"));
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"1"});
@@ -233,8 +247,9 @@ private Q_SLOTS:
         h.openThroughDialog(open);
         h.chooser.answers.enqueue(folder + QStringLiteral("/site.qph"));
         h.window->newProjectCommand();
-        QCOMPARE(h.prompter.prompts, (QStringList{w("このディレクトリには既にｑｐｈファイルが存在します"),
-                                                  w("処理を中断します  他のディレクトリに作成して下さい")}));
+        QCOMPARE(h.prompter.prompts,
+                 (QStringList{w("このディレクトリには既にｑｐｈファイルが存在します"),
+                              w("処理を中断します  他のディレクトリに作成して下さい")}));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/site.qph")));
         QCOMPARE(h.window->database().path(), open);
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
@@ -251,8 +266,10 @@ private Q_SLOTS:
         h.box("txt_MainTitle")->setText(QStringLiteral("kept"));
         h.chooser.answers.enqueue(folder + QStringLiteral("/site.qph"));
         h.window->newProjectCommand();
-        QCOMPARE(h.prompter.prompts, (QStringList{w("ぽこぺHTMLのデフォルトqphファイルが見つかりません"),
-                                                  w("アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい")}));
+        QCOMPARE(
+            h.prompter.prompts,
+            (QStringList{w("ぽこぺHTMLのデフォルトqphファイルが見つかりません"),
+                         w("アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい")}));
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QCOMPARE(h.window->database().path(), open);
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("kept"));
@@ -281,7 +298,8 @@ private Q_SLOTS:
         pages.select(3);
         h.window->moveDownCommand();
         QCOMPARE(h.prompter.takePrompts(),
-                 (QStringList{w("移動するタイトルを選択して下さい"), w("変更するタイトルを選択して下さい"),
+                 (QStringList{w("移動するタイトルを選択して下さい"),
+                              w("変更するタイトルを選択して下さい"),
                               w("削除するタイトルを選択して下さい"), w("＜新規＞ は削除できません"),
                               w("移動するタイトルを選択して下さい"), w("上に移動できません"),
                               w("下に移動できません")}));
@@ -292,8 +310,9 @@ private Q_SLOTS:
         QCOMPARE(pages.selectedRow(), 2);
         QCOMPARE(pages.row(2), (PageRow{"P", "qph00000.htm", 2}));
         QCOMPARE(h.window->database().readPages()[0].title, QStringLiteral("Q"));
-        QVERIFY(fixture::readBytes(indexOf(path)).contains(
-            "<p><a href=\"qph00001.htm\">Q</a></p>\r\n<p><a href=\"qph00000.htm\">P</a></p>\r\n"));
+        QVERIFY(fixture::readBytes(indexOf(path))
+                    .contains("<p><a href=\"qph00001.htm\">Q</a></p>\r\n<p><a "
+                              "href=\"qph00000.htm\">P</a></p>\r\n"));
         h.window->moveUpCommand();
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
         QCOMPARE(pages.selectedRow(), 1);
@@ -375,13 +394,15 @@ private Q_SLOTS:
         // A refused commit still previews the last good index.
         h.box("txt_MainTitle")->setText(QStringLiteral("<b>"));
         h.window->previewCommand();
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
         QCOMPARE(h.launcher.launched.size(), 2);
         h.launcher.succeed = false;
         h.box("txt_MainTitle")->setText(QStringLiteral("ok"));
         h.window->previewCommand();
-        QCOMPARE(h.prompter.takePrompts(), (QStringList{w("拡張子.HTMに関連付けられているブラウザがありません"),
-                                                        w("ファイルの関連付けを設定して下さい")}));
+        QCOMPARE(h.prompter.takePrompts(),
+                 (QStringList{w("拡張子.HTMに関連付けられているブラウザがありません"),
+                              w("ファイルの関連付けを設定して下さい")}));
     }
 
     void helpWithoutItsFileWarnsTwice()
@@ -391,8 +412,9 @@ private Q_SLOTS:
         h.window->startUp(QString());
         h.window->helpCommand();
         QVERIFY(h.launcher.launched.isEmpty());
-        QCOMPARE(h.prompter.takePrompts(), (QStringList{w("拡張子.HTMに関連付けられているブラウザがありません"),
-                                                        w("ファイルの関連付けを設定して下さい")}));
+        QCOMPARE(h.prompter.takePrompts(),
+                 (QStringList{w("拡張子.HTMに関連付けられているブラウザがありません"),
+                              w("ファイルの関連付けを設定して下さい")}));
     }
 };
 

@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace pkp;
 
@@ -75,8 +75,10 @@ private Q_SLOTS:
         QCOMPARE(h.find<QListView>("lst_Main")->geometry(), twipsRect(480, 1440, 6495, 3660));
         QCOMPARE(h.find<QListView>("lst_Main")->accessibleName(), QStringLiteral("サブタイトル"));
         QCOMPARE(h.box("txt_BackURL")->accessibleName(), QStringLiteral("戻り先URL"));
-        QCOMPARE(h.find<QGroupBox>("fra_Back")->accessibleName(), QStringLiteral("戻り先 (上:名称 / 下:URL)"));
-        QCOMPARE(h.menu("mnu_OldOpenFileSelect")->accessibleName(), QStringLiteral("最近使ったファイル(D)"));
+        QCOMPARE(h.find<QGroupBox>("fra_Back")->accessibleName(),
+                 QStringLiteral("戻り先 (上:名称 / 下:URL)"));
+        QCOMPARE(h.menu("mnu_OldOpenFileSelect")->accessibleName(),
+                 QStringLiteral("最近使ったファイル(D)"));
         QCOMPARE(h.find<QPushButton>("cmd_Up")->text(), QStringLiteral("↑"));
         QCOMPARE(h.action("mnu_HelpIndex")->shortcut(), QKeySequence(Qt::Key_F1));
         QStringList menus;
@@ -101,7 +103,8 @@ private Q_SLOTS:
         h.window->startUp(QLatin1Char('"') + upper + QLatin1Char('"'));
         QVERIFY2(h.prompter.prompts.isEmpty(), qPrintable(h.prompter.prompts.join('|')));
         QVERIFY(h.window->projectOpen());
-        QCOMPARE(h.window->windowTitle(), QStringLiteral("ぽこぺHTML (") + upper + QLatin1Char(')'));
+        QCOMPARE(h.window->windowTitle(),
+                 QStringLiteral("ぽこぺHTML (") + upper + QLatin1Char(')'));
         QVERIFY(h.editingEnabled());
         QVERIFY(!h.action("mnu_Cond")->isEnabled());
         QVERIFY(!h.action("mnu_Repaire")->isEnabled());
@@ -116,7 +119,8 @@ private Q_SLOTS:
         h.window->startUp(QStringLiteral("relative.qph"));
         QDir::setCurrent(before);
         QVERIFY(h.window->projectOpen());
-        QCOMPARE(h.window->database().readMainRecord()->filePath, QFileInfo(path).absolutePath() + '/');
+        QCOMPARE(h.window->database().readMainRecord()->filePath,
+                 QFileInfo(path).absolutePath() + '/');
     }
 
     void startUpRefusesABadName_data()
@@ -196,10 +200,12 @@ private Q_SLOTS:
         h.window->startUp(QString());
         h.prompter.queueAnswers({answer});
         h.openThroughDialog(path);
-        QCOMPARE(h.prompter.takePrompts(),
-                 (QStringList{w("このファイルは新しいバージョン (v1.3) で作成されています"),
-                              w("問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい"),
-                              q("このファイルを開きますか")}));
+        QCOMPARE(
+            h.prompter.takePrompts(),
+            (QStringList{
+                w("このファイルは新しいバージョン (v1.3) で作成されています"),
+                w("問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい"),
+                q("このファイルを開きますか")}));
         QCOMPARE(h.window->projectOpen(), opened);
         QCOMPARE(h.editingEnabled(), opened);
         QCOMPARE(h.maintenanceEnabled(), !opened);
@@ -218,7 +224,8 @@ private Q_SLOTS:
         h.openThroughDialog(path);
         QCOMPARE(h.prompter.takePrompts(),
                  (QStringList{w("このファイルは古いバージョン (v1.2) で作成されています"),
-                              w("変換ツールにより自動的に新しい形式に変換できますが、事前のバックアップをお勧めします"),
+                              w("変換ツールにより自動的に新しい形式に変換できますが、事前のバックア"
+                                "ップをお勧めします"),
                               q("このファイルを新しいバージョンの形式に変換しますか")}));
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
@@ -227,7 +234,8 @@ private Q_SLOTS:
         h.prompter.queueAnswers({AnswerYes});
         h.openThroughDialog(path);
         const QStringList prompts = h.prompter.takePrompts();
-        QVERIFY2(prompts.last() == w("変換が終了しました 再度ファイルを開いて下さい"), qPrintable(prompts.join('|')));
+        QVERIFY2(prompts.last() == w("変換が終了しました 再度ファイルを開いて下さい"),
+                 qPrintable(prompts.join('|')));
         QVERIFY(prompts.first().startsWith(w(kOlder)));
         QVERIFY(!h.window->projectOpen());
 
@@ -270,9 +278,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, kind);
         const QString open = project(QStringLiteral("open-before"));
-        const QString bad = dir_.filePath(QStringLiteral("bad-") + QString::fromLatin1(kind) + QStringLiteral(".qph"));
+        const QString bad = dir_.filePath(QStringLiteral("bad-") + QString::fromLatin1(kind) +
+                                          QStringLiteral(".qph"));
         if (kind == "text") {
-            QVERIFY(fixture::writeBytes(bad, QByteArray("plain text, not a database\r\n").repeated(100)));
+            QVERIFY(fixture::writeBytes(
+                bad, QByteArray("plain text, not a database\r\n").repeated(100)));
         } else if (kind == "damaged") {
             QVERIFY(fixture::makeProject(bad));
             QByteArray bytes = fixture::readBytes(bad);
@@ -312,7 +322,8 @@ private Q_SLOTS:
         auto stored = [&h] {
             QStringList list;
             for (int i = 1; i <= 5; ++i)
-                list << h.settings->value(QStringLiteral("OldOpenFile"), QString::number(i), QStringLiteral("?"));
+                list << h.settings->value(QStringLiteral("OldOpenFile"), QString::number(i),
+                                          QStringLiteral("?"));
             return list;
         };
         for (int i = 0; i < 3; ++i)
@@ -365,7 +376,8 @@ private Q_SLOTS:
         h.prompter.queueAnswers({AnswerYes});
         h.window->clearRecentFilesCommand();
         QCOMPARE(h.window->recentFiles().entry(1), QString());
-        QCOMPARE(h.settings->value(QStringLiteral("OldOpenFile"), QStringLiteral("1"), QStringLiteral("gone")),
+        QCOMPARE(h.settings->value(QStringLiteral("OldOpenFile"), QStringLiteral("1"),
+                                   QStringLiteral("gone")),
                  QStringLiteral("gone"));
         QCOMPARE(h.action("mnu_OldOpenFile_1")->text(), QString());
     }
@@ -380,7 +392,8 @@ private Q_SLOTS:
                 QCOMPARE(about->windowTitle(), QStringLiteral("ぽこぺHTML"));
                 QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lbl_Title"))->text(),
                          QStringLiteral("ぽこぺHTML v1.24"));
-                QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmd_Ok")), Qt::LeftButton);
+                QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmd_Ok")),
+                                  Qt::LeftButton);
             });
             h.action("mnu_Version")->trigger();
         }

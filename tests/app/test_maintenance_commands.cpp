@@ -15,17 +15,21 @@
 
 namespace {
 
-QString text(const char* utf8) {
+QString text(const char* utf8)
+{
     return QString::fromUtf8(utf8);
 }
-QString question(const char* utf8) {
+QString question(const char* utf8)
+{
     return QStringLiteral("Q:") + text(utf8);
 }
-QString warning(const QString& message) {
+QString warning(const QString& message)
+{
     return QStringLiteral("W:") + message;
 }
 
-QStringList entries(const QString& folder) {
+QStringList entries(const QString& folder)
+{
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
@@ -40,7 +44,8 @@ struct Bench {
     pkp::CommonDialog dialog{chooser};
     QList<bool> hourglass; // whether the hourglass was up at each message box
 
-    Bench() {
+    Bench()
+    {
         fixture::ProjectSpec spec;
         spec.mainTitle = QStringLiteral("サイト");
         spec.pages = {{QStringLiteral("ページ"), QStringLiteral("qph00000.htm"), 3}};
@@ -72,7 +77,8 @@ private Q_SLOTS:
     void repairOutcome();
 };
 
-void TestMaintenanceCommands::compactEndsOnlyOnNo_data() {
+void TestMaintenanceCommands::compactEndsOnlyOnNo_data()
+{
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("dialogs");
     QTest::newRow("No") << int(pkp::AnswerNo) << 0;
@@ -80,7 +86,8 @@ void TestMaintenanceCommands::compactEndsOnlyOnNo_data() {
     QTest::newRow("no box") << int(pkp::AnswerNone) << 1;
 }
 
-void TestMaintenanceCommands::compactEndsOnlyOnNo() {
+void TestMaintenanceCommands::compactEndsOnlyOnNo()
+{
     QFETCH(int, answer);
     QFETCH(int, dialogs);
     Bench bench;
@@ -93,13 +100,15 @@ void TestMaintenanceCommands::compactEndsOnlyOnNo() {
     QCOMPARE(bench.chooser.shown.size(), dialogs);
 }
 
-void TestMaintenanceCommands::compactCancelled_data() {
+void TestMaintenanceCommands::compactCancelled_data()
+{
     QTest::addColumn<bool>("cancelSource");
     QTest::newRow("source dialog") << true;
     QTest::newRow("destination dialog") << false;
 }
 
-void TestMaintenanceCommands::compactCancelled() {
+void TestMaintenanceCommands::compactCancelled()
+{
     QFETCH(bool, cancelSource);
     Bench bench;
     const QByteArray bytes = fixture::readBytes(bench.source);
@@ -117,7 +126,8 @@ void TestMaintenanceCommands::compactCancelled() {
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void TestMaintenanceCommands::compactDialogs() {
+void TestMaintenanceCommands::compactDialogs()
+{
     Bench bench;
     bench.dialog.fileName = QStringLiteral("/left/by/earlier.qph");
     bench.chooser.answers.append({bench.source, bench.source});
@@ -140,7 +150,8 @@ void TestMaintenanceCommands::compactDialogs() {
     QVERIFY(bench.dialog.cancelError);
 }
 
-void TestMaintenanceCommands::compactOutcome_data() {
+void TestMaintenanceCommands::compactOutcome_data()
+{
     QTest::addColumn<QString>("destinationName");
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<QStringList>("filesAfter");
@@ -150,7 +161,8 @@ void TestMaintenanceCommands::compactOutcome_data() {
         << "other.qph" << false << QStringList{"other.qph", "site.qph"};
 }
 
-void TestMaintenanceCommands::compactOutcome() {
+void TestMaintenanceCommands::compactOutcome()
+{
     QFETCH(QString, destinationName);
     QFETCH(bool, succeeds);
     QFETCH(QStringList, filesAfter);
@@ -176,7 +188,8 @@ void TestMaintenanceCommands::compactOutcome() {
     QCOMPARE(project.readPages().size(), size_t(1));
 }
 
-void TestMaintenanceCommands::repairEndsOnNoOrCancel_data() {
+void TestMaintenanceCommands::repairEndsOnNoOrCancel_data()
+{
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("dialogs");
     QTest::newRow("No") << int(pkp::AnswerNo) << 0;
@@ -184,7 +197,8 @@ void TestMaintenanceCommands::repairEndsOnNoOrCancel_data() {
     QTest::newRow("no box, then cancel") << int(pkp::AnswerNone) << 1;
 }
 
-void TestMaintenanceCommands::repairEndsOnNoOrCancel() {
+void TestMaintenanceCommands::repairEndsOnNoOrCancel()
+{
     QFETCH(int, answer);
     QFETCH(int, dialogs);
     Bench bench;
@@ -205,7 +219,8 @@ void TestMaintenanceCommands::repairEndsOnNoOrCancel() {
     QCOMPARE(fixture::readBytes(bench.source), bytes);
 }
 
-void TestMaintenanceCommands::repairOutcome() {
+void TestMaintenanceCommands::repairOutcome()
+{
     Bench bench;
     const QString letter = bench.dir.filePath(QStringLiteral("letter.qph"));
     QVERIFY(fixture::writeBytes(letter, QByteArray("not a database\n").repeated(100)));

@@ -39,11 +39,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("given");
         QTest::addColumn<QString>("path");
         QTest::newRow("empty") << QString() << false << QString();
-        QTest::newRow("quoted upper") << QStringLiteral("\"/x/My Site.QPH\"") << true << QStringLiteral("/x/My Site.QPH");
+        QTest::newRow("quoted upper")
+            << QStringLiteral("\"/x/My Site.QPH\"") << true << QStringLiteral("/x/My Site.QPH");
         QTest::newRow("plain") << QStringLiteral("/x/a.qph") << true << QStringLiteral("/x/a.qph");
         QTest::newRow("txt") << QStringLiteral("/x/a.txt") << true << QString();
         QTest::newRow("short") << QStringLiteral(".qph") << true << QString();
-        QTest::newRow("relative") << QStringLiteral("b.qph") << true << QDir::current().absoluteFilePath("b.qph");
+        QTest::newRow("relative") << QStringLiteral("b.qph") << true
+                                  << QDir::current().absoluteFilePath("b.qph");
     }
     void commandLine()
     {
@@ -55,7 +57,10 @@ private Q_SLOTS:
         QCOMPARE(file.path.value_or(QString()), path);
     }
 
-    void aboutTitleShowsTwoDecimals() { QCOMPARE(aboutTitle(), QStringLiteral("ぽこぺHTML v1.24")); }
+    void aboutTitleShowsTwoDecimals()
+    {
+        QCOMPARE(aboutTitle(), QStringLiteral("ぽこぺHTML v1.24"));
+    }
 };
 
 QTEST_GUILESS_MAIN(StartupRulesTest)

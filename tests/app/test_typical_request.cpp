@@ -13,16 +13,22 @@ using namespace pkp;
 
 namespace {
 
-const QByteArray kTitle = "\x93\xfa\x8b\x4c";          // 日記
+const QByteArray kTitle = "\x93\xfa\x8b\x4c";            // 日記
 const QByteArray kLinkName = "\x83\x67\x83\x62\x83\x76"; // トップ
 
 QByteArray expectedPage()
 {
-    return "<html>\r\n<head>\r\n<title>\r\n" + kTitle + "\r\n</title>\r\n</head>\r\n"
-           "<body text=\"#000000\" bgcolor=\"#FFFFC0\" link=\"#0000FF\" vlink=\"#800080\" alink=\"#FF00FF\">\r\n"
-           "<h1 align=center><font SIZE=+3>\r\n" + kTitle + "\r\n</font></h1>\r\n"
+    return "<html>\r\n<head>\r\n<title>\r\n" + kTitle +
+           "\r\n</title>\r\n</head>\r\n"
+           "<body text=\"#000000\" bgcolor=\"#FFFFC0\" link=\"#0000FF\" vlink=\"#800080\" "
+           "alink=\"#FF00FF\">\r\n"
+           "<h1 align=center><font SIZE=+3>\r\n" +
+           kTitle +
+           "\r\n</font></h1>\r\n"
            "<hr width=\"100%\"></h1>\r\n<font size=+1>\r\n<pre>\r\n<!q_pkphtm s>\r\n"
-           "Hello\r\n<a href=\"http://example.jp/\">" + kLinkName + "</a>\r\n<!q_pkphtm e>\r\n"
+           "Hello\r\n<a href=\"http://example.jp/\">" +
+           kLinkName +
+           "</a>\r\n<!q_pkphtm e>\r\n"
            "</pre>\r\n</font>\r\n</body>\r\n<hr width=\"100%\"></h1>\r\n"
            "<font size=+2><a href=\"index.htm\">\x96\xdf\x82\xe9</a></font>\r\n</html>\r\n";
 }
@@ -30,12 +36,17 @@ QByteArray expectedPage()
 QByteArray expectedIndex()
 {
     return "<html>\r\n<head>\r\n<title>\r\nSite\r\n</title>\r\n</head>\r\n"
-           "<body text=\"#000000\" bgcolor=\"#C0C0C0\" link=\"#0000EE\" vlink=\"#551A8B\" alink=\"#FF0000\">\r\n"
-           "<h1 align=center><font SIZE=+3>\r\nSite\r\n</font></h1>\r\n<hr width=\"100%\" ></h1>\r\n"
+           "<body text=\"#000000\" bgcolor=\"#C0C0C0\" link=\"#0000EE\" vlink=\"#551A8B\" "
+           "alink=\"#FF0000\">\r\n"
+           "<h1 align=center><font SIZE=+3>\r\nSite\r\n</font></h1>\r\n<hr width=\"100%\" "
+           "></h1>\r\n"
            "<center>\r\n<font size=+2>\r\n<b>\r\n"
-           "<p><a href=\"qph00000.htm\">" + kTitle + "</a></p>\r\n"
+           "<p><a href=\"qph00000.htm\">" +
+           kTitle +
+           "</a></p>\r\n"
            "</b>\r\n</font>\r\n</center>\r\n</body>\r\n"
-           "<hr width=\"100%\" ></h1>\r\n<font size=+2>\r\n<p><a href=\"\"></a></p>\r\n</font>\r\n</html>\r\n";
+           "<hr width=\"100%\" ></h1>\r\n<font size=+2>\r\n<p><a "
+           "href=\"\"></a></p>\r\n</font>\r\n</html>\r\n";
 }
 
 // Runs `step` on the modal window that is up once the event loop turns.
@@ -74,18 +85,23 @@ private Q_SLOTS:
         bool editorSeen = false;
         whenModal("frm_Edit", [&](QWidget* editor) {
             editorSeen = true;
-            QCOMPARE(editor->windowTitle(), h.window->windowTitle() + QStringLiteral(" / ＜新規＞"));
+            QCOMPARE(editor->windowTitle(),
+                     h.window->windowTitle() + QStringLiteral(" / ＜新規＞"));
             QVERIFY(!h.window->isVisible());
-            editor->findChild<QLineEdit*>(QStringLiteral("txt_Title"))->setText(QStringLiteral("日記"));
+            editor->findChild<QLineEdit*>(QStringLiteral("txt_Title"))
+                ->setText(QStringLiteral("日記"));
             auto* text = editor->findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
             text->setPlainText(QStringLiteral("Hello\n"));
             text->moveCursor(QTextCursor::End);
             actionOf(editor, "mnu_Color_3")->trigger();
 
             whenModal("frm_Link", [](QWidget* link) {
-                link->findChild<QLineEdit*>(QStringLiteral("txt_LinkName"))->setText(QStringLiteral("トップ"));
-                link->findChild<QLineEdit*>(QStringLiteral("txt_LinkURL"))->setText(QStringLiteral("http://example.jp/"));
-                QTest::mouseClick(link->findChild<QPushButton*>(QStringLiteral("cmd_Ok")), Qt::LeftButton);
+                link->findChild<QLineEdit*>(QStringLiteral("txt_LinkName"))
+                    ->setText(QStringLiteral("トップ"));
+                link->findChild<QLineEdit*>(QStringLiteral("txt_LinkURL"))
+                    ->setText(QStringLiteral("http://example.jp/"));
+                QTest::mouseClick(link->findChild<QPushButton*>(QStringLiteral("cmd_Ok")),
+                                  Qt::LeftButton);
             });
             actionOf(editor, "mnu_Link")->trigger();
             actionOf(editor, "mnu_Save")->trigger();

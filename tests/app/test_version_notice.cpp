@@ -9,7 +9,8 @@
 
 namespace {
 
-QString warning(const char* text) {
+QString warning(const char* text)
+{
     return QStringLiteral("W:") + QString::fromUtf8(text);
 }
 
@@ -27,12 +28,14 @@ private Q_SLOTS:
     void notice();
 };
 
-void TestVersionNotice::versionText() {
+void TestVersionNotice::versionText()
+{
     QCOMPARE(pkp::versionText(1.24f), QStringLiteral("01.24"));
     QCOMPARE(pkp::versionText(12.5f), QStringLiteral("12.50"));
 }
 
-void TestVersionNotice::notice_data() {
+void TestVersionNotice::notice_data()
+{
     QTest::addColumn<bool>("hasStored");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QStringList>("firstStart");
@@ -48,7 +51,8 @@ void TestVersionNotice::notice_data() {
         << true << "01.24 beta 3" << QStringList() << QStringList() << "01.24 beta 3";
 }
 
-void TestVersionNotice::notice() {
+void TestVersionNotice::notice()
+{
     QFETCH(bool, hasStored);
     QFETCH(QString, stored);
     QFETCH(QStringList, firstStart);

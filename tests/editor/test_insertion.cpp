@@ -21,7 +21,6 @@ using namespace pkp;
 
 namespace {
 
-
 QRect placeIn(QWidget* window, QWidget* widget)
 {
     return {widget->mapTo(window, QPoint(0, 0)), widget->size()};

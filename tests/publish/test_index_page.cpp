@@ -38,12 +38,9 @@ QByteArrayList head(const QByteArray& title, const QByteArray& body = kGreyBody)
 
 QByteArrayList tail(const QByteArray& backUrl, const QByteArray& backName)
 {
-    return {"</body>",
-            R"(<hr width="100%" ></h1>)",
-            "<font size=+2>",
-            "<p><a href=\"" + backUrl + "\">" + backName + "</a></p>",
-            "</font>",
-            "</html>"};
+    return {"</body>",        R"(<hr width="100%" ></h1>)",
+            "<font size=+2>", "<p><a href=\"" + backUrl + "\">" + backName + "</a></p>",
+            "</font>",        "</html>"};
 }
 
 MainPageState threePages(int editLinkPosition)

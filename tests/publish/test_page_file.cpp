@@ -22,9 +22,10 @@ struct Folders {
     QString outside(const QString& name) const { return root.path() + QLatin1Char('/') + name; }
 };
 
-QByteArray pageBytes(const QByteArray& title, const QByteArray& textAndEndMarker,
-                     const QByteArray& body =
-                         R"(<body text="#000000" bgcolor="#C0C0C0" link="#0000EE" vlink="#551A8B" alink="#FF0000">)")
+QByteArray pageBytes(
+    const QByteArray& title, const QByteArray& textAndEndMarker,
+    const QByteArray& body =
+        R"(<body text="#000000" bgcolor="#C0C0C0" link="#0000EE" vlink="#551A8B" alink="#FF0000">)")
 {
     return "<html>\r\n<head>\r\n<title>\r\n" + title + "\r\n</title>\r\n</head>\r\n" + body +
            "\r\n<h1 align=center><font SIZE=+3>\r\n" + title +
@@ -91,7 +92,8 @@ void TestPageFile::bareNames_data()
     QTest::newRow("parent") << QStringLiteral("..") << false;
     QTest::newRow("self") << QStringLiteral(".") << false;
     QTest::newRow("empty") << QString() << false;
-    QTest::newRow("embedded null") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << false;
+    QTest::newRow("embedded null")
+        << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << false;
 }
 
 void TestPageFile::bareNames()
@@ -105,15 +107,15 @@ void TestPageFile::layoutByteForByte_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("textBytes");
-    QTest::newRow("marker shares the last line") << QStringLiteral("abc")
-                                                 << QByteArray("abc<!q_pkphtm e>");
-    QTest::newRow("marker on a line of its own") << QStringLiteral("abc\n")
-                                                 << QByteArray("abc\r\n<!q_pkphtm e>");
+    QTest::newRow("marker shares the last line")
+        << QStringLiteral("abc") << QByteArray("abc<!q_pkphtm e>");
+    QTest::newRow("marker on a line of its own")
+        << QStringLiteral("abc\n") << QByteArray("abc\r\n<!q_pkphtm e>");
     QTest::newRow("lines written with CR LF")
         << QStringLiteral("\n  one\n\ntwo <b>&</b>")
         << QByteArray("\r\n  one\r\n\r\ntwo <b>&</b><!q_pkphtm e>");
-    QTest::newRow("CR LF in the text is not doubled") << QStringLiteral("a\r\nb")
-                                                      << QByteArray("a\r\nb<!q_pkphtm e>");
+    QTest::newRow("CR LF in the text is not doubled")
+        << QStringLiteral("a\r\nb") << QByteArray("a\r\nb<!q_pkphtm e>");
     QTest::newRow("japanese") << QStringLiteral("日本\nｱｲｳ")
                               << QByteArray("\x93\xfa\x96\x7b\r\n\xb1\xb2\xb3<!q_pkphtm e>");
     QTest::newRow("empty") << QString() << QByteArray("<!q_pkphtm e>");
@@ -124,8 +126,8 @@ void TestPageFile::layoutByteForByte()
     QFETCH(QString, text);
     QFETCH(QByteArray, textBytes);
     Folders folders;
-    QVERIFY(writePageFile(folders.project, QStringLiteral("qph00000.htm"), QStringLiteral("Top"),
-                          1, text)
+    QVERIFY(writePageFile(folders.project, QStringLiteral("qph00000.htm"), QStringLiteral("Top"), 1,
+                          text)
                 .ok);
     QCOMPARE(fixture::readBytes(folders.project + QStringLiteral("qph00000.htm")),
              pageBytes("Top", textBytes));
@@ -256,7 +258,8 @@ void TestPageFile::deletesOnlyItsOwnFile()
     QVERIFY(deletePageFile(folders.project, name));
     QVERIFY(!QFileInfo::exists(folders.project + name));
     QVERIFY(!deletePageFile(folders.project, name));
-    QCOMPARE(QDir(folders.project).entryList(QDir::Files), QStringList{QStringLiteral("qph00002.htm")});
+    QCOMPARE(QDir(folders.project).entryList(QDir::Files),
+             QStringList{QStringLiteral("qph00002.htm")});
 }
 
 void TestPageFile::endMarkerInTheText()
@@ -266,12 +269,13 @@ void TestPageFile::endMarkerInTheText()
     QVERIFY(!containsEndMarker(QStringLiteral("<!q_pkphtm s> <!q_pkphtm E>")));
     // Written whole, read back only up to the marker.
     Folders folders;
-    QVERIFY(writePageFile(folders.project, QStringLiteral("qph00000.htm"), QStringLiteral("t"), 1,
-                          text)
-                .ok);
+    QVERIFY(
+        writePageFile(folders.project, QStringLiteral("qph00000.htm"), QStringLiteral("t"), 1, text)
+            .ok);
     QVERIFY(fixture::readBytes(folders.project + QStringLiteral("qph00000.htm"))
                 .contains("before<!q_pkphtm e>after<!q_pkphtm e>\r\n"));
-    QCOMPARE(readPageText(folders.project, QStringLiteral("qph00000.htm")), QStringLiteral("before"));
+    QCOMPARE(readPageText(folders.project, QStringLiteral("qph00000.htm")),
+             QStringLiteral("before"));
 }
 
 QTEST_GUILESS_MAIN(TestPageFile)

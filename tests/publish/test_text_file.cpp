@@ -31,24 +31,24 @@ void TestTextFile::encodes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("ascii keeps backslash and tilde") << QStringLiteral("a\\b~<p>&amp;")
-                                                     << QByteArray("a\\b~<p>&amp;");
+    QTest::newRow("ascii keeps backslash and tilde")
+        << QStringLiteral("a\\b~<p>&amp;") << QByteArray("a\\b~<p>&amp;");
     QTest::newRow("line ends and tab") << QStringLiteral("a\tb\r\nc") << QByteArray("a\tb\r\nc");
     QTest::newRow("control codes stay in place")
         << QString::fromUtf16(u"\x1a\x1c\x7f") << QByteArray("\x1a\x1c\x7f");
     QTest::newRow("kanji") << QStringLiteral("日本") << QByteArray("\x93\xfa\x96\x7b");
     QTest::newRow("half-width katakana, one byte each")
         << QStringLiteral("ｱｲｳﾟ") << QByteArray("\xb1\xb2\xb3\xdf");
-    QTest::newRow("NEC special characters") << QStringLiteral("①№")
-                                            << QByteArray("\x87\x40\x87\x82");
+    QTest::newRow("NEC special characters")
+        << QStringLiteral("①№") << QByteArray("\x87\x40\x87\x82");
     // The IBM extension's code, whose second byte is a backslash.
     QTest::newRow("IBM extension") << QStringLiteral("纊") << QByteArray("\xfa\x5c");
     QTest::newRow("full-width tilde") << QString(QChar(0xFF5E)) << QByteArray("\x81\x60");
     QTest::newRow("wave dash") << QString(QChar(0x301C)) << QByteArray("\x81\x60");
     QTest::newRow("double vertical line") << QString(QChar(0x2016)) << QByteArray("\x81\x61");
     QTest::newRow("minus sign") << QString(QChar(0x2212)) << QByteArray("\x81\x7c");
-    QTest::newRow("cent, pound, not") << QString::fromUtf16(u"\u00a2\u00a3\u00ac")
-                                      << QByteArray("\x81\x91\x81\x92\x81\xca");
+    QTest::newRow("cent, pound, not")
+        << QString::fromUtf16(u"\u00a2\u00a3\u00ac") << QByteArray("\x81\x91\x81\x92\x81\xca");
     QTest::newRow("yen sign is not the backslash")
         << QString(QChar(0x00A5)) << QByteArray("&#165;");
     QTest::newRow("private use character ICU would send to No.")
@@ -64,8 +64,7 @@ void TestTextFile::encodes_data()
     QTest::newRow("soft hyphen and zero width space")
         << QString::fromUtf16(u"a\u00adb\u200bc") << QByteArray("a&#173;b&#8203;c");
     QTest::newRow("unpaired surrogate")
-        << (QStringLiteral("a") + QChar(0xD842) + QStringLiteral("b"))
-        << QByteArray("a&#65533;b");
+        << (QStringLiteral("a") + QChar(0xD842) + QStringLiteral("b")) << QByteArray("a&#65533;b");
     QTest::newRow("unpaired surrogate at the end")
         << (QStringLiteral("a") + QChar(0xD842)) << QByteArray("a&#65533;");
     QTest::newRow("empty") << QString() << QByteArray();
@@ -86,8 +85,8 @@ void TestTextFile::decodes_data()
     QTest::newRow("ascii") << QByteArray("a\\b~\r\n") << QStringLiteral("a\\b~\r\n");
     QTest::newRow("control codes stay in place")
         << QByteArray("\x1a\x1c\x7f") << QString::fromUtf16(u"\x1a\x1c\x7f");
-    QTest::newRow("half-width katakana") << QByteArray("\xb1\xb2\xb3\xdf")
-                                         << QStringLiteral("ｱｲｳﾟ");
+    QTest::newRow("half-width katakana")
+        << QByteArray("\xb1\xb2\xb3\xdf") << QStringLiteral("ｱｲｳﾟ");
     QTest::newRow("NEC and IBM extensions")
         << QByteArray("\x87\x40\xfa\x5c\xed\x40") << QStringLiteral("①纊纊");
     QTest::newRow("0x8160 is the full-width tilde")
@@ -96,7 +95,8 @@ void TestTextFile::decodes_data()
         << QByteArray("a\x85\x40z") << QString::fromUtf16(u"a\uFFFDz");
     QTest::newRow("lead byte before a space")
         << QByteArray("\x81 z") << QString::fromUtf16(u"\uFFFD z");
-    QTest::newRow("lead byte at the end") << QByteArray("ab\x81") << QString::fromUtf16(u"ab\uFFFD");
+    QTest::newRow("lead byte at the end")
+        << QByteArray("ab\x81") << QString::fromUtf16(u"ab\uFFFD");
     QTest::newRow("bytes no code uses") << QByteArray("\x80\xa0\xfd\xfe\xff")
                                         << QString::fromUtf16(u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
 }

@@ -7,10 +7,10 @@
 #include <QDateTime>
 #include <QDir>
 
-#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace pkp;
 
@@ -42,8 +42,9 @@ QStringList bodyRows(const QString& path)
     Statement query(db, "SELECT SortingKey, SubTitle, FileName, Color FROM t_Body ORDER BY rowid");
     QStringList rows;
     while (query.step())
-        rows << QStringLiteral("%1|%2|%3|%4").arg(query.integer(0, -1)).arg(query.text(1),
-                                                                        query.text(2))
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(query.integer(0, -1))
+                    .arg(query.text(1), query.text(2))
                     .arg(query.integer(3, -1));
     return rows;
 }
@@ -73,9 +74,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("backName");
         QTest::addColumn<QString>("backUrl");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("title and name") << "a<b" << "x,y" << "" << "メインタイトルに無効な文字\",<>等が使用されています";
-        QTest::newRow("name") << "ok" << "x,y" << "\"" << "戻り先名称に無効な文字\",<>等が使用されています";
-        QTest::newRow("url") << "ok" << "ok" << "http://a/?q=\"1\"" << "戻り先ＵＲＬに無効な文字\",<>等が使用されています";
+        QTest::newRow("title and name") << "a<b"
+                                        << "x,y"
+                                        << ""
+                                        << "メインタイトルに無効な文字\",<>等が使用されています";
+        QTest::newRow("name") << "ok"
+                              << "x,y"
+                              << "\""
+                              << "戻り先名称に無効な文字\",<>等が使用されています";
+        QTest::newRow("url") << "ok"
+                             << "ok"
+                             << "http://a/?q=\"1\""
+                             << "戻り先ＵＲＬに無効な文字\",<>等が使用されています";
     }
     void refusesTheFirstInvalidFieldOnly()
     {
@@ -110,7 +120,8 @@ private Q_SLOTS:
 
         const MainRecord record = *db.readMainRecord();
         QCOMPARE(record.aplVersion, double(1.24f));
-        QCOMPARE(record.mainTitle, QStringLiteral("  私のサイト ")); // trimmed only from the next commit on
+        QCOMPARE(record.mainTitle,
+                 QStringLiteral("  私のサイト ")); // trimmed only from the next commit on
         QCOMPARE(record.color, 3);
         QCOMPARE(record.editLinkPosition, 2);
         QVERIFY(QDateTime::fromString(record.updateDate, Qt::ISODate).isValid());
@@ -130,8 +141,9 @@ private Q_SLOTS:
         std::rotate(pages.begin(), pages.begin() + 2, pages.end());
         QVERIFY(commitMainPage(&db, stateWith(pages), true).accepted);
         db.close();
-        QCOMPARE(bodyRows(project_), (QStringList{"1|Gamma|qph00002.htm|7", "2|Alpha|qph00000.htm|1",
-                                                  "3|Beta|qph00001.htm|4"}));
+        QCOMPARE(bodyRows(project_),
+                 (QStringList{"1|Gamma|qph00002.htm|7", "2|Alpha|qph00000.htm|1",
+                              "3|Beta|qph00001.htm|4"}));
     }
 
     void rowZeroAloneEmptiesThePageTable()
@@ -176,15 +188,18 @@ private Q_SLOTS:
     // A store that fails half way leaves the previous commit whole and says why.
     void failedStoreKeepsThePreviousCommit()
     {
-        QVERIFY(fixture::execSql(project_, QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON t_Body WHEN NEW.SubTitle = 'Gamma' "
-            "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;")));
+        QVERIFY(fixture::execSql(
+            project_,
+            QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE INSERT ON t_Body WHEN NEW.SubTitle = 'Gamma' "
+                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;")));
         const QByteArray before = fixture::readBytes(project_);
         ProjectDatabase db;
         QVERIFY(db.open(project_));
         const CommitResult result = commitMainPage(&db, stateWith(alphaBetaGamma()), true);
         QVERIFY(result.accepted);
-        QVERIFY2(result.storeError.contains(QStringLiteral("disk I/O error")), qPrintable(result.storeError));
+        QVERIFY2(result.storeError.contains(QStringLiteral("disk I/O error")),
+                 qPrintable(result.storeError));
         QCOMPARE(db.readPages(), (std::vector<PageRow>{{"Old", "qph00009.htm", 2}}));
         QCOMPARE(db.readMainRecord()->aplVersion, double(1.3f));
         db.close();

@@ -32,7 +32,8 @@ private Q_SLOTS:
         PageList list;
         list.reset(QStringLiteral("qph00003.htm"), threePages());
         QCOMPARE(list.count(), 4);
-        QCOMPARE(list.row(0), (PageRow{QStringLiteral("＜新規＞"), QStringLiteral("qph00003.htm"), 1}));
+        QCOMPARE(list.row(0),
+                 (PageRow{QStringLiteral("＜新規＞"), QStringLiteral("qph00003.htm"), 1}));
         QCOMPARE(list.selectedRow(), -1);
         QCOMPARE(list.pages(), threePages());
     }

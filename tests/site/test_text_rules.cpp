@@ -38,7 +38,8 @@ private Q_SLOTS:
         QTest::newRow("both ends") << QStringLiteral("  Top  ") << QStringLiteral("Top");
         QTest::newRow("inner kept") << QStringLiteral(" a b ") << QStringLiteral("a b");
         QTest::newRow("only spaces") << QStringLiteral("   ") << QString();
-        QTest::newRow("ideographic space kept") << QStringLiteral("\u3000a\u3000") << QStringLiteral("\u3000a\u3000");
+        QTest::newRow("ideographic space kept")
+            << QStringLiteral("\u3000a\u3000") << QStringLiteral("\u3000a\u3000");
         QTest::newRow("tab kept") << QStringLiteral("\ta ") << QStringLiteral("\ta");
     }
     void trimRemovesHalfWidthSpacesOnly()

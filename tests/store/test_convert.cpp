@@ -29,11 +29,13 @@ const char* const kOldMainRecord =
     "INSERT INTO t_Main VALUES (1.2000000476837158, '2001-01-01T00:00:00', '/old/a.qph', "
     "'/old/', 3, 'Title', 'Home', 'http://example.com/', 2, 3);";
 
-QString folderOf(const QTemporaryDir& dir) {
+QString folderOf(const QTemporaryDir& dir)
+{
     return dir.path() + QLatin1Char('/');
 }
 
-QStringList entries(const QString& folder) {
+QStringList entries(const QString& folder)
+{
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
@@ -46,7 +48,8 @@ struct StoredPage {
 };
 
 // The page rows in the order they were added, with their keys as stored.
-QList<StoredPage> storedPages(const QString& path) {
+QList<StoredPage> storedPages(const QString& path)
+{
     pkp::Database db;
     QList<StoredPage> rows;
     if (!db.openExclusive(path))
@@ -77,7 +80,8 @@ private Q_SLOTS:
     void applicationFolderRefused();
 };
 
-void TestConvert::alignmentByStamp_data() {
+void TestConvert::alignmentByStamp_data()
+{
     QTest::addColumn<float>("stamp");
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("expected");
@@ -87,7 +91,8 @@ void TestConvert::alignmentByStamp_data() {
     QTest::newRow("1.23 keeps its own") << 1.23f << 2 << 2;
 }
 
-void TestConvert::alignmentByStamp() {
+void TestConvert::alignmentByStamp()
+{
     QFETCH(float, stamp);
     QFETCH(int, stored);
     QFETCH(int, expected);
@@ -109,7 +114,8 @@ void TestConvert::alignmentByStamp() {
     QVERIFY(record->aplVersion == double(pkp::kAppVersion));
 }
 
-void TestConvert::carriesEverythingOver() {
+void TestConvert::carriesEverythingOver()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     fixture::ProjectSpec spec;
@@ -165,7 +171,8 @@ void TestConvert::carriesEverythingOver() {
     QCOMPARE(storedPages(path), expected);
 }
 
-void TestConvert::noPagesGiveNoRows() {
+void TestConvert::noPagesGiveNoRows()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("empty.qph"));
     fixture::ProjectSpec spec;
@@ -180,7 +187,8 @@ void TestConvert::noPagesGiveNoRows() {
     QVERIFY(project.readPages().empty());
 }
 
-void TestConvert::nullsStayNull() {
+void TestConvert::nullsStayNull()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.qph"));
     QVERIFY(fixture::execSql(
@@ -206,7 +214,8 @@ void TestConvert::nullsStayNull() {
     QCOMPARE(page.integer(1, 0), 1);
 }
 
-void TestConvert::leftoverCopyIsReplaced() {
+void TestConvert::leftoverCopyIsReplaced()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     fixture::ProjectSpec spec;
@@ -224,7 +233,8 @@ void TestConvert::leftoverCopyIsReplaced() {
     QCOMPARE(project.readMainRecord()->mainTitle, QStringLiteral("kept"));
 }
 
-void TestConvert::templateMissing() {
+void TestConvert::templateMissing()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     fixture::ProjectSpec spec;
@@ -242,7 +252,8 @@ void TestConvert::templateMissing() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
-void TestConvert::failureLeavesOldFileUntouched_data() {
+void TestConvert::failureLeavesOldFileUntouched_data()
+{
     QTest::addColumn<QString>("oldSql");
     QTest::addColumn<QString>("errorPart");
     const QString schema = QString::fromUtf8(kOldSchema);
@@ -280,7 +291,8 @@ void TestConvert::failureLeavesOldFileUntouched_data() {
         << QString::fromUtf8(pkp::msg::kRecordsMissing);
 }
 
-void TestConvert::failureLeavesOldFileUntouched() {
+void TestConvert::failureLeavesOldFileUntouched()
+{
     QFETCH(QString, oldSql);
     QFETCH(QString, errorPart);
     QTemporaryDir dir;
@@ -299,7 +311,8 @@ void TestConvert::failureLeavesOldFileUntouched() {
     QVERIFY2(reopened.openExclusive(path), qPrintable(reopened.lastError()));
 }
 
-void TestConvert::oldFileHeldElsewhere() {
+void TestConvert::oldFileHeldElsewhere()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     fixture::ProjectSpec spec;
@@ -318,7 +331,8 @@ void TestConvert::oldFileHeldElsewhere() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
-void TestConvert::applicationFolderRefused() {
+void TestConvert::applicationFolderRefused()
+{
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("app")));
     const QString appTemplate = dir.filePath(QStringLiteral("app/q_pkphtm.qpa"));

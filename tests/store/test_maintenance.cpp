@@ -18,16 +18,19 @@ using pkp::PageRow;
 
 namespace {
 
-QStringList entries(const QString& folder) {
+QStringList entries(const QString& folder)
+{
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-QString longTitle(int number) {
+QString longTitle(int number)
+{
     return QStringLiteral("%1 ").arg(number, 3, 10, QLatin1Char('0')) +
            QString(220, QChar(0x3042)); // 660 bytes, a few rows to a database page
 }
 
-fixture::ProjectSpec manyPages(int count) {
+fixture::ProjectSpec manyPages(int count)
+{
     fixture::ProjectSpec spec;
     spec.mainTitle = QStringLiteral("大きなサイト");
     spec.backName = QStringLiteral("戻る");
@@ -46,7 +49,8 @@ struct Snapshot {
     std::vector<PageRow> pages;
 };
 
-std::optional<Snapshot> snapshot(const QString& path) {
+std::optional<Snapshot> snapshot(const QString& path)
+{
     pkp::ProjectDatabase project;
     if (!project.open(path))
         return std::nullopt;
@@ -56,7 +60,8 @@ std::optional<Snapshot> snapshot(const QString& path) {
     return Snapshot{*main, project.readPages()};
 }
 
-void compareMain(const pkp::MainRecord& a, const pkp::MainRecord& b) {
+void compareMain(const pkp::MainRecord& a, const pkp::MainRecord& b)
+{
     QCOMPARE(a.mainTitle, b.mainTitle);
     QCOMPARE(a.backName, b.backName);
     QCOMPARE(a.backUrl, b.backUrl);
@@ -68,7 +73,8 @@ void compareMain(const pkp::MainRecord& a, const pkp::MainRecord& b) {
     QVERIFY(a.aplVersion == b.aplVersion);
 }
 
-bool intact(const QString& path) {
+bool intact(const QString& path)
+{
     pkp::Database db;
     if (!db.openExclusive(path))
         return false;
@@ -82,7 +88,8 @@ struct FileImage {
     QByteArray bytes;
     int pageSize = 0;
 
-    explicit FileImage(const QByteArray& data) : bytes(data) {
+    explicit FileImage(const QByteArray& data) : bytes(data)
+    {
         const int stored = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
         pageSize = stored == 1 ? 65536 : stored;
     }
@@ -90,11 +97,13 @@ struct FileImage {
     qsizetype headerStart(int page) const { return pageStart(page) + (page == 1 ? 100 : 0); }
     int byteAt(qsizetype offset) const { return uchar(bytes[offset]); }
     int u16(qsizetype offset) const { return (byteAt(offset) << 8) | byteAt(offset + 1); }
-    int u32(qsizetype offset) const {
+    int u32(qsizetype offset) const
+    {
         return int((quint32(byteAt(offset)) << 24) | (quint32(byteAt(offset + 1)) << 16) |
                    (quint32(byteAt(offset + 2)) << 8) | quint32(byteAt(offset + 3)));
     }
-    qint64 varint(qsizetype& offset) const {
+    qint64 varint(qsizetype& offset) const
+    {
         qint64 value = 0;
         for (int i = 0; i < 9; ++i) {
             const int b = byteAt(offset++);
@@ -107,7 +116,8 @@ struct FileImage {
         return value;
     }
     // The child pages of an interior table page, left to right.
-    QList<int> children(int page) const {
+    QList<int> children(int page) const
+    {
         const qsizetype header = headerStart(page);
         QList<int> result;
         if (byteAt(header) != 0x05)
@@ -119,7 +129,8 @@ struct FileImage {
         return result;
     }
     // The rowids held by a leaf table page.
-    std::set<qint64> rowids(int page) const {
+    std::set<qint64> rowids(int page) const
+    {
         const qsizetype header = headerStart(page);
         std::set<qint64> result;
         const int cells = u16(header + 3);
@@ -132,7 +143,8 @@ struct FileImage {
     }
 };
 
-int rootPage(const QString& path, const char* table) {
+int rootPage(const QString& path, const char* table)
+{
     pkp::Database db;
     if (!db.openExclusive(path))
         return 0;
@@ -141,7 +153,8 @@ int rootPage(const QString& path, const char* table) {
     return query.step() ? query.integer(0, 0) : 0;
 }
 
-QMap<qint64, PageRow> pagesByRowid(const QString& path) {
+QMap<qint64, PageRow> pagesByRowid(const QString& path)
+{
     pkp::Database db;
     QMap<qint64, PageRow> rows;
     if (!db.openExclusive(path))
@@ -153,7 +166,8 @@ QMap<qint64, PageRow> pagesByRowid(const QString& path) {
 }
 
 // Runs as a second process: holds the file exclusively until its input closes.
-int holdLocked(const QString& path) {
+int holdLocked(const QString& path)
+{
     pkp::Database db;
     if (!db.openExclusive(path)) {
         std::puts("failed");
@@ -185,7 +199,8 @@ private Q_SLOTS:
     void repairUnreadableSettingsFails();
 };
 
-void TestMaintenance::compactOntoItself() {
+void TestMaintenance::compactOntoItself()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     QVERIFY(fixture::makeProject(path, manyPages(120)));
@@ -206,7 +221,8 @@ void TestMaintenance::compactOntoItself() {
     QCOMPARE(after->pages, before->pages);
 }
 
-void TestMaintenance::compactIntoNewName() {
+void TestMaintenance::compactIntoNewName()
+{
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("site.qph"));
     const QString destination = dir.filePath(QStringLiteral("small.qph"));
@@ -229,7 +245,8 @@ void TestMaintenance::compactIntoNewName() {
              QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph")}));
 }
 
-void TestMaintenance::compactOntoExistingFileRefused() {
+void TestMaintenance::compactOntoExistingFileRefused()
+{
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("site.qph"));
     const QString other = dir.filePath(QStringLiteral("other.qph"));
@@ -246,7 +263,8 @@ void TestMaintenance::compactOntoExistingFileRefused() {
     QCOMPARE(fixture::readBytes(other), otherBytes);
 }
 
-void TestMaintenance::leftoverTempFileRefused() {
+void TestMaintenance::leftoverTempFileRefused()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     QVERIFY(fixture::makeProject(path, manyPages(3)));
@@ -263,7 +281,8 @@ void TestMaintenance::leftoverTempFileRefused() {
     QCOMPARE(fixture::readBytes(temp), QByteArray("earlier attempt"));
 }
 
-void TestMaintenance::fileHeldByAnotherProcess() {
+void TestMaintenance::fileHeldByAnotherProcess()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     QVERIFY(fixture::makeProject(path, manyPages(3)));
@@ -286,13 +305,15 @@ void TestMaintenance::fileHeldByAnotherProcess() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
-void TestMaintenance::notADatabase_data() {
+void TestMaintenance::notADatabase_data()
+{
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("text") << QByteArray("This is a letter, not a project file.\n").repeated(200);
     QTest::newRow("empty") << QByteArray();
 }
 
-void TestMaintenance::notADatabase() {
+void TestMaintenance::notADatabase()
+{
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("letter.qph"));
@@ -310,7 +331,8 @@ void TestMaintenance::notADatabase() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("letter.qph")});
 }
 
-void TestMaintenance::repairIntactFileLeavesItAlone() {
+void TestMaintenance::repairIntactFileLeavesItAlone()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     QVERIFY(fixture::makeProject(path, manyPages(20)));
@@ -323,13 +345,15 @@ void TestMaintenance::repairIntactFileLeavesItAlone() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
-void TestMaintenance::repairDamagedPages_data() {
+void TestMaintenance::repairDamagedPages_data()
+{
     QTest::addColumn<bool>("wholeHeader");
     QTest::newRow("page header destroyed") << true;
     QTest::newRow("cell pointers destroyed") << false;
 }
 
-void TestMaintenance::repairDamagedPages() {
+void TestMaintenance::repairDamagedPages()
+{
     QFETCH(bool, wholeHeader);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
@@ -376,7 +400,8 @@ void TestMaintenance::repairDamagedPages() {
         QCOMPARE(after->pages.size(), expected.size());
 }
 
-void TestMaintenance::repairUnreadableSettingsFails() {
+void TestMaintenance::repairUnreadableSettingsFails()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     QVERIFY(fixture::makeProject(path, manyPages(5)));
@@ -394,7 +419,8 @@ void TestMaintenance::repairUnreadableSettingsFails() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc == 3 && qstrcmp(argv[1], "--hold") == 0)
         return holdLocked(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);

@@ -46,25 +46,28 @@ private Q_SLOTS:
     void pagesComeBackInSortingKeyOrder()
     {
         QVERIFY(fixture::makeProject(path("order.qph")));
-        QVERIFY(fixture::execSql(path("order.qph"), QStringLiteral(
-            "INSERT INTO t_Body VALUES (3, 'C', 'qph00002.htm', 3);"
-            "INSERT INTO t_Body VALUES (1, 'A', 'qph00000.htm', 1);"
-            "INSERT INTO q_Body VALUES (2, 'B', 'qph00001.htm', 2);")));
+        QVERIFY(fixture::execSql(
+            path("order.qph"),
+            QStringLiteral("INSERT INTO t_Body VALUES (3, 'C', 'qph00002.htm', 3);"
+                           "INSERT INTO t_Body VALUES (1, 'A', 'qph00000.htm', 1);"
+                           "INSERT INTO q_Body VALUES (2, 'B', 'qph00001.htm', 2);")));
         ProjectDatabase db;
         QVERIFY(db.open(path("order.qph")));
-        const std::vector<PageRow> expected = {{"A", "qph00000.htm", 1}, {"B", "qph00001.htm", 2},
-                                               {"C", "qph00002.htm", 3}};
+        const std::vector<PageRow> expected = {
+            {"A", "qph00000.htm", 1}, {"B", "qph00001.htm", 2}, {"C", "qph00002.htm", 3}};
         QCOMPARE(db.readPages(), expected);
     }
 
     void nullFieldsReadAsTheirDefaults()
     {
         QVERIFY(fixture::makeProject(path("nulls.qph")));
-        QVERIFY(fixture::execSql(path("nulls.qph"), QStringLiteral(
-            "UPDATE t_Main SET AplVersion = NULL, MainTitle = NULL, BackName = NULL, BackURL = NULL, "
-            "HtmlCounter = NULL, Color = NULL, EditLinkPosition = NULL;"
-            "INSERT INTO t_Body VALUES (1, NULL, NULL, NULL);"
-            "INSERT INTO t_Body VALUES (NULL, 'late', 'x.htm', 4);")));
+        QVERIFY(fixture::execSql(
+            path("nulls.qph"),
+            QStringLiteral("UPDATE t_Main SET AplVersion = NULL, MainTitle = NULL, BackName = "
+                           "NULL, BackURL = NULL, "
+                           "HtmlCounter = NULL, Color = NULL, EditLinkPosition = NULL;"
+                           "INSERT INTO t_Body VALUES (1, NULL, NULL, NULL);"
+                           "INSERT INTO t_Body VALUES (NULL, 'late', 'x.htm', 4);")));
         ProjectDatabase db;
         QVERIFY(db.open(path("nulls.qph")));
         const MainRecord record = *db.readMainRecord();
@@ -75,7 +78,8 @@ private Q_SLOTS:
         QCOMPARE(record.editLinkPosition, 1);
         const std::vector<PageRow> pages = db.readPages();
         QCOMPARE(pages.size(), std::size_t(2));
-        QVERIFY(pages[0] == (PageRow{"late", "x.htm", 4}) || pages[1] == (PageRow{"late", "x.htm", 4}));
+        QVERIFY(pages[0] == (PageRow{"late", "x.htm", 4}) ||
+                pages[1] == (PageRow{"late", "x.htm", 4}));
         QVERIFY(pages[0] == (PageRow{"", "", 1}) || pages[1] == (PageRow{"", "", 1}));
     }
 
@@ -83,11 +87,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("setup");
         QTest::addColumn<QString>("errorPart");
-        QTest::newRow("missing file") << QByteArray("missing") << QStringLiteral("ファイルを開けません");
-        QTest::newRow("text file") << QByteArray("text") << QStringLiteral("データベースファイルではありません");
-        QTest::newRow("empty database") << QByteArray("emptydb") << QStringLiteral("プロジェクトファイルではありません");
-        QTest::newRow("no t_Main record") << QByteArray("norecord") << QStringLiteral("プロジェクトファイルではありません");
-        QTest::newRow("no q_Body") << QByteArray("noquery") << QStringLiteral("プロジェクトファイルではありません");
+        QTest::newRow("missing file")
+            << QByteArray("missing") << QStringLiteral("ファイルを開けません");
+        QTest::newRow("text file")
+            << QByteArray("text") << QStringLiteral("データベースファイルではありません");
+        QTest::newRow("empty database")
+            << QByteArray("emptydb") << QStringLiteral("プロジェクトファイルではありません");
+        QTest::newRow("no t_Main record")
+            << QByteArray("norecord") << QStringLiteral("プロジェクトファイルではありません");
+        QTest::newRow("no q_Body")
+            << QByteArray("noquery") << QStringLiteral("プロジェクトファイルではありません");
         QTest::newRow("damaged header") << QByteArray("damaged") << QString();
     }
     void refusesWhatIsNoProject()
@@ -131,14 +140,17 @@ private Q_SLOTS:
         QVERIFY(db.open(path("held.qph")));
 
         QProcess other;
-        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--try-open"), path("held.qph")});
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--try-open"), path("held.qph")});
         QVERIFY(other.waitForFinished(20000));
         const QString output = QString::fromUtf8(other.readAllStandardOutput());
         QCOMPARE(other.exitCode(), 1);
-        QVERIFY2(output.contains(QStringLiteral("ファイルは他のプログラムで使用中です")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("ファイルは他のプログラムで使用中です")),
+                 qPrintable(output));
 
         db.close();
-        other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--try-open"), path("held.qph")});
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--try-open"), path("held.qph")});
         QVERIFY(other.waitForFinished(20000));
         QCOMPARE(other.exitCode(), 0);
     }
