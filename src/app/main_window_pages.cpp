@@ -43,6 +43,8 @@ void MainWindow::openPageEditor()
                               services_.appFolder,
                               windowTitle()};
         PageEditor editor(context, this);
+        // Closing the editor by its close box must not end the program while we are hidden.
+        editor.setAttribute(Qt::WA_QuitOnClose, false);
         editor.setWindowTitle(windowTitle() + QStringLiteral(" / ") + pages_.row(row).title);
         editor.exec();
     }
