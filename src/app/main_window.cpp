@@ -6,6 +6,7 @@
 #include "ui_metrics.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSessionManager>
 
 namespace pkp {
 
@@ -70,6 +72,11 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     setFixedSize(twipsToPixels(kClientWidth),
                  twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
     connect(&pages_, &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
+    // Logging off or shutting down goes through the same commit as closing the window.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        if (!commitMainPage() && session.allowsInteraction())
+            session.cancel();
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -122,6 +129,16 @@ void MainWindow::buildControls()
                                                         QItemSelectionModel::ClearAndSelect);
         }
         lstMain_->viewport()->update();
+    });
+    // A list box of one selection is never emptied by the user: a click beside the rows or a
+    // Ctrl+click keeps the selected row, so the view and the page list always agree.
+    connect(lstMain_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (pages_.selectedRow() >= 0 && !lstMain_->selectionModel()->hasSelection()) {
+            const QSignalBlocker block(lstMain_->selectionModel());
+            lstMain_->selectionModel()->setCurrentIndex(pages_.index(pages_.selectedRow()),
+                                                        QItemSelectionModel::ClearAndSelect);
+            lstMain_->viewport()->update();
+        }
     });
     connect(lstMain_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         // A double-click beside the rows selects nothing and opens nothing.

@@ -92,6 +92,7 @@ private:
     void closeProjectTables();
     bool passesVersionCheck(const QString& folder, const QString& path);
     void loadProjectRecords();
+    void markLinkPosition(int entry);
     void resetToEmptyProject();
     bool copyTemplateTo(const QString& path);
 

@@ -121,13 +121,14 @@ bool MainWindow::commitMainPage()
 bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check check)
 {
     closeProjectTables();
+    bool opened = false;
     {
         BusyCursor busy;
-        if (!database_.open(path, check)) {
-            const QString error = database_.lastError();
-            services_.prompter.showWarning(error);
-            return false;
-        }
+        opened = database_.open(path, check);
+    }
+    if (!opened) {
+        services_.prompter.showWarning(database_.lastError());
+        return false;
     }
     if (recent_.add(path))
         refreshRecentMenu();
@@ -215,7 +216,7 @@ void MainWindow::loadProjectRecords()
     txtBackName_->setText(main.backName);
     txtBackUrl_->setText(main.backUrl);
     colorMenu_.setColorChoice(main.color);
-    linkPositionClicked(main.editLinkPosition + 10);
+    markLinkPosition(main.editLinkPosition);
     pages_.reset(pageFileName(main.htmlCounter), database_.readPages());
 }
 
@@ -227,13 +228,19 @@ void MainWindow::colorClicked(int number)
 
 void MainWindow::linkPositionClicked(int number)
 {
-    for (QAction* entry : mnuEditLinkPosition_)
-        entry->setChecked(false);
-    const int marked = number > 9 ? number - 10 : number;
-    if (marked >= 1 && marked <= 3)
-        mnuEditLinkPosition_[std::size_t(marked - 1)]->setChecked(true);
+    markLinkPosition(number > 9 ? number - 10 : number);
+    // Numbers of 10 and more only set the mark, as loading does.
     if (number < 10)
         commitMainPage();
+}
+
+void MainWindow::markLinkPosition(int entry)
+{
+    // Loading marks through here and never commits, whatever the stored value.
+    for (QAction* action : mnuEditLinkPosition_)
+        action->setChecked(false);
+    if (entry >= 1 && entry <= 3)
+        mnuEditLinkPosition_[std::size_t(entry - 1)]->setChecked(true);
 }
 
 void MainWindow::resetToEmptyProject()
@@ -243,7 +250,7 @@ void MainWindow::resetToEmptyProject()
     txtBackName_->clear();
     txtBackUrl_->clear();
     colorMenu_.setColorChoice(1);
-    linkPositionClicked(1 + 10);
+    markLinkPosition(1);
 }
 
 bool MainWindow::copyTemplateTo(const QString& path)

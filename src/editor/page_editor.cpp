@@ -11,6 +11,7 @@
 #include "ui_metrics.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -151,6 +152,16 @@ void PageEditor::reject()
 {
     if (queryClose())
         QDialog::reject();
+}
+
+void PageEditor::keyPressEvent(QKeyEvent* event)
+{
+    // The editor has no cancel button: Esc in a box is not a request to close the window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void PageEditor::cutFocused()

@@ -54,10 +54,11 @@ public:
     // The modal insertion dialogs are shown through this, so callers can stand in for it.
     void setDialogRunner(std::function<int(InsertionDialog&)> runner);
 
-    void reject() override; // Esc, the close box and File > close ask first
+    void reject() override; // the close box and File > close ask first
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildClient(QWidget* client);

@@ -157,7 +157,7 @@ void PageEditor::loadPageContent()
     const std::optional<MainRecord> record = context_.database.readMainRecord();
     const QString& fileName = pages.row(row).fileName;
     // Only a bare name in the project folder is read; anything else reads as missing.
-    if (record && !record->filePath.isEmpty() && isBareFileName(fileName))
+    if (record && !record->filePath.isEmpty() && isPageFileName(fileName))
         body = readPageText(record->filePath, fileName);
     text_->setPlainText(body);
     savedText_ = text_->toPlainText();

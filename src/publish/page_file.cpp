@@ -54,11 +54,15 @@ QString pageFileName(int n)
            QStringLiteral(".htm");
 }
 
-bool isBareFileName(const QString& name)
+bool isPageFileName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0)) &&
-           !QDir::isAbsolutePath(name);
+    const bool bare = !name.isEmpty() && name != QLatin1String(".") &&
+                      name != QLatin1String("..") && !name.contains(u'/') &&
+                      !name.contains(u'\\') && !name.contains(QChar(0)) &&
+                      !QDir::isAbsolutePath(name);
+    const bool html = name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+                      name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+    return bare && html && name.compare(QLatin1String("index.htm"), Qt::CaseInsensitive) != 0;
 }
 
 bool containsEndMarker(const QString& text)
@@ -103,7 +107,7 @@ QString pageFileText(const QString& title, int color, const QString& text)
 WriteResult writePageFile(const QString& folder, const QString& fileName, const QString& title,
                           int color, const QString& text)
 {
-    if (!isBareFileName(fileName))
+    if (!isPageFileName(fileName))
         return {false, QString::fromUtf8(msg::kNotBareFileName)};
     return writeCp932File(folder + fileName, pageFileText(title, color, text));
 }
@@ -121,7 +125,7 @@ QString pageTextFromFile(const QString& fileText)
 
 QString readPageText(const QString& folder, const QString& fileName)
 {
-    if (!isBareFileName(fileName))
+    if (!isPageFileName(fileName))
         return {};
     const std::optional<QString> fileText = readCp932File(folder + fileName);
     return fileText ? pageTextFromFile(*fileText) : QString();
@@ -129,7 +133,7 @@ QString readPageText(const QString& folder, const QString& fileName)
 
 bool deletePageFile(const QString& folder, const QString& fileName)
 {
-    return isBareFileName(fileName) && QFile::remove(folder + fileName);
+    return isPageFileName(fileName) && QFile::remove(folder + fileName);
 }
 
 } // namespace pkp

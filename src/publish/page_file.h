@@ -13,8 +13,9 @@ inline constexpr const char* kEndMarker = "<!q_pkphtm e>";
 // "qph" + n as five digits + ".htm"; a longer number is written whole.
 QString pageFileName(int n);
 
-// Only a bare name inside the project folder is ever opened, written or deleted.
-bool isBareFileName(const QString& name);
+// Only a bare ".htm" name inside the project folder is ever opened, written or deleted as a
+// page: never a path out of it, nor the project file, the template or index.htm.
+bool isPageFileName(const QString& name);
 
 // The format has no escape for the end marker: a text holding it would come back cut there.
 bool containsEndMarker(const QString& text);

@@ -7,6 +7,18 @@
 
 namespace pkp {
 
+namespace {
+
+// The two reads a project must answer; a file whose tables lack a field fails to prepare them.
+constexpr const char* kReadMainRecord =
+    "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
+    "MainTitle, BackName, BackURL, Color, EditLinkPosition "
+    "FROM t_Main ORDER BY rowid LIMIT 1";
+constexpr const char* kReadPages =
+    "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body ORDER BY SortingKey";
+
+} // namespace
+
 QString currentUpdateDate()
 {
     return QDateTime::currentDateTime().toString(Qt::ISODate);
@@ -35,8 +47,10 @@ void ProjectDatabase::close()
 
 bool ProjectDatabase::hasProjectTables()
 {
-    return db_.hasTableOrView("t_Main", "table") && db_.hasTableOrView("t_Body", "table") &&
-           db_.hasTableOrView("q_Body", "view");
+    if (!db_.hasTableOrView("t_Main", "table") || !db_.hasTableOrView("t_Body", "table") ||
+        !db_.hasTableOrView("q_Body", "view"))
+        return false;
+    return Statement(db_, kReadMainRecord).ok() && Statement(db_, kReadPages).ok();
 }
 
 bool ProjectDatabase::hasMainRecord()
@@ -47,9 +61,7 @@ bool ProjectDatabase::hasMainRecord()
 
 std::optional<MainRecord> ProjectDatabase::readMainRecord()
 {
-    Statement query(db_, "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
-                         "MainTitle, BackName, BackURL, Color, EditLinkPosition "
-                         "FROM t_Main ORDER BY rowid LIMIT 1");
+    Statement query(db_, kReadMainRecord);
     if (!query.step())
         return std::nullopt;
     MainRecord record;
@@ -70,9 +82,9 @@ std::optional<MainRecord> ProjectDatabase::readMainRecord()
 std::vector<PageRow> ProjectDatabase::readPages()
 {
     std::vector<PageRow> pages;
-    Statement query(db_, "SELECT SubTitle, FileName, Color FROM q_Body");
+    Statement query(db_, kReadPages);
     while (query.step())
-        pages.push_back({query.text(0), query.text(1), query.integer(2, 1)});
+        pages.push_back({query.text(1), query.text(2), query.integer(3, 1)});
     return pages;
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 using namespace pkp;
 
@@ -353,18 +354,19 @@ private Q_SLOTS:
         const QString victim = dir_.filePath(QStringLiteral("victim.htm"));
         QVERIFY(fixture::writeBytes(victim, "keep me"));
         fixture::ProjectSpec spec;
-        spec.pages = {{"up", "../victim.htm", 1}, {"abs", victim, 1}};
+        spec.pages = {{"up", "../victim.htm", 1}, {"abs", victim, 1}, {"self", "site.qph", 1}};
         const QString path = project(spec);
         MainWindowHarness h;
         h.window->startUp(QString());
         h.openThroughDialog(path);
-        for (int row : {2, 1}) {
+        for (int row : {3, 2, 1}) {
             h.window->pageList().select(row);
             h.prompter.queueAnswers({AnswerYes});
             h.window->deleteCommand();
         }
         QCOMPARE(h.listTitles(), QStringList{"＜新規＞"});
         QCOMPARE(fixture::readBytes(victim), QByteArray("keep me"));
+        QVERIFY(QFile::exists(path)); // a page named like the project does not take it along
     }
 
     void keysOnTheListRunTheCommands()
@@ -381,6 +383,85 @@ private Q_SLOTS:
         h.prompter.queueAnswers({AnswerNo});
         QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
         QCOMPARE(h.prompter.takePrompts(), QStringList{q("削除しますか")});
+    }
+
+    void enterOpensTheEditorOnTheSelectedRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("new page") << 0 << QStringLiteral("＜新規＞");
+        QTest::newRow("a page") << 2 << QStringLiteral("Q");
+    }
+    void enterOpensTheEditorOnTheSelectedRow()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, caption);
+        const QString path = project(threePages());
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        h.window->show();
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            QWidget* editor = QApplication::activeModalWidget();
+            QVERIFY(editor && editor->objectName() == QLatin1String("frm_Edit"));
+            seen = editor->windowTitle();
+            editor->close();
+        });
+        h.window->pageList().select(row);
+        QTest::keyClick(h.find<QListView>("lst_Main"), Qt::Key_Return);
+        QCOMPARE(seen, h.window->windowTitle() + QStringLiteral(" / ") + caption);
+        QVERIFY(h.window->isVisible());
+        QVERIFY(QFile::exists(indexOf(path))); // the commit after the editor closed
+    }
+
+    void enterWithNoRowSelectedDoesNothing()
+    {
+        const QString path = project(threePages());
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        QTest::keyClick(h.find<QListView>("lst_Main"), Qt::Key_Return);
+        QVERIFY(h.prompter.prompts.isEmpty());
+        QVERIFY(!QFile::exists(indexOf(path)));
+    }
+
+    // The user cannot empty the selection of the list: what the list shows is what the commands use.
+    void clickBesideTheRowsKeepsTheSelection()
+    {
+        const QString path = project(threePages());
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        h.window->show();
+        auto* list = h.find<QListView>("lst_Main");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(h.window->pageList().index(1)).center());
+        QCOMPARE(h.window->pageList().selectedRow(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
+        QCOMPARE(h.window->pageList().selectedRow(), 1);
+        QVERIFY(list->selectionModel()->isSelected(h.window->pageList().index(1)));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualRect(h.window->pageList().index(1)).center());
+        QVERIFY(list->selectionModel()->isSelected(h.window->pageList().index(1)));
+        // A double-click beside the rows opens nothing.
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void openingAMenuFromABoxDoesNotCommit()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        QLineEdit* title = h.box("txt_MainTitle");
+        title->setText(QStringLiteral("typed"));
+        QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(title, &popup);
+        QVERIFY(!QFile::exists(indexOf(path)));
+        QFocusEvent mouse(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(title, &mouse);
+        QVERIFY(QFile::exists(indexOf(path)));
     }
 
     void previewCommitsThenOpensTheIndex()

@@ -181,6 +181,24 @@ private Q_SLOTS:
         QCOMPARE(h.listTitles(), QStringList{"＜新規＞"});
     }
 
+    // A stored alignment below zero must not turn the loading into a commit of the list shown.
+    void loadingNeverCommitsWhateverTheStoredAlignment()
+    {
+        const QString first = project(QStringLiteral("shown-before"), richSpec());
+        fixture::ProjectSpec spec;
+        spec.editLinkPosition = -1;
+        spec.pages = {{QStringLiteral("B1"), QStringLiteral("qph00000.htm"), 1}};
+        const QString second = project(QStringLiteral("negative"), spec);
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(first);
+        h.openThroughDialog(second);
+        QVERIFY(h.checkedEntries("mnu_EditLinkPosition", 3).isEmpty());
+        QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "B1"}));
+        QCOMPARE(h.window->database().readPages().size(), std::size_t(1));
+        QVERIFY(!QFile::exists(QFileInfo(second).absolutePath() + QStringLiteral("/index.htm")));
+    }
+
     void newerFileAsksAndOpensOnYes_data()
     {
         QTest::addColumn<int>("answer");

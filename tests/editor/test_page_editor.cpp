@@ -163,10 +163,8 @@ void TestPageEditor::closingQuestion_data()
                             << false;
     QTest::newRow("no box") << "menu" << t << int(AnswerNone) << QStringList({asked}) << true
                             << false;
-    QTest::newRow("escape, cancel")
-        << "escape" << t << int(AnswerCancel) << QStringList({asked}) << true << false;
-    QTest::newRow("escape, no") << "escape" << t << int(AnswerNo) << QStringList({asked}) << false
-                                << false;
+    // Esc is no close request: the editor has no cancel button.
+    QTest::newRow("escape") << "escape" << t << int(AnswerNo) << QStringList() << true << false;
     QTest::newRow("close box, cancel")
         << "closeBox" << t << int(AnswerCancel) << QStringList({asked}) << true << false;
     QTest::newRow("close box, yes")

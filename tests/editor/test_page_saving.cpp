@@ -203,20 +203,32 @@ void TestPageSaving::writesTextUnchanged()
 
 void TestPageSaving::namesOutsideFolderAreNotTouched_data()
 {
-    QTest::addColumn<bool>("absolute");
-    QTest::newRow("parent folder") << false;
-    QTest::newRow("absolute path") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("parent folder") << "parent";
+    QTest::newRow("absolute path") << "absolute";
+    QTest::newRow("the index page") << "index";
+    QTest::newRow("the project file") << "project";
 }
 
 void TestPageSaving::namesOutsideFolderAreNotTouched()
 {
-    QFETCH(bool, absolute);
+    QFETCH(QString, kind);
     EditorFixture f;
-    const QString victim = f.dir.path() + QStringLiteral("/victim.htm");
-    const QString name = absolute ? victim : QStringLiteral("../victim.htm");
+    const QString outside = f.dir.path() + QStringLiteral("/victim.htm");
+    QString name = QStringLiteral("../victim.htm");
+    if (kind == QLatin1String("absolute"))
+        name = outside;
+    else if (kind == QLatin1String("index"))
+        name = QStringLiteral("index.htm");
+    else if (kind == QLatin1String("project"))
+        name = QStringLiteral("site.qph");
     QVERIFY(f.make(project(1, {{QStringLiteral("V"), name, 1}})));
-    const QByteArray victimBytes = pageWithText("secret");
-    QVERIFY(fixture::writeBytes(victim, victimBytes));
+    const QString victim = kind == QLatin1String("index")     ? f.path(QStringLiteral("index.htm"))
+                           : kind == QLatin1String("project") ? f.projectPath
+                                                               : outside;
+    if (kind != QLatin1String("project"))
+        QVERIFY(fixture::writeBytes(victim, pageWithText("secret")));
+    const QByteArray victimBytes = fixture::readBytes(victim);
 
     auto editor = f.open(1);
     QCOMPARE(titleBox(*editor)->text(), QStringLiteral("V"));

@@ -75,7 +75,7 @@ void TestPageFile::fileNames()
     QFETCH(int, number);
     QFETCH(QString, name);
     QCOMPARE(pageFileName(number), name);
-    QVERIFY(isBareFileName(name));
+    QVERIFY(isPageFileName(name));
 }
 
 void TestPageFile::bareNames_data()
@@ -93,14 +93,20 @@ void TestPageFile::bareNames_data()
     QTest::newRow("self") << QStringLiteral(".") << false;
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("embedded null")
-        << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << false;
+        << (QStringLiteral("a") + QChar(0) + QStringLiteral("b.htm")) << false;
+    QTest::newRow("html extension") << QStringLiteral("page.HTML") << true;
+    QTest::newRow("the project file") << QStringLiteral("site.qph") << false;
+    QTest::newRow("the template") << QStringLiteral("q_pkphtm.qpa") << false;
+    QTest::newRow("a journal") << QStringLiteral("site.qph-journal") << false;
+    QTest::newRow("the index") << QStringLiteral("index.htm") << false;
+    QTest::newRow("the index in capitals") << QStringLiteral("INDEX.HTM") << false;
 }
 
 void TestPageFile::bareNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, bare);
-    QCOMPARE(isBareFileName(name), bare);
+    QCOMPARE(isPageFileName(name), bare);
 }
 
 void TestPageFile::layoutByteForByte_data()

@@ -97,6 +97,8 @@ private Q_SLOTS:
             << QByteArray("norecord") << QStringLiteral("プロジェクトファイルではありません");
         QTest::newRow("no q_Body")
             << QByteArray("noquery") << QStringLiteral("プロジェクトファイルではありません");
+        QTest::newRow("q_Body without Color")
+            << QByteArray("narrowquery") << QStringLiteral("プロジェクトファイルではありません");
         QTest::newRow("damaged header") << QByteArray("damaged") << QString();
     }
     void refusesWhatIsNoProject()
@@ -114,6 +116,11 @@ private Q_SLOTS:
         } else if (setup == "noquery") {
             QVERIFY(fixture::makeProject(file));
             QVERIFY(fixture::execSql(file, QStringLiteral("DROP VIEW q_Body")));
+        } else if (setup == "narrowquery") {
+            QVERIFY(fixture::makeProject(file));
+            QVERIFY(fixture::execSql(file, QStringLiteral(
+                                               "DROP VIEW q_Body; CREATE VIEW q_Body AS SELECT "
+                                               "SortingKey, SubTitle, FileName FROM t_Body")));
         } else if (setup == "damaged") {
             QVERIFY(fixture::makeProject(file));
             QByteArray bytes = fixture::readBytes(file);
