@@ -153,8 +153,9 @@ bool copyPages(Database& old, Database& fresh, QString& error)
         int rc;
         while ((rc = scan.step()) == SQLITE_ROW) {
             const std::int64_t rowid = scan.int64(0);
-            if (rowid < next)
-                break; // out of order: the page lies
+            // Out of order, or beyond the table's known end: the page lies.
+            if (rowid < next || rowid > bound.limit())
+                break;
             write.reset();
             for (int column = 1; column <= 4; ++column)
                 write.bindFrom(column, scan, column);
@@ -254,6 +255,8 @@ std::optional<QString> repairDatabase(const QString& path, const QString& templa
         return error;
     if (isIntact(old))
         return std::nullopt;
+    // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
+    old.exec("PRAGMA cell_size_check=ON");
 
     const QString temp = repairTempPath(path);
     if (pathTaken(temp))
