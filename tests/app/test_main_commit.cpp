@@ -277,6 +277,47 @@ private Q_SLOTS:
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
     }
 
+    void newProjectWhoseCopyCannotBeOpenedIsRemoved()
+    {
+        const QString open = project(threePages());
+        const QString folder = freshFolder();
+        QTemporaryDir brokenAppFolder;
+        QVERIFY(fixture::writeBytes(brokenAppFolder.filePath(QStringLiteral("q_pkphtm.qpa")),
+                                    QByteArray("not a database\r\n").repeated(300)));
+        MainWindowHarness h(brokenAppFolder.path());
+        h.window->startUp(QString());
+        h.openThroughDialog(open);
+        h.chooser.answers.enqueue(folder + QStringLiteral("/site.qph"));
+        h.window->newProjectCommand();
+        QCOMPARE(h.prompter.prompts.size(), 1);
+        QVERIFY(h.prompter.prompts[0].startsWith(w("データベースファイルではありません")));
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(!h.window->projectOpen());
+        QVERIFY(h.editingDisabled());
+        QCOMPARE(h.window->recentFiles().entry(1), open);
+    }
+
+    void doubleClickOnARowOpensTheEditor()
+    {
+        const QString path = project(threePages());
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(path);
+        h.window->show();
+        auto* list = h.find<QListView>("lst_Main");
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            QWidget* editor = QApplication::activeModalWidget();
+            QVERIFY(editor && editor->objectName() == QLatin1String("frm_Edit"));
+            seen = editor->windowTitle();
+            editor->close();
+        });
+        const QPoint row = list->visualRect(h.window->pageList().index(3)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+        QVERIFY(seen.endsWith(QStringLiteral(" / R")));
+    }
+
     void pageListCommandsWarnAndMove()
     {
         const QString path = project(threePages());
@@ -426,7 +467,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(indexOf(path)));
     }
 
-    // The user cannot empty the selection of the list: what the list shows is what the commands use.
+    // The user cannot empty the selection of the list: what the list shows is what the commands
+    // use.
     void clickBesideTheRowsKeepsTheSelection()
     {
         const QString path = project(threePages());
@@ -435,16 +477,19 @@ private Q_SLOTS:
         h.openThroughDialog(path);
         h.window->show();
         auto* list = h.find<QListView>("lst_Main");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(h.window->pageList().index(1)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(h.window->pageList().index(1)).center());
         QCOMPARE(h.window->pageList().selectedRow(), 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(10, list->viewport()->height() - 5));
         QCOMPARE(h.window->pageList().selectedRow(), 1);
         QVERIFY(list->selectionModel()->isSelected(h.window->pageList().index(1)));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           list->visualRect(h.window->pageList().index(1)).center());
         QVERIFY(list->selectionModel()->isSelected(h.window->pageList().index(1)));
         // A double-click beside the rows opens nothing.
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           QPoint(10, list->viewport()->height() - 5));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 

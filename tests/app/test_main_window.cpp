@@ -368,6 +368,19 @@ private Q_SLOTS:
         QCOMPARE(again.window->recentFiles().entry(1), paths[3]);
     }
 
+    void recentPathsCompareWithLetterCase()
+    {
+        const QString lower = project(QStringLiteral("case"));
+        const QString upper = QFileInfo(lower).absolutePath() + QStringLiteral("/CASE.qph");
+        QVERIFY(QFile::copy(lower, upper));
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.openThroughDialog(lower);
+        h.openThroughDialog(upper);
+        QCOMPARE(h.window->recentFiles().entry(1), upper);
+        QCOMPARE(h.window->recentFiles().entry(2), lower);
+    }
+
     void recentEntryWithAmpersandShowsLiterally()
     {
         const QString path = project(QStringLiteral("Tom&Jerry"));
