@@ -98,6 +98,13 @@ struct MainWindowHarness {
         chooser.answers.enqueue(path);
         window->openCommand();
     }
+
+    // A start-up without command line, then File > open on `path`.
+    void startUpAndOpen(const QString& path)
+    {
+        window->startUp(QString());
+        openThroughDialog(path);
+    }
 };
 
 inline QString w(const char* text)

@@ -73,8 +73,7 @@ private Q_SLOTS:
     {
         const QString path = project();
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         leaveBox(h, "txt_MainTitle", QStringLiteral("  私のサイト  "));
         QVERIFY(h.prompter.prompts.isEmpty());
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("私のサイト"));
@@ -91,8 +90,7 @@ private Q_SLOTS:
     {
         const QString path = project();
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.box("txt_MainTitle")->setText(QStringLiteral("a<b"));
         h.box("txt_BackName")->setText(QStringLiteral("x,y"));
         h.box("txt_BackURL")->setText(QStringLiteral("\"u\""));
@@ -117,8 +115,7 @@ private Q_SLOTS:
     {
         const QString path = project();
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.action("mnu_Color_5")->trigger();
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"5"});
         QCOMPARE(h.window->database().readMainRecord()->color, 5);
@@ -138,8 +135,7 @@ private Q_SLOTS:
     {
         const QString path = project();
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.window->show();
         h.box("txt_MainTitle")->setText(QStringLiteral("bad\ttitle"));
         h.action("mnu_Close")->trigger();
@@ -157,8 +153,7 @@ private Q_SLOTS:
         const QString path = project();
         const QString other = project();
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(other);
+        h.startUpAndOpen(other);
         h.openThroughDialog(path);
         h.box("txt_MainTitle")->setText(QStringLiteral("a,b"));
         h.prompter.takePrompts();
@@ -177,8 +172,7 @@ private Q_SLOTS:
         spec.mainTitle = QStringLiteral("before");
         const QString path = project(spec);
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.window->commitMainPage();
         // From here on the file refuses every change, as a full disk would.
         QVERIFY(h.window->database().database().exec(
@@ -203,8 +197,7 @@ private Q_SLOTS:
         const QString folder = freshFolder();
         const QString chosen = folder + QStringLiteral("/新しいサイト.qph");
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(open);
+        h.startUpAndOpen(open);
         h.action("mnu_EditLinkPosition_3")->trigger();
         h.chooser.answers.enqueue(chosen);
         h.window->newProjectCommand();
@@ -244,8 +237,7 @@ private Q_SLOTS:
         const QString folder = freshFolder();
         QVERIFY(fixture::writeBytes(folder + QStringLiteral("/Other.QPH"), "x"));
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(open);
+        h.startUpAndOpen(open);
         h.chooser.answers.enqueue(folder + QStringLiteral("/site.qph"));
         h.window->newProjectCommand();
         QCOMPARE(h.prompter.prompts,
@@ -301,8 +293,7 @@ private Q_SLOTS:
     {
         const QString path = project(threePages());
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.window->show();
         auto* list = h.find<QListView>("lst_Main");
         QString seen;
@@ -322,8 +313,7 @@ private Q_SLOTS:
     {
         const QString path = project(threePages());
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         PageList& pages = h.window->pageList();
 
         h.window->moveUpCommand();
@@ -367,8 +357,7 @@ private Q_SLOTS:
         for (const char* name : {"qph00000.htm", "qph00001.htm", "qph00002.htm"})
             QVERIFY(fixture::writeBytes(folder + '/' + name, "page"));
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         PageList& pages = h.window->pageList();
         pages.select(2);
         h.prompter.queueAnswers({AnswerNo});
@@ -398,8 +387,7 @@ private Q_SLOTS:
         spec.pages = {{"up", "../victim.htm", 1}, {"abs", victim, 1}, {"self", "site.qph", 1}};
         const QString path = project(spec);
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         for (int row : {3, 2, 1}) {
             h.window->pageList().select(row);
             h.prompter.queueAnswers({AnswerYes});
@@ -414,8 +402,7 @@ private Q_SLOTS:
     {
         const QString path = project(threePages());
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         auto* list = h.find<QListView>("lst_Main");
         h.window->pageList().select(0);
         QTest::keyClick(list, Qt::Key_Delete);
@@ -439,8 +426,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         const QString path = project(threePages());
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.window->show();
         QString seen;
         QTimer::singleShot(0, [&seen] {
@@ -460,8 +446,7 @@ private Q_SLOTS:
     {
         const QString path = project(threePages());
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         QTest::keyClick(h.find<QListView>("lst_Main"), Qt::Key_Return);
         QVERIFY(h.prompter.prompts.isEmpty());
         QVERIFY(!QFile::exists(indexOf(path)));
@@ -473,8 +458,7 @@ private Q_SLOTS:
     {
         const QString path = project(threePages());
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.window->show();
         auto* list = h.find<QListView>("lst_Main");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -497,8 +481,7 @@ private Q_SLOTS:
     {
         const QString path = project();
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         QLineEdit* title = h.box("txt_MainTitle");
         title->setText(QStringLiteral("typed"));
         QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
@@ -513,8 +496,7 @@ private Q_SLOTS:
     {
         const QString path = project();
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.window->previewCommand();
         QCOMPARE(h.launcher.launched, QStringList{indexOf(path)});
         // A refused commit still previews the last good index.

@@ -144,8 +144,7 @@ private Q_SLOTS:
     {
         const QString path = project(QStringLiteral("rich"), richSpec());
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         QVERIFY2(h.prompter.prompts.isEmpty(), qPrintable(h.prompter.prompts.join('|')));
         QCOMPARE(h.chooser.shown.size(), 1);
         QCOMPARE(h.chooser.shown[0].title, QStringLiteral("ファイルを開く"));
@@ -174,8 +173,7 @@ private Q_SLOTS:
         spec.editLinkPosition = 4;
         const QString path = project(QStringLiteral("range"), spec);
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"1"});
         QVERIFY(h.checkedEntries("mnu_EditLinkPosition", 3).isEmpty());
         QCOMPARE(h.listTitles(), QStringList{"＜新規＞"});
@@ -190,8 +188,7 @@ private Q_SLOTS:
         spec.pages = {{QStringLiteral("B1"), QStringLiteral("qph00000.htm"), 1}};
         const QString second = project(QStringLiteral("negative"), spec);
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(first);
+        h.startUpAndOpen(first);
         h.openThroughDialog(second);
         QVERIFY(h.checkedEntries("mnu_EditLinkPosition", 3).isEmpty());
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "B1"}));
@@ -267,8 +264,7 @@ private Q_SLOTS:
     {
         const QString path = project(QStringLiteral("kept"));
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.openThroughDialog(dir_.filePath(QStringLiteral("nothing-here.qph")));
         QCOMPARE(h.prompter.prompts, QStringList{w("ファイルが見つかりません")});
         QVERIFY(h.window->projectOpen());
@@ -311,8 +307,7 @@ private Q_SLOTS:
         }
         const QByteArray before = fixture::readBytes(bad);
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(open);
+        h.startUpAndOpen(open);
         h.openThroughDialog(bad);
         QCOMPARE(h.prompter.prompts.size(), 1);
         QVERIFY(h.prompter.prompts[0].startsWith(QStringLiteral("W:")));
@@ -374,8 +369,7 @@ private Q_SLOTS:
         const QString upper = QFileInfo(lower).absolutePath() + QStringLiteral("/CASE.qph");
         QVERIFY(QFile::copy(lower, upper));
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(lower);
+        h.startUpAndOpen(lower);
         h.openThroughDialog(upper);
         QCOMPARE(h.window->recentFiles().entry(1), upper);
         QCOMPARE(h.window->recentFiles().entry(2), lower);
@@ -385,8 +379,7 @@ private Q_SLOTS:
     {
         const QString path = project(QStringLiteral("Tom&Jerry"));
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         QAction* entry = h.action("mnu_OldOpenFile_1");
         QCOMPARE(entry->data().toString(), path);
         QCOMPARE(entry->text(), QString(path).replace("&", "&&"));
@@ -435,8 +428,7 @@ private Q_SLOTS:
     {
         const QString path = project(QStringLiteral("went"));
         MainWindowHarness h;
-        h.window->startUp(QString());
-        h.openThroughDialog(path);
+        h.startUpAndOpen(path);
         h.window->database().close();
         QVERIFY(QFile::remove(path));
         h.window->recentFileClicked(1);
