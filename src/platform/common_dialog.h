@@ -26,7 +26,6 @@ public:
     static constexpr int kOverwritePrompt = 2;
 
     explicit CommonDialog(FileChooser& chooser) : chooser_(&chooser) {}
-    void setChooser(FileChooser& chooser) { chooser_ = &chooser; }
 
     QString dialogTitle;
     QString filter; // "label|pattern|label|pattern"; the first pair is in effect

@@ -20,8 +20,7 @@ QString firstRefusal(const MainPageState& state)
     return {};
 }
 
-} // namespace
-
+// The state with its three texts trimmed as the index writer shows them.
 MainPageState trimmedState(const MainPageState& state)
 {
     MainPageState trimmed = state;
@@ -30,6 +29,8 @@ MainPageState trimmedState(const MainPageState& state)
     trimmed.backUrl = trimSpaces(state.backUrl);
     return trimmed;
 }
+
+} // namespace
 
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state, bool hasPageRows)
 {

@@ -24,7 +24,4 @@ struct CommitResult {
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state,
                             bool hasPageRows);
 
-// The state with its three texts trimmed as the index writer shows them.
-MainPageState trimmedState(const MainPageState& state);
-
 } // namespace pkp
