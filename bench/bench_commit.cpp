@@ -1,212 +1,297 @@
-// What one commit of the main window costs against the least any program could do for it:
-// the same rows into t_Body in one transaction and the same bytes into index.htm.
+// What one commit of the main window costs after each kind of change, beside two floors:
+// the least any program could do to store the same result and replace index.htm.
 
+#include "bench_project.h"
+#include "bench_window.h"
+
+#include "app_version.h"
 #include "index_page.h"
 #include "page_file.h"
+#include "page_list.h"
 #include "project_database.h"
 #include "text_file.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <array>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
-constexpr std::array kPlaces = {u"京都", u"奈良", u"札幌", u"那覇", u"金沢", u"仙台",
-                                u"長崎", u"松本", u"函館", u"広島", u"鎌倉", u"高山"};
-constexpr std::array kTopics = {u"の紅葉と嵐山散策", u"で食べた郷土料理", u"の古い町並み",
-                                u"への日帰り旅行",   u"の朝市めぐり",     u"で見つけた喫茶店",
-                                u"の夜景と温泉",     u"の美術館巡り"};
+using Clock = std::chrono::steady_clock;
 
-pkp::MainPageState makeState(int pages)
+enum class Kind { Field, Title, Move, Delete, Add };
+
+// Times one call and reports it as the iteration's time.
+template <typename F> bool timed(benchmark::State& bench, F&& work)
 {
-    pkp::MainPageState state;
-    state.mainTitle = QStringLiteral("わたしの旅行記　ホームページ");
-    state.backName = QStringLiteral("トップページへ戻る");
-    state.backUrl = QStringLiteral("http://www.example.jp/~tabi/index.html");
-    state.color = 3;
-    state.editLinkPosition = 1;
-    state.pages.reserve(std::size_t(pages));
-    for (int i = 0; i < pages; ++i) {
-        const QString title = QStringLiteral("第%1回　").arg(i + 1) +
-                              QString::fromUtf16(kPlaces[std::size_t(i) % kPlaces.size()]) +
-                              QString::fromUtf16(kTopics[std::size_t(i / 3) % kTopics.size()]);
-        state.pages.push_back({title, pkp::pageFileName(i), i % 7 + 1});
-    }
-    return state;
+    const auto start = Clock::now();
+    const bool ok = work();
+    bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    return ok;
 }
 
-// A project folder with a fresh template copy that carries its settings record.
-struct Project {
-    QTemporaryDir dir;
-    QString folder;
-    QString file;
+// The change a user makes before the commit, and the change that undoes it.
+class Change {
+public:
+    Change(pkp::MainWindow& window, Kind kind) : window_(window), kind_(kind) {}
 
-    bool make()
+    void make(int iteration)
     {
-        if (!dir.isValid())
-            return false;
-        folder = dir.path() + QLatin1Char('/');
-        file = folder + QStringLiteral("bench.qph");
-        if (!QFile::copy(QStringLiteral(POKOPE_TEMPLATE_PATH), file))
-            return false;
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        pkp::ProjectDatabase db;
-        return db.open(file, pkp::ProjectDatabase::Check::TablesOnly) &&
-               db.addMainRecord(file, folder, 0);
+        pkp::PageList& pages = window_.pageList();
+        const int middle = pages.count() / 2;
+        const QString mark = (iteration % 2) ? QStringLiteral("（改）") : QString();
+        switch (kind_) {
+        case Kind::Field:
+            window_.findChild<QLineEdit*>(QStringLiteral("txt_MainTitle"))
+                ->setText(QStringLiteral("わたしの旅行記") + mark);
+            break;
+        case Kind::Title: {
+            pkp::PageRow row = pages.row(middle);
+            row.title = QStringLiteral("第二回　奈良の大仏") + mark;
+            pages.setRow(middle, row);
+            break;
+        }
+        case Kind::Move:
+            pages.swapRows(middle, middle + 1);
+            break;
+        case Kind::Delete:
+            taken_ = pages.row(1);
+            pages.removeRow(1);
+            break;
+        case Kind::Add:
+            reserved_ = pages.row(0);
+            pages.setRow(0, {QStringLiteral("新しい旅の記録"), reserved_.fileName, 2});
+            pages.insertNewPageFromRowZero(pkp::pageFileName(40000 % 32768));
+            break;
+        }
     }
+
+    // Puts the list back as it was, for the kinds that change its length.
+    bool undo()
+    {
+        pkp::PageList& pages = window_.pageList();
+        if (kind_ == Kind::Delete) {
+            const pkp::PageRow rowZero = pages.row(0);
+            pages.setRow(0, taken_);
+            pages.insertNewPageFromRowZero(rowZero.fileName);
+        } else if (kind_ == Kind::Add) {
+            pages.removeRow(1);
+            pages.setRow(0, reserved_);
+        } else {
+            return true;
+        }
+        return window_.commitMainPage();
+    }
+
+private:
+    pkp::MainWindow& window_;
+    Kind kind_;
+    pkp::PageRow taken_;
+    pkp::PageRow reserved_;
 };
 
-enum Part { kBoth = 0, kStoreOnly = 1, kIndexOnly = 2 };
-
-void BM_Commit(benchmark::State& bench)
+void BM_Commit(benchmark::State& bench, Kind kind)
 {
-    const auto part = Part(bench.range(1));
-    const pkp::MainPageState state = makeState(int(bench.range(0)));
-    Project project;
-    pkp::ProjectDatabase db;
-    if (!project.make() || !db.open(project.file)) {
-        bench.SkipWithError("cannot make the project");
+    const int pages = int(bench.range(0));
+    // A page is added to one less, so every kind commits a list of `pages` pages.
+    bench::ProjectCopy project(kind == Kind::Add ? pages - 1 : pages);
+    bench::WindowUnderTest ui;
+    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+        bench.SkipWithError("cannot open the project");
         return;
     }
+    Change change(*ui.window, kind);
+    int iteration = 0;
     for (auto _ : bench) {
-        const bool stored = part == kIndexOnly || db.saveProjectRecords(state);
-        const bool written = part == kStoreOnly || pkp::writeIndexPage(project.folder, state).ok;
-        if (!stored || !written) {
+        change.make(++iteration);
+        const bool committed = timed(bench, [&] { return ui.window->commitMainPage(); });
+        if (!committed || !change.undo() || !ui.quiet()) {
             bench.SkipWithError("commit failed");
             break;
         }
     }
-    bench.SetItemsProcessed(bench.iterations() * bench.range(0));
 }
 
-bool execRaw(sqlite3* db, const char* sql)
+bool exec(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-struct RawRow {
+struct Utf8Row {
     QByteArray title;
     QByteArray fileName;
     int color;
 };
 
-bool writeRows(sqlite3* db, sqlite3_stmt* insert, const std::vector<RawRow>& rows)
-{
-    bool ok = execRaw(db, "BEGIN IMMEDIATE") && execRaw(db, "DELETE FROM t_Body");
-    int key = 0;
-    for (const RawRow& row : rows) {
-        sqlite3_bind_int(insert, 1, ++key);
-        sqlite3_bind_text(insert, 2, row.title.constData(), int(row.title.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert, 3, row.fileName.constData(), int(row.fileName.size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_int(insert, 4, row.color);
-        ok = sqlite3_step(insert) == SQLITE_DONE && ok;
-        sqlite3_reset(insert);
+// Raw SQLite, statements prepared once, the file held exclusively as the program holds it.
+class FloorStore {
+public:
+    explicit FloorStore(const QString& file)
+    {
+        ok_ = sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) ==
+                  SQLITE_OK &&
+              exec(db_, "PRAGMA locking_mode=EXCLUSIVE") &&
+              prepare(&main_, "UPDATE t_Main SET AplVersion = ?1, UpdateDate = ?2, "
+                              "MainTitle = ?3, BackName = ?4, BackURL = ?5, Color = ?6, "
+                              "EditLinkPosition = ?7 WHERE rowid = 1") &&
+              prepare(&insert_, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
+                                "VALUES (?1, ?2, ?3, ?4)") &&
+              prepare(&oneRow_, "UPDATE t_Body SET SubTitle = ?1 WHERE SortingKey = ?2");
     }
-    return execRaw(db, "COMMIT") && ok;
+    ~FloorStore()
+    {
+        sqlite3_finalize(main_);
+        sqlite3_finalize(insert_);
+        sqlite3_finalize(oneRow_);
+        sqlite3_close(db_);
+    }
+    bool ok() const { return ok_; }
+
+    bool storeAll(const pkp::MainPageState& state, const std::vector<Utf8Row>& rows)
+    {
+        bool ok =
+            exec(db_, "BEGIN IMMEDIATE") && storeMain(state) && exec(db_, "DELETE FROM t_Body");
+        int key = 0;
+        for (const Utf8Row& row : rows) {
+            if (!ok)
+                break;
+            sqlite3_bind_int(insert_, 1, ++key);
+            sqlite3_bind_text(insert_, 2, row.title.constData(), int(row.title.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_text(insert_, 3, row.fileName.constData(), int(row.fileName.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int(insert_, 4, row.color);
+            ok = sqlite3_step(insert_) == SQLITE_DONE;
+            sqlite3_reset(insert_);
+        }
+        return finish(ok);
+    }
+
+    bool storeOneRow(const pkp::MainPageState& state, const QByteArray& title, int key)
+    {
+        bool ok = exec(db_, "BEGIN IMMEDIATE") && storeMain(state);
+        if (ok) {
+            sqlite3_bind_text(oneRow_, 1, title.constData(), int(title.size()), SQLITE_STATIC);
+            sqlite3_bind_int(oneRow_, 2, key);
+            ok = sqlite3_step(oneRow_) == SQLITE_DONE;
+            sqlite3_reset(oneRow_);
+        }
+        return finish(ok);
+    }
+
+private:
+    bool prepare(sqlite3_stmt** stmt, const char* sql)
+    {
+        return sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr) == SQLITE_OK;
+    }
+
+    bool storeMain(const pkp::MainPageState& state)
+    {
+        const QByteArray date = pkp::currentUpdateDate().toUtf8();
+        const QByteArray title = state.mainTitle.toUtf8();
+        const QByteArray name = state.backName.toUtf8();
+        const QByteArray url = state.backUrl.toUtf8();
+        sqlite3_bind_double(main_, 1, double(pkp::kAppVersion));
+        sqlite3_bind_text(main_, 2, date.constData(), int(date.size()), SQLITE_STATIC);
+        sqlite3_bind_text(main_, 3, title.constData(), int(title.size()), SQLITE_STATIC);
+        sqlite3_bind_text(main_, 4, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(main_, 5, url.constData(), int(url.size()), SQLITE_STATIC);
+        sqlite3_bind_int(main_, 6, state.color);
+        sqlite3_bind_int(main_, 7, state.editLinkPosition);
+        const bool ok = sqlite3_step(main_) == SQLITE_DONE;
+        sqlite3_reset(main_);
+        return ok;
+    }
+
+    bool finish(bool ok) { return exec(db_, ok ? "COMMIT" : "ROLLBACK") && ok; }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* main_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* oneRow_ = nullptr;
+    bool ok_ = false;
+};
+
+// A temporary file beside the target, its data on disk, then renamed over the target.
+bool replaceFile(const QByteArray& path, const QByteArray& bytes)
+{
+    const QByteArray temporary = path + ".floor";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written =
+        ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size() &&
+        ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && written && std::rename(temporary.constData(), path.constData()) == 0;
 }
 
-bool writePlain(const QString& path, const QByteArray& bytes)
+void runFloor(benchmark::State& bench, bool allRows)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-void BM_Floor(benchmark::State& bench)
-{
-    const auto part = Part(bench.range(1));
-    const pkp::MainPageState state = makeState(int(bench.range(0)));
-    std::vector<RawRow> rows;
+    const int pages = int(bench.range(0));
+    bench::ProjectCopy project(pages);
+    const pkp::MainPageState state = bench::makeState(pages);
+    std::vector<Utf8Row> rows;
     for (const pkp::PageRow& page : state.pages)
         rows.push_back({page.title.toUtf8(), page.fileName.toUtf8(), page.color});
-    const QByteArray indexBytes = pkp::encodeCp932(pkp::indexPageText(state));
-
-    Project project;
-    sqlite3* db = nullptr;
-    if (!project.make() || sqlite3_open_v2(project.file.toUtf8().constData(), &db,
-                                           SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        bench.SkipWithError("cannot make the project");
-        sqlite3_close(db);
+    const QByteArray index = pkp::encodeCp932(pkp::indexPageText(state));
+    const QByteArray indexPath = (project.folder() + QStringLiteral("index.htm")).toLocal8Bit();
+    const QByteArray titles[] = {QStringLiteral("第二回　奈良の大仏").toUtf8(),
+                                 QStringLiteral("第二回　奈良の大仏（改）").toUtf8()};
+    FloorStore store(project.file());
+    if (!project.ok() || !store.ok()) {
+        bench.SkipWithError("cannot open the project");
         return;
     }
-    // The same connection settings as the program: the file held exclusively.
-    execRaw(db, "PRAGMA locking_mode=EXCLUSIVE");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
-                       "VALUES (?1, ?2, ?3, ?4)",
-                       -1, &insert, nullptr);
-    const QString indexPath = project.folder + QStringLiteral("index.htm");
-
+    int iteration = 0;
     for (auto _ : bench) {
-        const bool stored = part == kIndexOnly || writeRows(db, insert, rows);
-        const bool written = part == kStoreOnly || writePlain(indexPath, indexBytes);
-        if (!stored || !written) {
+        ++iteration;
+        const bool done = timed(bench, [&] {
+            const bool stored = allRows
+                                    ? store.storeAll(state, rows)
+                                    : store.storeOneRow(state, titles[iteration % 2], pages / 2);
+            return stored && replaceFile(indexPath, index);
+        });
+        if (!done) {
             bench.SkipWithError("floor failed");
             break;
         }
     }
-    bench.SetItemsProcessed(bench.iterations() * bench.range(0));
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
 }
 
-// The pieces of the publish side alone, to see where a commit's time goes.
-void BM_IndexText(benchmark::State& bench)
+void BM_FloorFull(benchmark::State& bench)
 {
-    const pkp::MainPageState state = makeState(int(bench.range(0)));
-    for (auto _ : bench)
-        benchmark::DoNotOptimize(pkp::indexPageText(state));
+    runFloor(bench, true);
 }
 
-void BM_EncodeIndex(benchmark::State& bench)
+void BM_FloorOneRow(benchmark::State& bench)
 {
-    const QString text = pkp::indexPageText(makeState(int(bench.range(0))));
-    for (auto _ : bench)
-        benchmark::DoNotOptimize(pkp::encodeCp932(text));
-    bench.SetBytesProcessed(bench.iterations() * text.size() * 2);
+    runFloor(bench, false);
 }
 
-void BM_WriteIndex(benchmark::State& bench)
+void sizes(benchmark::internal::Benchmark* b)
 {
-    const pkp::MainPageState state = makeState(int(bench.range(0)));
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    for (auto _ : bench) {
-        if (!pkp::writeIndexPage(folder, state).ok) {
-            bench.SkipWithError("write failed");
-            break;
-        }
-    }
+    b->ArgName("pages")->Arg(1000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-void pageCounts(benchmark::internal::Benchmark* b)
-{
-    b->Arg(10)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
-}
-
-// Second argument: the whole commit (0), only the project file (1), only index.htm (2).
-void pageCountsAndParts(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"pages", "part"});
-    for (int part : {kBoth, kStoreOnly, kIndexOnly})
-        for (int pages : {10, 1000, 32767})
-            b->Args({pages, part});
-    b->Unit(benchmark::kMillisecond);
-}
+const bool registered = [] {
+    const std::pair<const char*, Kind> kinds[] = {{"BM_Commit/kind:field", Kind::Field},
+                                                  {"BM_Commit/kind:title", Kind::Title},
+                                                  {"BM_Commit/kind:move", Kind::Move},
+                                                  {"BM_Commit/kind:delete", Kind::Delete},
+                                                  {"BM_Commit/kind:add", Kind::Add}};
+    for (const auto& [name, kind] : kinds)
+        sizes(benchmark::RegisterBenchmark(name, BM_Commit, kind));
+    return true;
+}();
 
 } // namespace
 
-BENCHMARK(BM_Commit)->Apply(pageCountsAndParts);
-BENCHMARK(BM_Floor)->Apply(pageCountsAndParts);
-BENCHMARK(BM_IndexText)->Apply(pageCounts);
-BENCHMARK(BM_EncodeIndex)->Apply(pageCounts);
-BENCHMARK(BM_WriteIndex)->Apply(pageCounts);
-
-BENCHMARK_MAIN();
+BENCHMARK(BM_FloorFull)->Apply(sizes);
+BENCHMARK(BM_FloorOneRow)->Apply(sizes);

@@ -1,0 +1,138 @@
+// Opening a project in the main window, beside a floor: the same rows read with raw SQLite
+// and handed to a list view of the same kind as the window's page list.
+
+#include "bench_project.h"
+#include "bench_window.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F> bool timed(benchmark::State& bench, F&& work)
+{
+    const auto start = Clock::now();
+    const bool ok = work();
+    bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    return ok;
+}
+
+void BM_Open(benchmark::State& bench)
+{
+    bench::ProjectCopy project(int(bench.range(0)));
+    bench::WindowUnderTest ui;
+    // The first open stamps the copy's new folder; the timed ones open it where it lies.
+    if (!project.ok() || !ui.open(project.file())) {
+        bench.SkipWithError("cannot open the project");
+        return;
+    }
+    for (auto _ : bench) {
+        const bool opened = timed(bench, [&] { return ui.open(project.file()); });
+        if (!opened || ui.window->pageList().count() != bench.range(0) + 1) {
+            bench.SkipWithError("open failed");
+            break;
+        }
+    }
+}
+
+// The titles a list view shows, and nothing else.
+class TitleModel : public QAbstractListModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(titles_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || index.row() >= int(titles_.size()))
+            return {};
+        return titles_[std::size_t(index.row())];
+    }
+    void reset(std::vector<QString> titles)
+    {
+        beginResetModel();
+        titles_ = std::move(titles);
+        endResetModel();
+    }
+
+private:
+    std::vector<QString> titles_;
+};
+
+struct Row {
+    QString title;
+    QString fileName;
+    int color;
+};
+
+bool readRows(const QString& file, std::vector<Row>& rows)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    bool ok =
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body "
+                           "ORDER BY SortingKey",
+                           -1, &query, nullptr) == SQLITE_OK;
+    rows.clear();
+    int rc = SQLITE_ROW;
+    while (ok && (rc = sqlite3_step(query)) == SQLITE_ROW) {
+        const auto text = [query](int column) {
+            return QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(query, column)),
+                sqlite3_column_bytes(query, column));
+        };
+        rows.push_back({text(1), text(2), sqlite3_column_int(query, 3)});
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return ok && rc == SQLITE_DONE;
+}
+
+void BM_OpenFloor(benchmark::State& bench)
+{
+    bench::ProjectCopy project(int(bench.range(0)));
+    TitleModel model;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    std::vector<Row> rows;
+    for (auto _ : bench) {
+        const bool filled = timed(bench, [&] {
+            if (!readRows(project.file(), rows))
+                return false;
+            std::vector<QString> titles;
+            titles.reserve(rows.size() + 1);
+            titles.push_back(QStringLiteral("＜新規＞"));
+            for (const Row& row : rows)
+                titles.push_back(row.title);
+            model.reset(std::move(titles));
+            return true;
+        });
+        if (!filled || model.rowCount() != bench.range(0) + 1) {
+            bench.SkipWithError("floor failed");
+            break;
+        }
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("pages")->Arg(1000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_Open)->Apply(sizes);
+BENCHMARK(BM_OpenFloor)->Apply(sizes);

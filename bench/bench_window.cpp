@@ -1,0 +1,25 @@
+#include "bench_window.h"
+
+#include <QFileInfo>
+
+namespace bench {
+
+WindowUnderTest::WindowUnderTest()
+{
+    settings = std::make_unique<pkp::QtSettingsStore>(
+        settingsDir.filePath(QStringLiteral("settings.ini")));
+    settings->setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"),
+                       QStringLiteral("01.24"));
+    const QString appFolder = QFileInfo(QStringLiteral(POKOPE_TEMPLATE_PATH)).absolutePath();
+    pkp::AppServices services{prompter, chooser, launcher, *settings, appFolder, 0};
+    window = std::make_unique<pkp::MainWindow>(services);
+}
+
+bool WindowUnderTest::open(const QString& file)
+{
+    window->commonDialog().fileName = file;
+    window->openProject();
+    return window->projectOpen() && quiet();
+}
+
+} // namespace bench

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "main_window.h"
+#include "scripted_platform.h"
+#include "settings_store.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace bench {
+
+// The real main window with scripted boxes and settings in a folder of their own.
+struct WindowUnderTest {
+    QTemporaryDir settingsDir;
+    ScriptedPrompter prompter;
+    QueuedFileChooser chooser;
+    RecordingLauncher launcher;
+    std::unique_ptr<pkp::QtSettingsStore> settings;
+    std::unique_ptr<pkp::MainWindow> window;
+
+    WindowUnderTest();
+    // Opens the project as the command line does; false when anything was shown.
+    bool open(const QString& file);
+    bool quiet() const { return prompter.prompts.isEmpty(); }
+};
+
+} // namespace bench
