@@ -240,7 +240,7 @@ void runFloor(benchmark::State& bench, bool allRows)
     std::vector<Utf8Row> rows;
     for (const pkp::PageRow& page : state.pages)
         rows.push_back({page.title.toUtf8(), page.fileName.toUtf8(), page.color});
-    const QByteArray index = pkp::encodeCp932(pkp::indexPageText(state));
+    const QByteArray index = pkp::indexPageBytes(state);
     const QByteArray indexPath = (project.folder() + QStringLiteral("index.htm")).toLocal8Bit();
     const QByteArray titles[] = {QStringLiteral("第二回　奈良の大仏").toUtf8(),
                                  QStringLiteral("第二回　奈良の大仏（改）").toUtf8()};

@@ -1,8 +1,9 @@
 #include "index_page.h"
 
 #include "color_schemes.h"
+#include "cp932_writer.h"
 
-#include <algorithm>
+#include <string_view>
 
 namespace pkp {
 
@@ -22,96 +23,101 @@ Wrapper wrapperFor(int editLinkPosition)
     }
 }
 
-constexpr QStringView kRule = u"<hr width=\"100%\" ></h1>";
-constexpr QStringView kLinkOpen = u"<p><a href=\"";
-constexpr QStringView kLinkMiddle = u"\">";
-constexpr QStringView kLinkClose = u"</a></p>";
-constexpr QStringView kLineEnd = u"\r\n";
+constexpr std::string_view kRule = "<hr width=\"100%\" ></h1>";
+constexpr std::string_view kLineEnd = "\r\n";
 
-// The index is rewritten at every commit and holds a line per page, so it is put together
-// in two passes over the same layout: one that counts, one that copies into place.
+// Markup goes in as it stands, user texts through the code page: all into one buffer.
 class Writer {
 public:
-    explicit Writer(char16_t* out) : out_(out) {}
+    explicit Writer(qsizetype expectedBytes) : out_(expectedBytes) {}
 
-    void put(QStringView text)
+    void line(std::string_view markup)
     {
-        if (out_)
-            out_ = std::copy(text.utf16(), text.utf16() + text.size(), out_);
-        size_ += text.size();
+        out_.ascii(markup);
+        out_.ascii(kLineEnd);
     }
     void line(QStringView text)
     {
-        put(text);
-        put(kLineEnd);
+        out_.text(text);
+        out_.ascii(kLineEnd);
     }
     void link(QStringView target, QStringView caption)
     {
-        put(kLinkOpen);
-        put(target);
-        put(kLinkMiddle);
-        put(caption);
-        line(kLinkClose);
+        out_.ascii("<p><a href=\"");
+        out_.text(target);
+        out_.ascii("\">");
+        out_.text(caption);
+        out_.ascii("</a></p>\r\n");
     }
-    qsizetype size() const { return size_; }
+    QByteArray take() { return out_.take(); }
 
 private:
-    char16_t* out_;
-    qsizetype size_ = 0;
+    Cp932Writer out_;
 };
 
-void layOut(Writer& w, const MainPageState& state, QStringView bodyTag)
+void layOut(Writer& w, const MainPageState& fields, std::span<const PageRow> pages)
 {
-    const Wrapper wrapper = wrapperFor(state.editLinkPosition);
-    w.line(u"<html>");
-    w.line(u"<head>");
-    w.line(u"<title>");
-    w.line(state.mainTitle);
-    w.line(u"</title>");
-    w.line(u"</head>");
-    w.line(bodyTag);
-    w.line(u"<h1 align=center><font SIZE=+3>");
-    w.line(state.mainTitle);
-    w.line(u"</font></h1>");
+    const Wrapper wrapper = wrapperFor(fields.editLinkPosition);
+    w.line("<html>");
+    w.line("<head>");
+    w.line("<title>");
+    w.line(fields.mainTitle);
+    w.line("</title>");
+    w.line("</head>");
+    w.line(bodyTagForColor(fields.color));
+    w.line("<h1 align=center><font SIZE=+3>");
+    w.line(fields.mainTitle);
+    w.line("</font></h1>");
     w.line(kRule);
     if (wrapper == Wrapper::Center)
-        w.line(u"<center>");
+        w.line("<center>");
     else if (wrapper == Wrapper::Right)
-        w.line(u"<div align=right>");
-    w.line(u"<font size=+2>");
-    w.line(u"<b>");
-    for (const PageRow& page : state.pages)
+        w.line("<div align=right>");
+    w.line("<font size=+2>");
+    w.line("<b>");
+    for (const PageRow& page : pages)
         w.link(page.fileName, page.title);
-    w.line(u"</b>");
-    w.line(u"</font>");
+    w.line("</b>");
+    w.line("</font>");
     if (wrapper == Wrapper::Center)
-        w.line(u"</center>");
+        w.line("</center>");
     else if (wrapper == Wrapper::Right)
-        w.line(u"</div>");
-    w.line(u"</body>");
+        w.line("</div>");
+    w.line("</body>");
     w.line(kRule);
-    w.line(u"<font size=+2>");
-    w.link(state.backUrl, state.backName);
-    w.line(u"</font>");
-    w.line(u"</html>");
+    w.line("<font size=+2>");
+    w.link(fields.backUrl, fields.backName);
+    w.line("</font>");
+    w.line("</html>");
 }
 
 } // namespace
 
-QString indexPageText(const MainPageState& state)
+QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages)
 {
-    const QString bodyTag = bodyTagForColor(state.color);
-    Writer counter(nullptr);
-    layOut(counter, state, bodyTag);
-    QString out(counter.size(), Qt::Uninitialized);
-    Writer writer(reinterpret_cast<char16_t*>(out.data()));
-    layOut(writer, state, bodyTag);
-    return out;
+    // About a line of 60 bytes a page: enough for most sites without growing the buffer.
+    Writer writer(qsizetype(pages.size()) * 64 + 1024);
+    layOut(writer, fields, pages);
+    return writer.take();
+}
+
+QByteArray indexPageBytes(const MainPageState& state)
+{
+    return indexPageBytes(state, state.pages);
+}
+
+WriteResult writeIndexPage(const QString& folder, const MainPageState& fields,
+                           std::span<const PageRow> pages)
+{
+    const QString encoderFailure = cp932EncoderError();
+    if (!encoderFailure.isEmpty())
+        return {false, encoderFailure};
+    return writeFileBytes(folder + QStringLiteral("index.htm"), indexPageBytes(fields, pages));
 }
 
 WriteResult writeIndexPage(const QString& folder, const MainPageState& state)
 {
-    return writeCp932File(folder + QStringLiteral("index.htm"), indexPageText(state));
+    return writeIndexPage(folder, state, state.pages);
 }
 
 } // namespace pkp

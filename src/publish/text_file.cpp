@@ -266,13 +266,18 @@ WriteResult writeCp932File(const QString& path, const QString& text)
     const std::optional<QByteArray> bytes = tryEncode(text, error);
     if (!bytes)
         return {false, QString::fromLatin1(u_errorName(error))};
+    return writeFileBytes(path, *bytes);
+}
+
+WriteResult writeFileBytes(const QString& path, const QByteArray& bytes)
+{
     QSaveFile file(path);
     // Unbuffered, and written until every byte is in: a buffered QFileDevice takes a short
     // write (a full disk) for success, and commit() would then put a cut file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {false, file.errorString()};
-    const char* data = bytes->constData();
-    qint64 left = bytes->size();
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
     while (left > 0) {
         const qint64 written = file.write(data, left);
         if (written <= 0) {
@@ -286,6 +291,12 @@ WriteResult writeCp932File(const QString& path, const QString& text)
     if (!file.commit())
         return {false, file.errorString()};
     return {};
+}
+
+QString cp932EncoderError()
+{
+    const SharedTable& shared = sharedTable();
+    return shared.table ? QString() : QString::fromLatin1(u_errorName(shared.error));
 }
 
 std::optional<QString> readCp932File(const QString& path)

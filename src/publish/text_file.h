@@ -21,6 +21,10 @@ QString decodeCp932(const QByteArray& bytes);
 // Writes the whole file through a temporary beside it, so an old file is replaced only
 // by a complete new one. `text` already holds its CR LF line ends.
 WriteResult writeCp932File(const QString& path, const QString& text);
+// Writes bytes whole through a temporary beside the target, as writeCp932File does.
+WriteResult writeFileBytes(const QString& path, const QByteArray& bytes);
+// Why the encoder cannot work (the code page missing from ICU); empty while it can.
+QString cp932EncoderError();
 // nullopt when the file cannot be opened or read.
 std::optional<QString> readCp932File(const QString& path);
 

@@ -142,14 +142,14 @@ void TestIndexPage::alignmentWrapper()
     if (!close.isEmpty())
         lines << close;
     lines << tail("http://example.jp/", "Home");
-    QCOMPARE(encodeCp932(indexPageText(threePages(position))), crlfLines(lines));
+    QCOMPARE(indexPageBytes(threePages(position)), crlfLines(lines));
 }
 
 void TestIndexPage::emptyProjectHasTwentyThreeLines()
 {
     MainPageState state; // what a new project commits first
     state.editLinkPosition = 1;
-    const QByteArray bytes = encodeCp932(indexPageText(state));
+    const QByteArray bytes = indexPageBytes(state);
     QByteArrayList lines = head("");
     lines << "<center>"
           << "<font size=+2>"
@@ -178,7 +178,7 @@ void TestIndexPage::titlesAreWrittenUnescaped()
           << R"(<p><a href="qph00001.htm">&amp; stays</a></p>)"
           << "</b>"
           << "</font>" << tail("http://example.jp/?a=1&b=2", "back & forth");
-    QCOMPARE(encodeCp932(indexPageText(state)), crlfLines(lines));
+    QCOMPARE(indexPageBytes(state), crlfLines(lines));
 }
 
 void TestIndexPage::japaneseAndUnencodableCharacters()
@@ -215,9 +215,9 @@ void TestIndexPage::schemeSelectsTheBodyTag()
     state.color = 6;
     const QByteArray six =
         R"(<body text="#000000" bgcolor="#8080C0" link="#FFFFFF" vlink="#800080" alink="#FFFF00">)";
-    QVERIFY(encodeCp932(indexPageText(state)).contains("\r\n" + six + "\r\n"));
+    QVERIFY(indexPageBytes(state).contains("\r\n" + six + "\r\n"));
     state.color = 0;
-    QVERIFY(encodeCp932(indexPageText(state)).contains("\r\n<body>\r\n"));
+    QVERIFY(indexPageBytes(state).contains("\r\n<body>\r\n"));
 }
 
 void TestIndexPage::rewritingGivesIdenticalBytesAndTruncates()
@@ -234,7 +234,7 @@ void TestIndexPage::rewritingGivesIdenticalBytesAndTruncates()
     state.pages.pop_back();
     QVERIFY(writeIndexPage(folder, state).ok);
     const QByteArray shorter = fixture::readBytes(path);
-    QCOMPARE(shorter, encodeCp932(indexPageText(state)));
+    QCOMPARE(shorter, indexPageBytes(state));
     QVERIFY(!shorter.contains("Three"));
 }
 
