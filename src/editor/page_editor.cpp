@@ -116,7 +116,8 @@ bool PageEditor::hasUnsavedChanges() const
 
 void PageEditor::changeTest()
 {
-    if (hasUnsavedChanges())
+    // Only loading and saving turn Save off again, so once on there is nothing to compare.
+    if (!save_->isEnabled() && hasUnsavedChanges())
         save_->setEnabled(true);
 }
 

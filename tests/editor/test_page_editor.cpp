@@ -31,6 +31,7 @@ private Q_SLOTS:
     void closingQuestion();
     void colourChoiceMakesClosingAsk();
     void typingAndDeletingAsksNothing();
+    void saveComesBackOnAfterASave();
     void preview_data();
     void preview();
     void helpOnF1();
@@ -237,6 +238,34 @@ void TestPageEditor::typingAndDeletingAsksNothing()
     action(*editor, "mnu_Close")->trigger();
     QCOMPARE(f.prompter.prompts, QStringList());
     QVERIFY(!editor->isVisible());
+}
+
+void TestPageEditor::saveComesBackOnAfterASave()
+{
+    EditorFixture f;
+    QVERIFY(f.make(project(1, {page("P", "qph00000.htm")})));
+    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pageWithText("abc")));
+    auto editor = f.open(1);
+    QVERIFY(showAndActivate(*editor));
+    QAction* save = action(*editor, "mnu_Save");
+    for (int round = 0; round < 2; ++round) {
+        textBox(*editor)->setFocus();
+        QTest::keyClick(textBox(*editor), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(textBox(*editor), Qt::Key_X);
+        QVERIFY(save->isEnabled());
+        QTest::keyClick(textBox(*editor), Qt::Key_Y); // more typing keeps it on
+        QVERIFY(save->isEnabled());
+        save->trigger();
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!editor->hasUnsavedChanges());
+    }
+    // A colour choice after the saves is a change again; choosing the saved one back is not.
+    action(*editor, "mnu_Color_1")->trigger();
+    QVERIFY(!save->isEnabled());
+    action(*editor, "mnu_Color_4")->trigger();
+    QVERIFY(save->isEnabled());
+    QCOMPARE(textBox(*editor)->toPlainText(), QStringLiteral("abcxyxy"));
+    QCOMPARE(f.prompter.prompts, QStringList());
 }
 
 void TestPageEditor::preview_data()

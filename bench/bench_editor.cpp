@@ -1,0 +1,73 @@
+// A keystroke in the page editor on a large page, beside the same keystroke in a bare box.
+
+#include "bench_project.h"
+
+#include "page_editor.h"
+#include "page_file.h"
+#include "page_list.h"
+#include "project_database.h"
+#include "scripted_platform.h"
+
+#include <QPlainTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// About a megabyte of page text in lines of a diary.
+QString largeText()
+{
+    const QString line = QStringLiteral("今日は京都の嵐山を歩きました。紅葉がとても綺麗でした。\n");
+    return line.repeated(1024 * 1024 / (line.size() * 2));
+}
+
+template <typename Box> void typeInto(benchmark::State& bench, Box* box)
+{
+    for (auto _ : bench) {
+        const auto start = Clock::now();
+        box->insertPlainText(QStringLiteral("あ"));
+        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+void BM_EditorKeystroke(benchmark::State& bench)
+{
+    bench::ProjectCopy project(1);
+    pkp::ProjectDatabase database;
+    pkp::PageList pages;
+    ScriptedPrompter prompter;
+    QueuedFileChooser chooser;
+    RecordingLauncher launcher;
+    const std::vector<pkp::PageRow> rows = bench::makePages(1);
+    if (!project.ok() || !database.open(project.file()) ||
+        !pkp::writePageFile(project.folder(), rows[0].fileName, rows[0].title, 1, largeText()).ok) {
+        bench.SkipWithError("cannot make the page");
+        return;
+    }
+    pages.reset(pkp::pageFileName(1), rows);
+    pages.select(1);
+    pkp::PageEditor editor(
+        {pages, database, prompter, chooser, launcher, project.folder(), QStringLiteral("bench")});
+    editor.show();
+    auto* box = editor.findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
+    box->moveCursor(QTextCursor::End);
+    typeInto(bench, box);
+}
+
+void BM_TextBoxKeystroke(benchmark::State& bench)
+{
+    QPlainTextEdit box;
+    box.setPlainText(largeText());
+    box.show();
+    box.moveCursor(QTextCursor::End);
+    typeInto(bench, &box);
+}
+
+} // namespace
+
+BENCHMARK(BM_EditorKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextBoxKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
