@@ -135,8 +135,8 @@ class FloorStore {
 public:
     explicit FloorStore(const QString& file)
     {
-        ok_ = sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) ==
-                  SQLITE_OK &&
+        ok_ = sqlite3_open_v2(file.toUtf8().constData(), &db_,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
               exec(db_, "PRAGMA locking_mode=EXCLUSIVE") &&
               prepare(&main_, "UPDATE t_Main SET AplVersion = ?1, UpdateDate = ?2, "
                               "MainTitle = ?3, BackName = ?4, BackURL = ?5, Color = ?6, "

@@ -78,8 +78,8 @@ bool readRows(const QString& file, std::vector<Row>& rows)
     sqlite3* db = nullptr;
     sqlite3_stmt* query = nullptr;
     bool ok =
-        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-            SQLITE_OK &&
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
         sqlite3_prepare_v2(db,
                            "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body "

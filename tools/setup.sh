@@ -51,7 +51,7 @@ test)
     ;;
 bench)
     configure_and_build ON
-    for b in "$build"/bench/*; do [ -x "$b" ] && "$b" "$@"; done
+    for b in "$build"/bench/bench_*; do [ -f "$b" ] && [ -x "$b" ] && "$b" "$@"; done
     ;;
 *)
     echo "usage: tools/setup.sh run [file.qph] | test | bench" >&2

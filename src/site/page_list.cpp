@@ -33,13 +33,12 @@ std::vector<PageRow> PageList::pages() const
     return {rows_.begin() + 1, rows_.end()};
 }
 
-void PageList::reset(const QString& reservedFileName, const std::vector<PageRow>& pages)
+void PageList::reset(const QString& reservedFileName, std::vector<PageRow> pages)
 {
     beginResetModel();
-    rows_.clear();
-    rows_.reserve(pages.size() + 1);
-    rows_.push_back({newPageTitle(), reservedFileName, 1});
-    rows_.insert(rows_.end(), pages.begin(), pages.end());
+    // The loaded rows are taken over, not copied: a large site has tens of thousands.
+    rows_ = std::move(pages);
+    rows_.insert(rows_.begin(), {newPageTitle(), reservedFileName, 1});
     endResetModel();
     select(-1);
 }

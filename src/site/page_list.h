@@ -27,7 +27,7 @@ public:
     std::vector<PageRow> pages() const; // rows 1..n
 
     // Row 0 reserving `reservedFileName`, then the pages; no row selected.
-    void reset(const QString& reservedFileName, const std::vector<PageRow>& pages);
+    void reset(const QString& reservedFileName, std::vector<PageRow> pages);
     void setRow(int i, const PageRow& row);
     void removeRow(int i); // leaves no row selected
     void swapRows(int a, int b);

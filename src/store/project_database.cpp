@@ -101,8 +101,10 @@ bool ProjectDatabase::addMainRecord(const QString& fileName, const QString& file
 
 bool ProjectDatabase::stampLocation(const QString& fileName, const QString& filePath)
 {
+    // A project opened where it was last opened is not written at all.
     Statement update(db_, "UPDATE t_Main SET FileName = ?1, FilePath = ?2 "
-                          "WHERE rowid = (SELECT min(rowid) FROM t_Main)");
+                          "WHERE rowid = (SELECT min(rowid) FROM t_Main) "
+                          "AND (FileName IS NOT ?1 OR FilePath IS NOT ?2)");
     update.bind(1, fileName);
     update.bind(2, filePath);
     return update.run();

@@ -64,7 +64,8 @@ bool Database::openWithFlags(const QString& path, int flags)
 
 bool Database::openExclusive(const QString& path)
 {
-    if (!openWithFlags(path, SQLITE_OPEN_READWRITE))
+    // One thread uses a connection, so SQLite's own locking around every call is not needed.
+    if (!openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX))
         return false;
     // The exclusive lock is taken by the first write transaction and kept until close.
     if (!exec("PRAGMA locking_mode=EXCLUSIVE") || !exec("BEGIN EXCLUSIVE") || !exec("COMMIT")) {
