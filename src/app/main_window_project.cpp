@@ -121,13 +121,13 @@ bool MainWindow::commitMainPage()
 bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check check)
 {
     closeProjectTables();
-    bool opened = false;
+    Result<void> opened;
     {
         BusyCursor busy;
         opened = database_.open(path, check);
     }
     if (!opened) {
-        services_.prompter.showWarning(database_.lastError());
+        services_.prompter.showWarning(opened.error());
         return false;
     }
     if (recent_.add(path))
@@ -168,9 +168,21 @@ void MainWindow::openProject()
     }
     if (!passesVersionCheck(folder, path))
         return;
-    database_.stampLocation(path, folder);
-    loadProjectRecords();
+    // A file that cannot take its own location cannot take a commit either.
+    if (const Result<void> stamped = database_.stampLocation(path, folder); !stamped) {
+        refuseOpenProject(stamped.error());
+        return;
+    }
+    if (!loadProjectRecords())
+        return;
     showProjectCaption();
+}
+
+void MainWindow::refuseOpenProject(const QString& error)
+{
+    services_.prompter.showWarning(error);
+    closeProjectTables();
+    showNoProjectState();
 }
 
 bool MainWindow::passesVersionCheck(const QString& folder, const QString& path)
@@ -207,17 +219,28 @@ bool MainWindow::passesVersionCheck(const QString& folder, const QString& path)
     return false;
 }
 
-void MainWindow::loadProjectRecords()
+bool MainWindow::loadProjectRecords()
 {
+    Result<MainRecord> record = failure(QString());
+    Result<std::vector<PageRow>> pages = failure(QString());
+    {
+        BusyCursor busy;
+        record = database_.readMainRecord();
+        pages = database_.readPages();
+    }
+    // Never a shortened list: the next commit would store it over the pages left unread.
+    if (!record || !pages) {
+        refuseOpenProject(!record ? record.error() : pages.error());
+        return false;
+    }
     BusyCursor busy;
-    const auto record = database_.readMainRecord();
-    const MainRecord main = record.value_or(MainRecord{});
-    txtMainTitle_->setText(main.mainTitle);
-    txtBackName_->setText(main.backName);
-    txtBackUrl_->setText(main.backUrl);
-    colorMenu_.setColorChoice(main.color);
-    markLinkPosition(main.editLinkPosition);
-    pages_.reset(pageFileName(main.htmlCounter), database_.readPages());
+    txtMainTitle_->setText(record->mainTitle);
+    txtBackName_->setText(record->backName);
+    txtBackUrl_->setText(record->backUrl);
+    colorMenu_.setColorChoice(record->color);
+    markLinkPosition(record->editLinkPosition);
+    pages_.reset(pageFileName(record->htmlCounter), *pages);
+    return true;
 }
 
 void MainWindow::colorClicked(int number)
@@ -300,7 +323,7 @@ void MainWindow::newProjectCommand()
         showNoProjectState();
         return;
     }
-    database_.addMainRecord(path, folder, 0);
+    (void)database_.addMainRecord(path, folder, 0);
     commitMainPage();
     showProjectCaption();
 }
@@ -327,8 +350,7 @@ void MainWindow::clearRecentFilesCommand()
 void MainWindow::previewCommand()
 {
     commitMainPage();
-    const auto record = database_.readMainRecord();
-    openWithBrowser(services_.prompter, services_.launcher, record ? record->filePath : QString(),
+    openWithBrowser(services_.prompter, services_.launcher, database_.folder(),
                     QStringLiteral("index.htm"));
 }
 

@@ -48,15 +48,15 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& stat
         return result;
 
     // The texts are stored as typed; the trimmed ones reach the file at the next commit.
-    if (!database->saveProjectRecords(state))
-        result.storeError = database->lastError();
-    const auto record = database->readMainRecord();
-    if (!record) {
-        if (result.storeError.isEmpty())
-            result.storeError = database->lastError();
+    if (const Result<void> stored = database->saveProjectRecords(state); !stored)
+        result.storeError = stored.error();
+    // Into the folder of the file actually open, never the folder the file records.
+    const QString index = database->folder() + QStringLiteral("index.htm");
+    if (database->isProjectFile(index)) {
+        result.indexError = QString::fromUtf8(msg::kIndexIsProject);
         return result;
     }
-    const WriteResult written = writeIndexPage(record->filePath, result.trimmed);
+    const WriteResult written = writeIndexPage(database->folder(), result.trimmed);
     if (!written.ok)
         result.indexError = written.error;
     return result;

@@ -62,6 +62,7 @@ private Q_SLOTS:
     {
         project_ = dir_.filePath(QStringLiteral("site.qph"));
         QFile::remove(dir_.filePath(QStringLiteral("index.htm")));
+        QDir(dir_.path()).rmdir(QStringLiteral("index.htm"));
         fixture::ProjectSpec spec;
         spec.aplVersion = double(1.3f);
         spec.pages = {{QStringLiteral("Old"), QStringLiteral("qph00009.htm"), 2}};
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(record.color, 3);
         QCOMPARE(record.editLinkPosition, 2);
         QVERIFY(QDateTime::fromString(record.updateDate, Qt::ISODate).isValid());
-        QCOMPARE(db.readPages(), alphaBetaGamma());
+        QCOMPARE(db.readPages().value(), alphaBetaGamma());
         db.close();
         QCOMPARE(bodyRows(project_), (QStringList{"1|Alpha|qph00000.htm|1", "2|Beta|qph00001.htm|4",
                                                   "3|Gamma|qph00002.htm|7"}));
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(result.accepted);
         QVERIFY2(result.storeError.contains(QStringLiteral("disk I/O error")),
                  qPrintable(result.storeError));
-        QCOMPARE(db.readPages(), (std::vector<PageRow>{{"Old", "qph00009.htm", 2}}));
+        QCOMPARE(db.readPages().value(), (std::vector<PageRow>{{"Old", "qph00009.htm", 2}}));
         QCOMPARE(db.readMainRecord()->aplVersion, double(1.3f));
         db.close();
         QCOMPARE(fixture::readBytes(project_), before);
@@ -210,8 +211,8 @@ private Q_SLOTS:
     {
         ProjectDatabase db;
         QVERIFY(db.open(project_));
-        // A FilePath whose folder does not exist cannot receive index.htm.
-        QVERIFY(db.stampLocation(project_, dir_.filePath(QStringLiteral("gone/"))));
+        // A folder in its place cannot be replaced by index.htm.
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("index.htm")));
         const CommitResult result = commitMainPage(&db, stateWith(alphaBetaGamma()), true);
         QVERIFY(result.accepted);
         QVERIFY(result.storeError.isEmpty());

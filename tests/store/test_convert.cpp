@@ -148,7 +148,8 @@ void TestConvert::carriesEverythingOver()
     QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("qph00002.htm"))), pageBytes);
 
     pkp::ProjectDatabase project;
-    QVERIFY2(project.open(path), qPrintable(project.lastError()));
+    const auto opened = project.open(path);
+    QVERIFY2(opened, qPrintable(opened.error()));
     const auto record = project.readMainRecord();
     QVERIFY(record);
     QVERIFY(record->aplVersion == double(1.24f));
@@ -184,7 +185,7 @@ void TestConvert::noPagesGiveNoRows()
     QVERIFY(storedPages(path).isEmpty());
     pkp::ProjectDatabase project;
     QVERIFY(project.open(path));
-    QVERIFY(project.readPages().empty());
+    QVERIFY(project.readPages()->empty());
 }
 
 void TestConvert::nullsStayNull()
