@@ -90,7 +90,7 @@ void MainWindow::deleteCommand()
     // A file already gone is no reason to keep the row; the project file itself is never one.
     const QString& fileName = pages_.row(row).fileName;
     if (!database_.isProjectFile(database_.folder() + fileName))
-        deletePageFile(database_.folder(), fileName);
+        (void)deletePageFile(database_.folder(), fileName);
     pages_.removeRow(row);
     commitMainPage();
 }

@@ -104,16 +104,16 @@ bool MainWindow::commitMainPage()
                                      !pages_.isEmpty());
     }
     committing_ = false;
-    if (!result.accepted) {
+    if (!result.accepted()) {
         services_.prompter.showWarning(result.refusal);
         return false;
     }
     applyTrimmedTexts(result.trimmed);
-    if (!result.storeError.isEmpty())
-        services_.prompter.showWarning(text(msg::kStoreFailedLead) + result.storeError +
+    if (!result.stored)
+        services_.prompter.showWarning(text(msg::kStoreFailedLead) + result.stored.error() +
                                        text(msg::kErrorTail));
-    if (!result.indexError.isEmpty())
-        services_.prompter.showWarning(text(msg::kIndexFailedLead) + result.indexError +
+    if (!result.indexed)
+        services_.prompter.showWarning(text(msg::kIndexFailedLead) + result.indexed.error() +
                                        text(msg::kErrorTail));
     return true;
 }
@@ -212,8 +212,9 @@ bool MainWindow::passesVersionCheck(const QString& folder, const QString& path)
         return false;
     {
         BusyCursor busy;
-        if (const auto error = convertOldProject(folder, path, templatePath()))
-            prompter.showWarning(*error);
+        if (const Result<void> converted = convertOldProject(folder, path, templatePath());
+            !converted)
+            prompter.showWarning(converted.error());
     }
     prompter.showWarning(text(msg::kConvertDone));
     return false;
@@ -281,7 +282,7 @@ bool MainWindow::copyTemplateTo(const QString& path)
     // Staged beside the target, so a confirmed overwrite is replaced in one step.
     const QString staged = path + QStringLiteral("#newqphfiletemp#");
     QFile::remove(staged);
-    if (copyTemplate(templatePath(), staged) || replaceFile(staged, path)) {
+    if (!copyTemplate(templatePath(), staged) || !replaceFile(staged, path)) {
         QFile::remove(staged);
         return false;
     }

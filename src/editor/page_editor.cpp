@@ -222,7 +222,7 @@ void PageEditor::readFile()
     if (!commonDialog_.showOpen())
         return;
     BusyCursor busy;
-    const std::optional<QString> content = readCp932File(commonDialog_.fileName);
+    const Result<QString> content = readCp932File(commonDialog_.fileName);
     if (!content || content->isEmpty())
         return;
     // Always at the very end, wherever the caret stands.

@@ -107,14 +107,14 @@ bool PageEditor::savePage()
     }
     const QString trimmedTitle = trimSpaces(title);
     const int color = colorMenu_.colorChoice();
-    WriteResult written;
+    Result<void> written;
     {
         BusyCursor busy;
         written = writePageFile(folder, fileName, trimmedTitle, color, body);
     }
-    if (!written.ok) {
+    if (!written) {
         // Nothing is recorded: the list, the counter and the old file stay as they were.
-        warn(notWritten(written.error));
+        warn(notWritten(written.error()));
         return false;
     }
 

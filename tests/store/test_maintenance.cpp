@@ -144,8 +144,8 @@ void TestMaintenance::compactOntoItself()
     QVERIFY(before);
     const qint64 sizeBefore = QFileInfo(path).size();
 
-    const auto error = pkp::compactInPlace(path);
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const auto result = pkp::compactInPlace(path);
+    QVERIFY2(result, qPrintable(result.error()));
 
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
     QVERIFY(QFileInfo(path).size() < sizeBefore);
@@ -167,8 +167,8 @@ void TestMaintenance::compactIntoNewName()
     const auto before = snapshot(source);
     QVERIFY(before);
 
-    const auto error = pkp::compactDatabase(source, destination);
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const auto result = pkp::compactDatabase(source, destination);
+    QVERIFY2(result, qPrintable(result.error()));
 
     QCOMPARE(fixture::readBytes(source), sourceBytes);
     QVERIFY(QFileInfo(destination).size() < sourceBytes.size());
@@ -190,10 +190,10 @@ void TestMaintenance::compactOntoExistingFileRefused()
     const QByteArray sourceBytes = fixture::readBytes(source);
     const QByteArray otherBytes = fixture::readBytes(other);
 
-    const auto error = pkp::compactDatabase(source, other);
+    const auto result = pkp::compactDatabase(source, other);
 
-    QCOMPARE(error.value_or(QString()), QString::fromUtf8(pkp::msg::kFileExists) +
-                                            QStringLiteral(" (") + other + QLatin1Char(')'));
+    QCOMPARE(result.error(), QString::fromUtf8(pkp::msg::kFileExists) + QStringLiteral(" (") +
+                                 other + QLatin1Char(')'));
     QCOMPARE(fixture::readBytes(source), sourceBytes);
     QCOMPARE(fixture::readBytes(other), otherBytes);
 }
@@ -208,10 +208,11 @@ void TestMaintenance::leftoverTempFileRefused()
     QVERIFY(fixture::writeBytes(temp, "earlier attempt"));
     const QByteArray bytes = fixture::readBytes(path);
 
-    const auto error = pkp::compactInPlace(path);
+    const auto result = pkp::compactInPlace(path);
 
-    QVERIFY(error);
-    QVERIFY2(error->startsWith(QString::fromUtf8(pkp::msg::kFileExists)), qPrintable(*error));
+    QVERIFY(!result);
+    QVERIFY2(result.error().startsWith(QString::fromUtf8(pkp::msg::kFileExists)),
+             qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), bytes);
     QCOMPARE(fixture::readBytes(temp), QByteArray("earlier attempt"));
 }
@@ -234,9 +235,9 @@ void TestMaintenance::fileHeldByAnotherProcess()
 
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(60000));
-    QVERIFY(toNew && toNew->startsWith(busy));
-    QVERIFY(inPlace && inPlace->startsWith(busy));
-    QVERIFY(repaired && repaired->startsWith(busy));
+    QVERIFY(!toNew && toNew.error().startsWith(busy));
+    QVERIFY(!inPlace && inPlace.error().startsWith(busy));
+    QVERIFY(!repaired && repaired.error().startsWith(busy));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
@@ -259,9 +260,9 @@ void TestMaintenance::notADatabase()
     const auto inPlace = pkp::compactInPlace(path);
     const auto repaired = pkp::repairDatabase(path, fixture::templatePath());
 
-    QVERIFY(compacted && compacted->startsWith(expected));
-    QVERIFY(inPlace && inPlace->startsWith(expected));
-    QVERIFY2(repaired && repaired->startsWith(expected), qPrintable(repaired.value_or(QString())));
+    QVERIFY(!compacted && compacted.error().startsWith(expected));
+    QVERIFY(!inPlace && inPlace.error().startsWith(expected));
+    QVERIFY2(!repaired && repaired.error().startsWith(expected), qPrintable(repaired.error()));
     QCOMPARE(fixture::readBytes(path), content);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("letter.qph")});
 }
@@ -273,9 +274,9 @@ void TestMaintenance::repairIntactFileLeavesItAlone()
     QVERIFY(fixture::makeProject(path, manyPages(20)));
     const QByteArray bytes = fixture::readBytes(path);
 
-    const auto error = pkp::repairDatabase(path, fixture::templatePath());
+    const auto result = pkp::repairDatabase(path, fixture::templatePath());
 
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QVERIFY2(result, qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), bytes);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
@@ -310,8 +311,8 @@ void TestMaintenance::repairDamagedPages()
     QVERIFY(fixture::writeBytes(path, image.bytes));
     QVERIFY(!intact(path));
 
-    const auto error = pkp::repairDatabase(path, fixture::templatePath());
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const auto result = pkp::repairDatabase(path, fixture::templatePath());
+    QVERIFY2(result, qPrintable(result.error()));
 
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
     QVERIFY(intact(path));
@@ -346,10 +347,11 @@ void TestMaintenance::repairUnreadableSettingsFails()
     image.bytes.replace(image.headerStart(mainPage), 16, QByteArray(16, '\xff'));
     QVERIFY(fixture::writeBytes(path, image.bytes));
 
-    const auto error = pkp::repairDatabase(path, fixture::templatePath());
+    const auto result = pkp::repairDatabase(path, fixture::templatePath());
 
-    QVERIFY(error);
-    QVERIFY2(error->startsWith(QString::fromUtf8(pkp::msg::kNoMainRecord)), qPrintable(*error));
+    QVERIFY(!result);
+    QVERIFY2(result.error().startsWith(QString::fromUtf8(pkp::msg::kNoMainRecord)),
+             qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), image.bytes);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
