@@ -44,7 +44,8 @@ void BM_EditorKeystroke(benchmark::State& bench)
     RecordingLauncher launcher;
     const std::vector<pkp::PageRow> rows = bench::makePages(1);
     if (!project.ok() || !database.open(project.file()) ||
-        !pkp::writePageFile(project.folder(), rows[0].fileName, rows[0].title, 1, largeText()).ok) {
+        !pkp::writePageFile(project.folder(), rows[0].fileName, rows[0].title, 1, largeText())
+             .ok()) {
         bench.SkipWithError("cannot make the page");
         return;
     }

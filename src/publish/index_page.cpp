@@ -106,16 +106,16 @@ QByteArray indexPageBytes(const MainPageState& state)
     return indexPageBytes(state, state.pages);
 }
 
-WriteResult writeIndexPage(const QString& folder, const MainPageState& fields,
-                           std::span<const PageRow> pages)
+Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
+                            std::span<const PageRow> pages)
 {
     const QString encoderFailure = cp932EncoderError();
     if (!encoderFailure.isEmpty())
-        return {false, encoderFailure};
+        return failure(encoderFailure);
     return writeFileBytes(folder + QStringLiteral("index.htm"), indexPageBytes(fields, pages));
 }
 
-WriteResult writeIndexPage(const QString& folder, const MainPageState& state)
+Result<void> writeIndexPage(const QString& folder, const MainPageState& state)
 {
     return writeIndexPage(folder, state, state.pages);
 }

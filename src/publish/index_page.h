@@ -14,8 +14,8 @@ QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> 
 QByteArray indexPageBytes(const MainPageState& state);
 
 // Writes folder + "index.htm"; folder ends with the separator.
-WriteResult writeIndexPage(const QString& folder, const MainPageState& fields,
-                           std::span<const PageRow> pages);
-WriteResult writeIndexPage(const QString& folder, const MainPageState& state);
+Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
+                            std::span<const PageRow> pages);
+Result<void> writeIndexPage(const QString& folder, const MainPageState& state);
 
 } // namespace pkp
