@@ -70,8 +70,8 @@ MainPageState MainWindow::currentState() const
     state.color = colorMenu_.colorChoice();
     // The click handler leaves at most one entry marked.
     state.editLinkPosition = markedLinkPosition();
-    state.pages = pages_.pages();
-    return state;
+    return state; // the pages are taken from the list itself, never copied
+
 }
 
 int MainWindow::markedLinkPosition() const
@@ -101,7 +101,7 @@ bool MainWindow::commitMainPage()
     {
         BusyCursor busy;
         result = pkp::commitMainPage(projectOpen() ? &database_ : nullptr, currentState(),
-                                     !pages_.isEmpty());
+                                     pages_.pageRows(), !pages_.isEmpty());
     }
     committing_ = false;
     if (!result.accepted()) {
@@ -227,7 +227,7 @@ bool MainWindow::loadProjectRecords()
     {
         BusyCursor busy;
         record = database_.readMainRecord();
-        pages = database_.readPages();
+        pages = database_.takeLoadedPages();
     }
     // Never a shortened list: the next commit would store it over the pages left unread.
     if (!record || !pages) {
@@ -240,7 +240,7 @@ bool MainWindow::loadProjectRecords()
     txtBackUrl_->setText(record->backUrl);
     colorMenu_.setColorChoice(record->color);
     markLinkPosition(record->editLinkPosition);
-    pages_.reset(pageFileName(record->htmlCounter), *pages);
+    pages_.reset(pageFileName(record->htmlCounter), std::move(*pages));
     return true;
 }
 

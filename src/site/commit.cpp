@@ -20,40 +20,45 @@ QString firstRefusal(const MainPageState& state)
     return {};
 }
 
-// The state with its three texts trimmed as the index writer shows them.
-MainPageState trimmedState(const MainPageState& state)
+// The fields with their three texts trimmed as the index writer shows them.
+void trimTexts(MainPageState& fields)
 {
-    MainPageState trimmed = state;
-    trimmed.mainTitle = trimSpaces(state.mainTitle);
-    trimmed.backName = trimSpaces(state.backName);
-    trimmed.backUrl = trimSpaces(state.backUrl);
-    return trimmed;
+    fields.mainTitle = trimSpaces(fields.mainTitle);
+    fields.backName = trimSpaces(fields.backName);
+    fields.backUrl = trimSpaces(fields.backUrl);
 }
 
 } // namespace
 
-CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state, bool hasPageRows)
+CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fields,
+                            std::span<const PageRow> pages, bool hasPageRows)
 {
     CommitResult result;
-    result.trimmed = state;
-    result.refusal = firstRefusal(state);
+    result.trimmed = fields;
+    result.refusal = firstRefusal(fields);
     if (!result.accepted())
         return result;
     if (!hasPageRows)
         return result;
-    result.trimmed = trimmedState(state);
+    trimTexts(result.trimmed);
     if (!database || !database->isOpen())
         return result;
 
     // The texts are stored as typed; the trimmed ones reach the file at the next commit.
-    result.stored = database->saveProjectRecords(state);
+    result.stored = database->saveProjectRecords(fields, pages);
     // Into the folder of the file actually open, never the folder the file records.
     const QString index = database->folder() + QStringLiteral("index.htm");
     if (database->isProjectFile(index))
         result.indexed = failure(QString::fromUtf8(msg::kIndexIsProject));
     else
-        result.indexed = writeIndexPage(database->folder(), result.trimmed);
+        result.indexed = writeIndexPage(database->folder(), result.trimmed, pages);
     return result;
+}
+
+CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state,
+                            bool hasPageRows)
+{
+    return commitMainPage(database, state, state.pages, hasPageRows);
 }
 
 } // namespace pkp

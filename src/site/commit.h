@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace pkp {
 
 class ProjectDatabase;
@@ -21,9 +23,12 @@ struct CommitResult {
     bool accepted() const { return refusal.isEmpty(); }
 };
 
-// Validates the three fields, stores the state into the open project and rewrites
-// index.htm. `hasPageRows` is false before any project was loaded: then nothing is
-// stored or written. A null or closed database stores nothing and writes nothing.
+// Validates the three fields, stores them and the pages (rows 1..n of the list, taken
+// where they lie) into the open project and rewrites index.htm. `hasPageRows` is false
+// before any project was loaded: then nothing is stored or written. A null or closed
+// database stores nothing and writes nothing. The pages of `fields` are not looked at.
+CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fields,
+                            std::span<const PageRow> pages, bool hasPageRows);
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state,
                             bool hasPageRows);
 

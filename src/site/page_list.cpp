@@ -33,6 +33,13 @@ std::vector<PageRow> PageList::pages() const
     return {rows_.begin() + 1, rows_.end()};
 }
 
+std::span<const PageRow> PageList::pageRows() const
+{
+    if (rows_.size() <= 1)
+        return {};
+    return std::span<const PageRow>(rows_).subspan(1);
+}
+
 void PageList::reset(const QString& reservedFileName, std::vector<PageRow> pages)
 {
     beginResetModel();

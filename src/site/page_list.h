@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 
+#include <span>
 #include <vector>
 
 namespace pkp {
@@ -25,6 +26,7 @@ public:
     bool isEmpty() const { return rows_.empty(); }
     const PageRow& row(int i) const { return rows_.at(std::size_t(i)); }
     std::vector<PageRow> pages() const; // rows 1..n
+    std::span<const PageRow> pageRows() const; // rows 1..n, without a copy
 
     // Row 0 reserving `reservedFileName`, then the pages; no row selected.
     void reset(const QString& reservedFileName, std::vector<PageRow> pages);

@@ -62,6 +62,8 @@ Result<void> ProjectDatabase::open(const QString& path, Check check)
     if (!db_.openExclusive(path))
         return failure(db_.lastError());
     auto refuse = [this](const QString& error) {
+        pageTable_.release();
+        loaded_.reset();
         db_.close();
         return failure(error);
     };
@@ -82,6 +84,8 @@ Result<void> ProjectDatabase::open(const QString& path, Check check)
 
 void ProjectDatabase::close()
 {
+    pageTable_.release();
+    loaded_.reset();
     db_.close();
     path_.clear();
 }
@@ -122,11 +126,44 @@ Result<void> ProjectDatabase::readsWhole()
     const QString hint = text(msg::kRepairHint);
     if (const auto main = readsEveryRow(db_, "SELECT * FROM t_Main"); !main)
         return failure(main.error() + QLatin1Char('\n') + text(msg::kMainUnreadable) + hint);
-    for (const char* sql : {"SELECT * FROM t_Body", kReadPages}) {
-        if (const auto pages = readsEveryRow(db_, sql); !pages)
-            return failure(pages.error() + QLatin1Char('\n') + text(msg::kPagesUnreadable) + hint);
-    }
+    Result<void> pages = readsEveryRow(db_, "SELECT * FROM t_Body");
+    if (pages)
+        pages = readLoadedPages();
+    if (!pages)
+        return failure(pages.error() + QLatin1Char('\n') + text(msg::kPagesUnreadable) + hint);
     return {};
+}
+
+// The read that proves the list whole is the one the loader shows, so it is kept. When every
+// row is what a full rewrite of the list would store, the rows are known as stored.
+Result<void> ProjectDatabase::readLoadedPages()
+{
+    loaded_.reset();
+    pageTable_.forget();
+    std::vector<PageRow> pages;
+    bool asRewritten = true;
+    Statement query(db_, kReadPages);
+    while (query.step()) {
+        pages.push_back({query.text(1), query.text(2), query.integer(3, 1)});
+        asRewritten = asRewritten && query.holdsInteger(0) &&
+                      query.integer(0, 0) == int(pages.size()) && query.holdsUtf8Text(1) &&
+                      query.holdsUtf8Text(2) && query.holdsInteger(3);
+    }
+    if (query.failed())
+        return failure(db_.lastError());
+    if (asRewritten)
+        pageTable_.knowStored(pages);
+    loaded_ = std::move(pages);
+    return {};
+}
+
+Result<std::vector<PageRow>> ProjectDatabase::takeLoadedPages()
+{
+    if (!loaded_)
+        return readPages();
+    std::vector<PageRow> pages = std::move(*loaded_);
+    loaded_.reset();
+    return pages;
 }
 
 Result<MainRecord> ProjectDatabase::readMainRecord()
@@ -201,49 +238,47 @@ Result<void> ProjectDatabase::storeHtmlCounter(int htmlCounter)
     return updated(update);
 }
 
+Result<void> ProjectDatabase::storeMainFields(const MainPageState& fields)
+{
+    // With no alignment marked the stored value stays as it was.
+    Statement update(db_, "UPDATE t_Main SET AplVersion = ?1, UpdateDate = ?2, MainTitle = ?3, "
+                          "BackName = ?4, BackURL = ?5, Color = ?6, "
+                          "EditLinkPosition = coalesce(?7, EditLinkPosition) "
+                          "WHERE rowid = (SELECT min(rowid) FROM t_Main)");
+    update.bind(1, double(kAppVersion));
+    update.bind(2, currentUpdateDate());
+    update.bind(3, fields.mainTitle);
+    update.bind(4, fields.backName);
+    update.bind(5, fields.backUrl);
+    update.bind(6, fields.color);
+    if (fields.editLinkPosition >= 1 && fields.editLinkPosition <= 3)
+        update.bind(7, fields.editLinkPosition);
+    return updated(update);
+}
+
+Result<void> ProjectDatabase::saveProjectRecords(const MainPageState& fields,
+                                                 std::span<const PageRow> pages)
+{
+    loaded_.reset();
+    Result<void> saved = failure(QString());
+    {
+        Transaction transaction(db_);
+        if (!transaction.begun())
+            saved = failure(db_.lastError());
+        else if (saved = storeMainFields(fields); saved)
+            saved = pageTable_.store(pages);
+        if (saved && !transaction.commit())
+            saved = failure(db_.lastError());
+    }
+    // Whatever the engine kept of a failed transaction, the next store starts from scratch.
+    if (!saved)
+        pageTable_.forget();
+    return saved;
+}
+
 Result<void> ProjectDatabase::saveProjectRecords(const MainPageState& state)
 {
-    Transaction transaction(db_);
-    if (!transaction.begun())
-        return failure(db_.lastError());
-    {
-        // With no alignment marked the stored value stays as it was.
-        Statement update(db_, "UPDATE t_Main SET AplVersion = ?1, UpdateDate = ?2, MainTitle = ?3, "
-                              "BackName = ?4, BackURL = ?5, Color = ?6, "
-                              "EditLinkPosition = coalesce(?7, EditLinkPosition) "
-                              "WHERE rowid = (SELECT min(rowid) FROM t_Main)");
-        update.bind(1, double(kAppVersion));
-        update.bind(2, currentUpdateDate());
-        update.bind(3, state.mainTitle);
-        update.bind(4, state.backName);
-        update.bind(5, state.backUrl);
-        update.bind(6, state.color);
-        if (state.editLinkPosition >= 1 && state.editLinkPosition <= 3)
-            update.bind(7, state.editLinkPosition);
-        if (!update.run())
-            return failure(db_.lastError());
-    }
-    if (!db_.exec("DELETE FROM t_Body"))
-        return failure(db_.lastError());
-    // Straight into t_Body: the same rows q_Body's trigger would add, without its per-row cost.
-    Statement insert(db_, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
-                          "VALUES (?1, ?2, ?3, ?4)");
-    int sortingKey = 0;
-    for (const PageRow& page : state.pages) {
-        // Bound without a copy; the bytes live until the row is stepped.
-        const QByteArray title = page.title.toUtf8();
-        const QByteArray fileName = page.fileName.toUtf8();
-        insert.reset();
-        insert.bind(1, ++sortingKey);
-        insert.bindUtf8(2, title);
-        insert.bindUtf8(3, fileName);
-        insert.bind(4, page.color);
-        if (!insert.run())
-            return failure(db_.lastError());
-    }
-    if (!transaction.commit())
-        return failure(db_.lastError());
-    return {};
+    return saveProjectRecords(state, state.pages);
 }
 
 } // namespace pkp

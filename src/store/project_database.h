@@ -1,11 +1,14 @@
 #pragma once
 
+#include "page_table.h"
 #include "project_types.h"
 #include "result.h"
 #include "sqlite_db.h"
 
 #include <QString>
 
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace pkp {
@@ -35,12 +38,16 @@ public:
     Result<MainRecord> readMainRecord();
     // Every page or an error: a read that stopped early never passes for a shorter list.
     Result<std::vector<PageRow>> readPages();
+    // The pages the open read whole, handed over once; read again when already taken.
+    Result<std::vector<PageRow>> takeLoadedPages();
 
     // Gives a fresh template copy its settings record.
     Result<void> addMainRecord(const QString& fileName, const QString& filePath, int htmlCounter);
     Result<void> stampLocation(const QString& fileName, const QString& filePath);
     Result<void> storeHtmlCounter(int htmlCounter);
-    // Stores the window's state into t_Main and rewrites t_Body, all in one transaction.
+    // Stores the window's fields into t_Main and makes t_Body hold `pages` as rows 1..n,
+    // all in one transaction, writing only the rows that differ from the last store.
+    Result<void> saveProjectRecords(const MainPageState& fields, std::span<const PageRow> pages);
     Result<void> saveProjectRecords(const MainPageState& state);
 
     Database& database() { return db_; }
@@ -49,10 +56,14 @@ private:
     bool hasProjectTables();
     bool hasMainRecord();
     Result<void> readsWhole();
+    Result<void> readLoadedPages();
+    Result<void> storeMainFields(const MainPageState& fields);
     Result<void> updated(Statement& statement);
 
     Database db_;
     QString path_;
+    PageTable pageTable_{db_};
+    std::optional<std::vector<PageRow>> loaded_;
 };
 
 // The folder part of a project path, ending with "/"; a bare name lies in the current folder.

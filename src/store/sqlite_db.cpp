@@ -211,6 +211,19 @@ QString Statement::text(int column) const
     return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt_, column));
 }
 
+bool Statement::holdsInteger(int column) const
+{
+    return stmt_ && sqlite3_column_type(stmt_, column) == SQLITE_INTEGER;
+}
+
+bool Statement::holdsUtf8Text(int column) const
+{
+    if (!stmt_ || sqlite3_column_type(stmt_, column) != SQLITE_TEXT)
+        return false;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(stmt_, column)).isValidUtf8();
+}
+
 int Statement::integer(int column, int nullValue) const
 {
     return isNull(column) ? nullValue : sqlite3_column_int(stmt_, column);

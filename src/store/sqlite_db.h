@@ -65,6 +65,10 @@ public:
 
     bool isNull(int column) const;
     QString text(int column) const; // a null reads as empty text
+    // Whether a value reads back as what writing it again would store: a whole number, or a
+    // text of valid UTF-8.
+    bool holdsInteger(int column) const;
+    bool holdsUtf8Text(int column) const;
     int integer(int column, int nullValue) const;
     double real(int column) const;
 

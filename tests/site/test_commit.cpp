@@ -39,7 +39,9 @@ QStringList bodyRows(const QString& path)
 {
     Database db;
     db.openForCreate(path);
-    Statement query(db, "SELECT SortingKey, SubTitle, FileName, Color FROM t_Body ORDER BY rowid");
+    // Key order is what the format promises; the engine's row order is its own affair.
+    Statement query(db, "SELECT SortingKey, SubTitle, FileName, Color FROM t_Body "
+                        "ORDER BY SortingKey, rowid");
     QStringList rows;
     while (query.step())
         rows << QStringLiteral("%1|%2|%3|%4")
@@ -193,6 +195,8 @@ private Q_SLOTS:
             project_,
             QStringLiteral(
                 "CREATE TRIGGER refuse BEFORE INSERT ON t_Body WHEN NEW.SubTitle = 'Gamma' "
+                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"
+                "CREATE TRIGGER refuseUpdate BEFORE UPDATE ON t_Body WHEN NEW.SubTitle = 'Gamma' "
                 "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;")));
         const QByteArray before = fixture::readBytes(project_);
         ProjectDatabase db;
