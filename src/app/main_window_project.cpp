@@ -71,7 +71,6 @@ MainPageState MainWindow::currentState() const
     // The click handler leaves at most one entry marked.
     state.editLinkPosition = markedLinkPosition();
     return state; // the pages are taken from the list itself, never copied
-
 }
 
 int MainWindow::markedLinkPosition() const

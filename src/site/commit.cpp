@@ -55,8 +55,7 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fiel
     return result;
 }
 
-CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state,
-                            bool hasPageRows)
+CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state, bool hasPageRows)
 {
     return commitMainPage(database, state, state.pages, hasPageRows);
 }

@@ -25,7 +25,7 @@ public:
     int count() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.empty(); }
     const PageRow& row(int i) const { return rows_.at(std::size_t(i)); }
-    std::vector<PageRow> pages() const; // rows 1..n
+    std::vector<PageRow> pages() const;        // rows 1..n
     std::span<const PageRow> pageRows() const; // rows 1..n, without a copy
 
     // Row 0 reserving `reservedFileName`, then the pages; no row selected.

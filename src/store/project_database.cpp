@@ -144,10 +144,11 @@ Result<void> ProjectDatabase::readLoadedPages()
     bool asRewritten = true;
     Statement query(db_, kReadPages);
     while (query.step()) {
-        pages.push_back({query.text(1), query.text(2), query.integer(3, 1)});
+        // Types first: reading a value as text converts it in place.
         asRewritten = asRewritten && query.holdsInteger(0) &&
-                      query.integer(0, 0) == int(pages.size()) && query.holdsUtf8Text(1) &&
+                      query.integer(0, 0) == int(pages.size()) + 1 && query.holdsUtf8Text(1) &&
                       query.holdsUtf8Text(2) && query.holdsInteger(3);
+        pages.push_back({query.text(1), query.text(2), query.integer(3, 1)});
     }
     if (query.failed())
         return failure(db_.lastError());
