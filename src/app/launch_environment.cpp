@@ -45,4 +45,26 @@ AppFolders locateAppFolders(const QString& executableFolder)
                           QStringLiteral("../share/doc/pokopehtml"))};
 }
 
+QString executableFolder(const char* argv0)
+{
+    QFileInfo self(QStringLiteral("/proc/self/exe"));
+    if (self.canonicalFilePath().isEmpty())
+        self = QFileInfo(QString::fromLocal8Bit(argv0));
+    return QFileInfo(self.canonicalFilePath()).absolutePath();
+}
+
+QStringList missingAppFiles(const AppFolders& folders)
+{
+    QStringList missing;
+    const QString files[][2] = {{folders.templateFolder, QStringLiteral("q_pkphtm.qpa")},
+                                {folders.documentFolder, QStringLiteral("help.htm")},
+                                {folders.documentFolder, QStringLiteral("README.TXT")}};
+    for (const auto& [folder, name] : files) {
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo(path).isFile())
+            missing.append(path);
+    }
+    return missing;
+}
+
 } // namespace pkp

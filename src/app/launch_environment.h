@@ -17,4 +17,10 @@ struct AppFolders {
 };
 AppFolders locateAppFolders(const QString& executableFolder);
 
+// The folder of the running executable, links resolved; usable before any application object.
+QString executableFolder(const char* argv0);
+
+// The files a start needs that are not where the program looks: template, help, README.TXT.
+QStringList missingAppFiles(const AppFolders& folders);
+
 } // namespace pkp

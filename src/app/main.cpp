@@ -44,6 +44,11 @@ QStringList argumentList(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Said before anything else, so a broken install shows without a desktop too.
+    const pkp::AppFolders folders = pkp::locateAppFolders(pkp::executableFolder(argv[0]));
+    for (const QString& missing : pkp::missingAppFiles(folders))
+        std::fprintf(stderr, "%s%s\n", pkp::msg::kAppFileMissing,
+                     missing.toLocal8Bit().constData());
     // Qt would abort without a display; say what is missing instead.
     if (!pkp::desktopSessionAvailable(argumentList(argc, argv))) {
         std::fprintf(stderr, "%s\n", pkp::msg::kNeedsDesktop);
@@ -62,7 +67,6 @@ int main(int argc, char** argv)
     pkp::DesktopLauncher launcher;
     pkp::QtSettingsStore settings;
     pkp::DesktopRecentList desktopRecent(pkp::DesktopRecentList::defaultFile());
-    const pkp::AppFolders folders = pkp::locateAppFolders(QCoreApplication::applicationDirPath());
     pkp::MainWindow window({prompter, chooser, launcher, settings, folders.templateFolder, 1000,
                             folders.documentFolder, &desktopRecent});
     prompter.setParent(&window);

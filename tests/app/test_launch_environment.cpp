@@ -77,6 +77,16 @@ private Q_SLOTS:
         const AppFolders folders = locateAppFolders(prefix + QStringLiteral("/bin"));
         QCOMPARE(folders.templateFolder, prefix + QStringLiteral("/share/pokopehtml"));
         QCOMPARE(folders.documentFolder, prefix + QStringLiteral("/share/doc/pokopehtml"));
+
+        const QString help = folders.documentFolder + QStringLiteral("/help.htm");
+        QCOMPARE(missingAppFiles(folders),
+                 QStringList({folders.templateFolder + QStringLiteral("/q_pkphtm.qpa"), help,
+                              folders.documentFolder + QStringLiteral("/README.TXT")}));
+        QDir().mkpath(folders.templateFolder);
+        QDir().mkpath(help); // a folder where a file belongs does not count
+        QVERIFY(fixture::writeBytes(folders.templateFolder + QStringLiteral("/q_pkphtm.qpa"), "x"));
+        QVERIFY(fixture::writeBytes(folders.documentFolder + QStringLiteral("/README.TXT"), "x"));
+        QCOMPARE(missingAppFiles(folders), QStringList({help}));
     }
 };
 
