@@ -4,11 +4,12 @@ set(CPACK_PACKAGE_VENDOR "PokopeHTML developers")
 set(CPACK_PACKAGE_CONTACT "PokopeHTML developers <pokopehtml@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make a simple home page without writing HTML")
 set(CPACK_PACKAGE_DESCRIPTION
-    "PokopeHTML is a desktop program, in Japanese, that builds a small static web site
-from a main title, a back link, a colour scheme and a list of pages. Every change
-is written at once to index.htm and the page files, in Shift_JIS.")
+    "PokopeHTML is a desktop program, in Japanese, that builds a small static
+web site from a main title, a back link, a colour scheme and a list of pages.
+Every change is written at once to index.htm and the page files, in Shift_JIS.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 # The install rules see the final prefix, so the desktop entry names /usr/bin/pokopehtml.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
