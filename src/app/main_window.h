@@ -65,6 +65,7 @@ public:
     void openCommand();
     void newProjectCommand();
     void recentFileClicked(int number);
+    void openFileCommand(const QString& path); // a dropped file: commit, then open like File > open
     void clearRecentFilesCommand();
     void colorClicked(int number);
     void linkPositionClicked(int number);

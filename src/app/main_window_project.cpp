@@ -314,6 +314,11 @@ void MainWindow::recentFileClicked(int number)
     const QString path = recent_.entry(number);
     if (path.isEmpty())
         return;
+    openFileCommand(path);
+}
+
+void MainWindow::openFileCommand(const QString& path)
+{
     if (!commitMainPage())
         return;
     dialog_.fileName = path;
