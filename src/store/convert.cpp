@@ -149,38 +149,35 @@ std::optional<QString> convertOldProject(const QString& folder, const QString& p
     // There the copy would land on the template itself.
     if (isApplicationFolder(folder, templatePath))
         return text(msg::kConvertInAppFolder);
-    const QString copyPath = conversionCopyPath(folder);
-    if (samePath(copyPath, path))
+    const QString legacyCopy = conversionCopyPath(folder);
+    if (samePath(legacyCopy, path))
         return text(msg::kConvertNameClash);
 
-    // A copy left by an earlier failed conversion is ours to replace.
-    removeDatabaseFile(copyPath);
-    if (auto error = copyTemplate(templatePath, copyPath))
-        return error;
+    Database old;
+    if (!old.openExclusive(path))
+        return old.lastError();
+    // Held exclusively now, so what earlier runs left beside it is no longer anybody's.
+    removeProjectLeftovers(path);
+    removeDatabaseFile(legacyCopy);
 
+    StagedFile staged;
+    if (auto created = staged.create(conversionTempStem(path)); !created)
+        return created.error();
+    if (auto copied = copyTemplateInto(templatePath, staged); !copied)
+        return copied.error();
     QString error;
-    bool converted = false;
     {
-        Database old;
         Database copy;
-        if (!old.openExclusive(path))
-            error = old.lastError();
-        else if (!copy.openExclusive(copyPath))
-            error = copy.lastError();
-        else
-            converted = copyRecords(old, copy, error);
-        // Both close here, before the files are renamed or removed.
+        if (!copy.openExclusive(staged.path()))
+            return copy.lastError();
+        if (!copyRecords(old, copy, error))
+            return error.isEmpty() ? text(msg::kRecordsMissing) : error;
+        // The copy closes here, before it is renamed.
     }
-    if (converted) {
-        if (auto renameError = replaceFile(copyPath, path)) {
-            error = *renameError;
-            converted = false;
-        }
-    }
-    if (!converted) {
-        removeDatabaseFile(copyPath);
-        return error.isEmpty() ? text(msg::kRecordsMissing) : error;
-    }
+    QFile::setPermissions(staged.path(), QFile::permissions(path));
+    // Renamed while the old file is still held, so nobody writes to it in between.
+    if (auto placed = staged.commitOver(path); !placed)
+        return placed.error();
     return std::nullopt;
 }
 

@@ -8,7 +8,7 @@ namespace pkp {
 
 // Rewrites the project at `path` (written by an older version) into a fresh copy of the
 // template and puts the copy in its place. `folder` is the project folder ending with "/";
-// the copy is built there as folder + "q_pkphtm.qpa".
+// the copy is built beside `path` under a temporary name.
 // Returns nullopt on success, otherwise the error text; on failure the old file is left
 // byte for byte as it was, the copy is removed and neither file stays open.
 // Values are carried over as stored: a null stays null (every reader takes it as empty
@@ -17,7 +17,7 @@ namespace pkp {
 std::optional<QString> convertOldProject(const QString& folder, const QString& path,
                                          const QString& templatePath);
 
-// The name of the template copy that a conversion builds in `folder`.
+// The template copy that earlier versions built in `folder`; a conversion removes one left there.
 QString conversionCopyPath(const QString& folder);
 
 } // namespace pkp

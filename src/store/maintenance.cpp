@@ -43,14 +43,8 @@ QString existsError(const QString& path)
     return withReason(msg::kFileExists, QDir::toNativeSeparators(path));
 }
 
-// SQLite takes an empty file for an empty database; for a project file it is none.
 bool openExisting(Database& db, const QString& path, QString& error)
 {
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() == 0) {
-        error = text(msg::kNotADatabase);
-        return false;
-    }
     if (!db.openExclusive(path)) {
         error = db.lastError();
         return false;
@@ -58,16 +52,21 @@ bool openExisting(Database& db, const QString& path, QString& error)
     return true;
 }
 
-std::optional<QString> vacuumInto(Database& db, const QString& destination)
+// VACUUM INTO accepts an existing file only when it is empty, as a fresh staged file is.
+std::optional<QString> vacuumInto(Database& db, const StagedFile& staged)
 {
     Statement vacuum(db, "VACUUM INTO ?1");
-    vacuum.bind(1, destination);
+    vacuum.bind(1, staged.path());
     if (vacuum.run())
         return std::nullopt;
-    const QString error = db.lastError();
-    // The destination did not exist before, so whatever is there now is a partial copy.
-    removeDatabaseFile(destination);
-    return error;
+    return db.lastError();
+}
+
+std::optional<QString> errorOf(const Result<void>& result)
+{
+    if (result)
+        return std::nullopt;
+    return result.error();
 }
 
 bool isIntact(Database& db)
@@ -180,14 +179,26 @@ bool copyPages(Database& old, Database& fresh, QString& error)
 
 } // namespace
 
-QString compactTempPath(const QString& path)
+QString compactTempStem(const QString& path)
 {
     return path + QStringLiteral("#condqphfiletemp#");
 }
 
-QString repairTempPath(const QString& path)
+QString repairTempStem(const QString& path)
 {
     return path + QStringLiteral("#repqphfiletemp#");
+}
+
+QString conversionTempStem(const QString& path)
+{
+    return path + QStringLiteral("#cnvqphfiletemp#");
+}
+
+void removeProjectLeftovers(const QString& path)
+{
+    removeLeftovers(compactTempStem(path));
+    removeLeftovers(repairTempStem(path));
+    removeLeftovers(conversionTempStem(path));
 }
 
 std::optional<QString> replaceFile(const QString& from, const QString& to)
@@ -210,6 +221,13 @@ std::optional<QString> copyTemplate(const QString& templatePath, const QString& 
     return std::nullopt;
 }
 
+Result<void> copyTemplateInto(const QString& templatePath, StagedFile& staged)
+{
+    if (!QFileInfo(templatePath).isFile())
+        return failure(withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath)));
+    return staged.copyFrom(templatePath);
+}
+
 void removeDatabaseFile(const QString& path)
 {
     QFile::remove(path);
@@ -224,28 +242,53 @@ std::optional<QString> compactDatabase(const QString& source, const QString& des
     QString error;
     if (!openExisting(db, source, error))
         return error;
-    return vacuumInto(db, destination);
+    // Only runs that have ended left these: a live run holds its file's lock.
+    removeLeftovers(compactTempStem(destination));
+    StagedFile staged;
+    if (auto stageError = errorOf(staged.create(compactTempStem(destination))))
+        return stageError;
+    if (auto vacuumError = vacuumInto(db, staged))
+        return vacuumError;
+    return errorOf(staged.commitAsNew(destination));
 }
 
 std::optional<QString> compactInPlace(const QString& path)
 {
-    const QString temp = compactTempPath(path);
-    if (pathTaken(temp))
-        return existsError(temp);
     Database db;
     QString error;
     if (!openExisting(db, path, error))
         return error;
-    if (auto vacuumError = vacuumInto(db, temp))
+    removeProjectLeftovers(path);
+    StagedFile staged;
+    if (auto stageError = errorOf(staged.create(compactTempStem(path))))
+        return stageError;
+    if (auto vacuumError = vacuumInto(db, staged))
         return vacuumError;
-    QFile::setPermissions(temp, QFile::permissions(path));
+    QFile::setPermissions(staged.path(), QFile::permissions(path));
     // Renamed while the source is still held, so nobody writes to it in between.
-    if (auto renameError = replaceFile(temp, path)) {
-        QFile::remove(temp);
-        return renameError;
-    }
+    return errorOf(staged.commitOver(path));
+}
+
+namespace {
+
+// Fills the staged template copy from every record of `old` that can be read.
+std::optional<QString> rebuildInto(Database& old, const StagedFile& staged)
+{
+    Database fresh;
+    if (!fresh.openExclusive(staged.path()))
+        return fresh.lastError();
+    Transaction transaction(fresh);
+    if (!transaction.begun())
+        return fresh.lastError();
+    QString error;
+    if (!copyMainRecord(old, fresh, error) || !copyPages(old, fresh, error))
+        return error.isEmpty() ? text(msg::kDamaged) : error;
+    if (!transaction.commit())
+        return fresh.lastError();
     return std::nullopt;
 }
+
+} // namespace
 
 std::optional<QString> repairDatabase(const QString& path, const QString& templatePath)
 {
@@ -253,45 +296,21 @@ std::optional<QString> repairDatabase(const QString& path, const QString& templa
     QString error;
     if (!openExisting(old, path, error))
         return error;
+    removeProjectLeftovers(path);
     if (isIntact(old))
         return std::nullopt;
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
     old.exec("PRAGMA cell_size_check=ON");
 
-    const QString temp = repairTempPath(path);
-    if (pathTaken(temp))
-        return existsError(temp);
-    if (auto copyError = copyTemplate(templatePath, temp))
+    StagedFile staged;
+    if (auto stageError = errorOf(staged.create(repairTempStem(path))))
+        return stageError;
+    if (auto copyError = errorOf(copyTemplateInto(templatePath, staged)))
         return copyError;
-
-    bool rebuilt = false;
-    {
-        Database fresh;
-        if (!fresh.openExclusive(temp)) {
-            error = fresh.lastError();
-        } else {
-            Transaction transaction(fresh);
-            if (!transaction.begun())
-                error = fresh.lastError();
-            else if (copyMainRecord(old, fresh, error) && copyPages(old, fresh, error)) {
-                rebuilt = transaction.commit();
-                if (!rebuilt)
-                    error = fresh.lastError();
-            }
-        }
-    }
-    if (rebuilt) {
-        QFile::setPermissions(temp, QFile::permissions(path));
-        if (auto renameError = replaceFile(temp, path)) {
-            error = *renameError;
-            rebuilt = false;
-        }
-    }
-    if (!rebuilt) {
-        removeDatabaseFile(temp);
-        return error.isEmpty() ? text(msg::kDamaged) : error;
-    }
-    return std::nullopt;
+    if (auto rebuildError = rebuildInto(old, staged))
+        return rebuildError;
+    QFile::setPermissions(staged.path(), QFile::permissions(path));
+    return errorOf(staged.commitOver(path));
 }
 
 } // namespace pkp

@@ -2,6 +2,8 @@
 
 #include "store_messages.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace pkp {
@@ -64,6 +66,13 @@ bool Database::openWithFlags(const QString& path, int flags)
 
 bool Database::openExclusive(const QString& path)
 {
+    // SQLite takes an empty file for an empty database and would write its first page into it.
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == 0) {
+        close();
+        lastError_ = QString::fromUtf8(msg::kNotADatabase);
+        return false;
+    }
     if (!openWithFlags(path, SQLITE_OPEN_READWRITE))
         return false;
     // The exclusive lock is taken by the first write transaction and kept until close.
