@@ -1,0 +1,177 @@
+#include "convert.h"
+#include "maintenance.h"
+#include "project_fixture.h"
+#include "sqlite_db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+// Each operation is run in a child that the kernel stops dead (SIGXFSZ) the moment a file it
+// writes passes a size limit: a crash part-way at a point that does not depend on timing.
+
+namespace {
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+fixture::ProjectSpec largeProject(double stamp)
+{
+    fixture::ProjectSpec spec;
+    spec.aplVersion = stamp;
+    spec.mainTitle = QStringLiteral("大きなサイト");
+    spec.htmlCounter = 1500;
+    for (int i = 0; i < 1500; ++i)
+        spec.pages.push_back({QStringLiteral("%1 ").arg(i) + QString(200, QChar(0x3042)),
+                              QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), 1});
+    return spec;
+}
+
+bool intact(const QString& path)
+{
+    pkp::Database db;
+    if (!db.openExclusive(path))
+        return false;
+    pkp::Statement check(db, "PRAGMA integrity_check");
+    return check.step() && check.text(0) == QLatin1String("ok");
+}
+
+qint64 pageCount(const QString& path)
+{
+    pkp::Database db;
+    if (!db.openExclusive(path))
+        return -1;
+    pkp::Statement count(db, "SELECT count(*) FROM t_Body");
+    return count.step() ? count.integer(0, -1) : -1;
+}
+
+// Overwrites the header of a page in the middle of the file, where t_Body's leaves lie.
+bool damageMiddlePage(const QString& path)
+{
+    QByteArray bytes = fixture::readBytes(path);
+    const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    const qsizetype middle = (bytes.size() / pageSize / 2) * pageSize;
+    bytes.replace(middle, 8, QByteArray(8, '\xff'));
+    return fixture::writeBytes(path, bytes);
+}
+
+std::optional<QString> runOperation(const QString& operation, const QString& path,
+                                    const QString& destination)
+{
+    if (operation == QLatin1String("compact"))
+        return pkp::compactDatabase(path, destination);
+    if (operation == QLatin1String("compactInPlace"))
+        return pkp::compactInPlace(path);
+    if (operation == QLatin1String("repair"))
+        return pkp::repairDatabase(path, fixture::templatePath());
+    return pkp::convertOldProject(QFileInfo(path).absolutePath() + QLatin1Char('/'), path,
+                                  fixture::templatePath());
+}
+
+// Runs as the child: no file it writes may grow past `limit` bytes, and no core is dumped.
+int runLimited(qint64 limit, const QString& operation, const QString& path,
+               const QString& destination)
+{
+    const rlimit noCore{0, 0};
+    const rlimit size{rlim_t(limit), rlim_t(limit)};
+    if (setrlimit(RLIMIT_CORE, &noCore) != 0 || setrlimit(RLIMIT_FSIZE, &size) != 0)
+        return 3;
+    return runOperation(operation, path, destination) ? 1 : 0;
+}
+
+} // namespace
+
+class TestInterrupted : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void crashPartWay_data();
+    void crashPartWay();
+
+private:
+    // Built once: filling 1,500 rows costs more than all the crashes together.
+    QTemporaryDir fixtures_;
+};
+
+void TestInterrupted::initTestCase()
+{
+    QVERIFY(fixture::makeProject(fixtures_.filePath(QStringLiteral("current.qph")),
+                                 largeProject(double(1.24f))));
+    QVERIFY(fixture::makeProject(fixtures_.filePath(QStringLiteral("old.qph")),
+                                 largeProject(double(1.2f))));
+}
+
+void TestInterrupted::crashPartWay_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<double>("fraction");
+    for (const char* operation : {"compact", "compactInPlace", "repair", "convert"}) {
+        for (double fraction : {0.05, 0.3, 0.6})
+            QTest::addRow("%s at %.2f", operation, fraction)
+                << QString::fromLatin1(operation) << fraction;
+    }
+}
+
+void TestInterrupted::crashPartWay()
+{
+    QFETCH(QString, operation);
+    QFETCH(double, fraction);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site.qph"));
+    const QString destination = dir.filePath(QStringLiteral("small.qph"));
+    const bool converting = operation == QLatin1String("convert");
+    QVERIFY(QFile::copy(
+        fixtures_.filePath(converting ? QStringLiteral("old.qph") : QStringLiteral("current.qph")),
+        path));
+    const qint64 pages = pageCount(path);
+    if (operation == QLatin1String("repair")) {
+        QVERIFY(damageMiddlePage(path));
+        QVERIFY(!intact(path));
+    }
+    const QByteArray before = fixture::readBytes(path);
+    const qint64 limit = qint64(double(before.size()) * fraction);
+
+    QProcess child;
+    child.setWorkingDirectory(QDir::tempPath());
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--limited"), QString::number(limit), operation, path, destination});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // The crash left the user's file as it was and nothing under the name they chose.
+    QCOMPARE(fixture::readBytes(path), before);
+    QVERIFY(!QFileInfo::exists(destination));
+
+    // What the crashed run left does not stand in the way of the next one, which cleans up.
+    const auto error = runOperation(operation, path, destination);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const QStringList expected =
+        operation == QLatin1String("compact")
+            ? QStringList{QStringLiteral("site.qph"), QStringLiteral("small.qph")}
+            : QStringList{QStringLiteral("site.qph")};
+    QCOMPARE(entries(dir.path()), expected);
+    const QString result = operation == QLatin1String("compact") ? destination : path;
+    QVERIFY(intact(result));
+    if (operation != QLatin1String("repair"))
+        QCOMPARE(pageCount(result), pages);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 6 && qstrcmp(argv[1], "--limited") == 0)
+        return runLimited(QByteArray(argv[2]).toLongLong(), QString::fromLocal8Bit(argv[3]),
+                          QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+    QCoreApplication app(argc, argv);
+    TestInterrupted test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_interrupted.moc"
