@@ -1,6 +1,7 @@
 #include "project_database.h"
 
 #include "app_version.h"
+#include "maintenance.h"
 #include "store_messages.h"
 
 #include <QDateTime>
@@ -36,6 +37,8 @@ bool ProjectDatabase::open(const QString& path, Check check)
         return false;
     }
     path_ = path;
+    // Held exclusively now: what interrupted maintenance runs left beside it is nobody's.
+    removeProjectLeftovers(path);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "convert.h"
 #include "maintenance.h"
+#include "project_database.h"
 #include "project_fixture.h"
 #include "sqlite_db.h"
 
@@ -112,17 +113,22 @@ void TestInterrupted::crashPartWay_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("reopen");
     for (const char* operation : {"compact", "compactInPlace", "repair", "convert"}) {
         for (double fraction : {0.05, 0.3, 0.6})
             QTest::addRow("%s at %.2f", operation, fraction)
-                << QString::fromLatin1(operation) << fraction;
+                << QString::fromLatin1(operation) << fraction << false;
     }
+    // Or the user just opens the project again.
+    for (const char* operation : {"compactInPlace", "convert"})
+        QTest::addRow("%s, then open", operation) << QString::fromLatin1(operation) << 0.3 << true;
 }
 
 void TestInterrupted::crashPartWay()
 {
     QFETCH(QString, operation);
     QFETCH(double, fraction);
+    QFETCH(bool, reopen);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
     const QString destination = dir.filePath(QStringLiteral("small.qph"));
@@ -149,6 +155,16 @@ void TestInterrupted::crashPartWay()
     // The crash left the user's file as it was and nothing under the name they chose.
     QCOMPARE(fixture::readBytes(path), before);
     QVERIFY(!QFileInfo::exists(destination));
+
+    if (reopen) {
+        pkp::ProjectDatabase project;
+        QVERIFY2(project.open(path, pkp::ProjectDatabase::Check::TablesOnly),
+                 qPrintable(project.lastError()));
+        project.close();
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+        QCOMPARE(fixture::readBytes(path), before);
+        return;
+    }
 
     // What the crashed run left does not stand in the way of the next one, which cleans up.
     const auto error = runOperation(operation, path, destination);
