@@ -2,6 +2,7 @@
 
 #include "store_messages.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -35,6 +36,17 @@ QString leadForCode(int code)
     }
 }
 
+// SQLite takes an empty or very short file for an empty database and would write its first
+// page into it; a file that does not begin with the header is refused before SQLite sees it.
+bool startsLikeDatabase(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return true; // SQLite reports why it cannot open it
+    static const QByteArray header("SQLite format 3", 16);
+    return file.read(header.size()) == header;
+}
+
 } // namespace
 
 Database::~Database()
@@ -66,9 +78,7 @@ bool Database::openWithFlags(const QString& path, int flags)
 
 bool Database::openExclusive(const QString& path)
 {
-    // SQLite takes an empty file for an empty database and would write its first page into it.
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() == 0) {
+    if (!startsLikeDatabase(path)) {
         close();
         lastError_ = QString::fromUtf8(msg::kNotADatabase);
         return false;
