@@ -3,6 +3,7 @@
 #include "project_database.h"
 #include "project_fixture.h"
 #include "sqlite_db.h"
+#include "staged_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,8 +13,8 @@
 
 #include <sys/resource.h>
 
-// Each operation is run in a child that the kernel stops dead (SIGXFSZ) the moment a file it
-// writes passes a size limit: a crash part-way at a point that does not depend on timing.
+// Interrupted runs. Each operation is run in a child that the kernel stops dead (SIGXFSZ) once a
+// file it writes passes a size limit: a crash part-way at a point that does not depend on timing.
 
 namespace {
 
@@ -31,6 +32,14 @@ fixture::ProjectSpec largeProject(double stamp)
     for (int i = 0; i < 1500; ++i)
         spec.pages.push_back({QStringLiteral("%1 ").arg(i) + QString(200, QChar(0x3042)),
                               QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), 1});
+    return spec;
+}
+
+fixture::ProjectSpec smallProject()
+{
+    fixture::ProjectSpec spec;
+    spec.mainTitle = QStringLiteral("小さなサイト");
+    spec.pages = {{QStringLiteral("ページ"), QStringLiteral("qph00000.htm"), 2}};
     return spec;
 }
 
@@ -95,6 +104,9 @@ private Q_SLOTS:
     void initTestCase();
     void crashPartWay_data();
     void crashPartWay();
+    void leftoversOfEndedRunsRemoved_data();
+    void leftoversOfEndedRunsRemoved();
+    void stagedFileInUseKept();
 
 private:
     // Built once: filling 1,500 rows costs more than all the crashes together.
@@ -178,6 +190,61 @@ void TestInterrupted::crashPartWay()
     QVERIFY(intact(result));
     if (operation != QLatin1String("repair"))
         QCOMPARE(pageCount(result), pages);
+}
+
+void TestInterrupted::leftoversOfEndedRunsRemoved_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("compaction in place") << true;
+    QTest::newRow("repair") << false;
+}
+
+void TestInterrupted::leftoversOfEndedRunsRemoved()
+{
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site.qph"));
+    QVERIFY(fixture::makeProject(path, smallProject()));
+    // The names earlier versions used, and the random ones of a crashed run with its journal.
+    const QStringList leftovers = {pkp::compactTempStem(path),
+                                   pkp::repairTempStem(path),
+                                   pkp::compactTempStem(path) + "x1",
+                                   pkp::repairTempStem(path) + "y2",
+                                   pkp::repairTempStem(path) + "y2-journal",
+                                   pkp::conversionTempStem(path) + "z3"};
+    for (const QString& leftover : leftovers)
+        QVERIFY(fixture::writeBytes(leftover, "earlier attempt"));
+    const QByteArray bytes = fixture::readBytes(path);
+
+    const auto error =
+        inPlace ? pkp::compactInPlace(path) : pkp::repairDatabase(path, fixture::templatePath());
+
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    if (!inPlace)
+        QCOMPARE(fixture::readBytes(path), bytes);
+    QVERIFY(intact(path));
+}
+
+void TestInterrupted::stagedFileInUseKept()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("site.qph"));
+    const QString destination = dir.filePath(QStringLiteral("small.qph"));
+    QVERIFY(fixture::makeProject(source, smallProject()));
+    pkp::StagedFile live; // another compaction into the same name, still running
+    QVERIFY(live.create(pkp::compactTempStem(destination)).ok());
+    QVERIFY(fixture::writeBytes(pkp::compactTempStem(destination) + "old", "ended run"));
+
+    const auto error = pkp::compactDatabase(source, destination);
+
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QCOMPARE(entries(dir.path()),
+             QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph"),
+                          QFileInfo(live.path()).fileName()}));
+    live.discard();
+    QCOMPARE(entries(dir.path()),
+             QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph")}));
 }
 
 int main(int argc, char** argv)

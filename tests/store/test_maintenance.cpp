@@ -2,7 +2,6 @@
 #include "project_database.h"
 #include "project_fixture.h"
 #include "sqlite_db.h"
-#include "staged_file.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
 
@@ -190,9 +189,6 @@ private Q_SLOTS:
     void compactOntoItself();
     void compactIntoNewName();
     void compactOntoExistingFileRefused();
-    void leftoversOfEndedRunsRemoved_data();
-    void leftoversOfEndedRunsRemoved();
-    void stagedFileInUseKept();
     void fileHeldByAnotherProcess();
     void notADatabase_data();
     void notADatabase();
@@ -264,61 +260,6 @@ void TestMaintenance::compactOntoExistingFileRefused()
                                             QStringLiteral(" (") + other + QLatin1Char(')'));
     QCOMPARE(fixture::readBytes(source), sourceBytes);
     QCOMPARE(fixture::readBytes(other), otherBytes);
-}
-
-void TestMaintenance::leftoversOfEndedRunsRemoved_data()
-{
-    QTest::addColumn<bool>("inPlace");
-    QTest::newRow("compaction in place") << true;
-    QTest::newRow("repair") << false;
-}
-
-void TestMaintenance::leftoversOfEndedRunsRemoved()
-{
-    QFETCH(bool, inPlace);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("site.qph"));
-    QVERIFY(fixture::makeProject(path, manyPages(3)));
-    // The names earlier versions used, and the random ones of a crashed run with its journal.
-    const QStringList leftovers = {pkp::compactTempStem(path),
-                                   pkp::repairTempStem(path),
-                                   pkp::compactTempStem(path) + "x1",
-                                   pkp::repairTempStem(path) + "y2",
-                                   pkp::repairTempStem(path) + "y2-journal",
-                                   pkp::conversionTempStem(path) + "z3"};
-    for (const QString& leftover : leftovers)
-        QVERIFY(fixture::writeBytes(leftover, "earlier attempt"));
-    const QByteArray bytes = fixture::readBytes(path);
-
-    const auto error =
-        inPlace ? pkp::compactInPlace(path) : pkp::repairDatabase(path, fixture::templatePath());
-
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
-    if (!inPlace)
-        QCOMPARE(fixture::readBytes(path), bytes);
-    QVERIFY(intact(path));
-}
-
-void TestMaintenance::stagedFileInUseKept()
-{
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("site.qph"));
-    const QString destination = dir.filePath(QStringLiteral("small.qph"));
-    QVERIFY(fixture::makeProject(source, manyPages(3)));
-    pkp::StagedFile live; // another compaction into the same name, still running
-    QVERIFY(live.create(pkp::compactTempStem(destination)).ok());
-    QVERIFY(fixture::writeBytes(pkp::compactTempStem(destination) + "old", "ended run"));
-
-    const auto error = pkp::compactDatabase(source, destination);
-
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    QCOMPARE(entries(dir.path()),
-             QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph"),
-                          QFileInfo(live.path()).fileName()}));
-    live.discard();
-    QCOMPARE(entries(dir.path()),
-             QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph")}));
 }
 
 void TestMaintenance::fileHeldByAnotherProcess()
