@@ -4,6 +4,7 @@
 #include "project_fixture.h"
 #include "sqlite_db.h"
 #include "staged_file.h"
+#include "store_maintenance_messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,16 +24,20 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-fixture::ProjectSpec largeProject(double stamp)
+// 1,500 pages of about 600 bytes each, added in one statement.
+bool makeLargeProject(const QString& path, double stamp)
 {
     fixture::ProjectSpec spec;
     spec.aplVersion = stamp;
     spec.mainTitle = QStringLiteral("大きなサイト");
     spec.htmlCounter = 1500;
-    for (int i = 0; i < 1500; ++i)
-        spec.pages.push_back({QStringLiteral("%1 ").arg(i) + QString(200, QChar(0x3042)),
-                              QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), 1});
-    return spec;
+    return fixture::makeProject(path, spec) &&
+           fixture::execSql(
+               path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < 1499) "
+                                    "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
+                                    "SELECT i + 1, i || ' ' || replace(hex(zeroblob(200)), "
+                                    "'00', 'あ'), printf('qph%05d.htm', i), 1 FROM n"));
 }
 
 fixture::ProjectSpec smallProject()
@@ -107,18 +112,17 @@ private Q_SLOTS:
     void leftoversOfEndedRunsRemoved_data();
     void leftoversOfEndedRunsRemoved();
     void stagedFileInUseKept();
+    void nameTakenMeanwhileIsKept();
 
 private:
-    // Built once: filling 1,500 rows costs more than all the crashes together.
+    // Built once and copied for each case.
     QTemporaryDir fixtures_;
 };
 
 void TestInterrupted::initTestCase()
 {
-    QVERIFY(fixture::makeProject(fixtures_.filePath(QStringLiteral("current.qph")),
-                                 largeProject(double(1.24f))));
-    QVERIFY(fixture::makeProject(fixtures_.filePath(QStringLiteral("old.qph")),
-                                 largeProject(double(1.2f))));
+    QVERIFY(makeLargeProject(fixtures_.filePath(QStringLiteral("current.qph")), double(1.24f)));
+    QVERIFY(makeLargeProject(fixtures_.filePath(QStringLiteral("old.qph")), double(1.2f)));
 }
 
 void TestInterrupted::crashPartWay_data()
@@ -245,6 +249,27 @@ void TestInterrupted::stagedFileInUseKept()
     live.discard();
     QCOMPARE(entries(dir.path()),
              QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph")}));
+}
+
+void TestInterrupted::nameTakenMeanwhileIsKept()
+{
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(QStringLiteral("small.qph"));
+    {
+        pkp::StagedFile staged;
+        QVERIFY(staged.create(pkp::compactTempStem(destination)).ok());
+        QVERIFY(staged.copyFrom(fixture::templatePath()).ok());
+        // Someone else's file under the chosen name, made while the copy was being built.
+        QVERIFY(fixture::writeBytes(destination, "someone else's"));
+
+        const auto placed = staged.commitAsNew(destination);
+
+        QVERIFY(!placed.ok());
+        QVERIFY2(placed.error().startsWith(QString::fromUtf8(pkp::msg::kFileExists)),
+                 qPrintable(placed.error()));
+    }
+    QCOMPARE(fixture::readBytes(destination), QByteArray("someone else's"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("small.qph")});
 }
 
 int main(int argc, char** argv)
