@@ -26,7 +26,7 @@ bool makeProject(const QString& file, int pages)
     for (int i = 0; i < pages; ++i)
         state.pages.push_back({QStringLiteral("第%1回　京都の紅葉と嵐山散策").arg(i + 1),
                                QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), 1});
-    return db.saveProjectRecords(state);
+    return db.saveProjectRecords(state).ok();
 }
 
 enum Kind { kNewFile = 0, kInPlace = 1, kBareVacuum = 2 };
@@ -55,9 +55,9 @@ void BM_Compact(benchmark::State& bench)
     for (auto _ : bench) {
         bool ok = false;
         if (kind == kInPlace)
-            ok = !pkp::compactInPlace(source);
+            ok = pkp::compactInPlace(source).ok();
         else if (kind == kNewFile)
-            ok = !pkp::compactDatabase(source, destination);
+            ok = pkp::compactDatabase(source, destination).ok();
         else
             ok = bareVacuum(source, destination);
         bench.PauseTiming();

@@ -40,11 +40,11 @@ bool samePath(const QString& a, const QString& b)
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-std::optional<std::int64_t> countRows(Database& db, const char* sql)
+Result<std::int64_t> countRows(Database& db, const char* sql)
 {
     RawStatement count(db, sql);
     if (count.step() != SQLITE_ROW)
-        return std::nullopt;
+        return failure(db.lastError());
     return count.int64(0);
 }
 
@@ -143,42 +143,40 @@ QString conversionCopyPath(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-std::optional<QString> convertOldProject(const QString& folder, const QString& path,
-                                         const QString& templatePath)
+Result<void> convertOldProject(const QString& folder, const QString& path,
+                               const QString& templatePath)
 {
     // There the copy would land on the template itself.
     if (isApplicationFolder(folder, templatePath))
-        return text(msg::kConvertInAppFolder);
+        return failure(text(msg::kConvertInAppFolder));
     const QString legacyCopy = conversionCopyPath(folder);
     if (samePath(legacyCopy, path))
-        return text(msg::kConvertNameClash);
+        return failure(text(msg::kConvertNameClash));
 
     Database old;
     if (!old.openExclusive(path))
-        return old.lastError();
+        return failure(old.lastError());
     // Held exclusively now, so what earlier runs left beside it is no longer anybody's.
     removeProjectLeftovers(path);
     removeDatabaseFile(legacyCopy);
 
     StagedFile staged;
     if (auto created = staged.create(conversionTempStem(path)); !created)
-        return created.error();
+        return created;
     if (auto copied = copyTemplateInto(templatePath, staged); !copied)
-        return copied.error();
+        return copied;
     QString error;
     {
         Database copy;
         if (!copy.openExclusive(staged.path()))
-            return copy.lastError();
+            return failure(copy.lastError());
         if (!copyRecords(old, copy, error))
-            return error.isEmpty() ? text(msg::kRecordsMissing) : error;
+            return failure(error.isEmpty() ? text(msg::kRecordsMissing) : error);
         // The copy closes here, before it is renamed.
     }
     QFile::setPermissions(staged.path(), QFile::permissions(path));
     // Renamed while the old file is still held, so nobody writes to it in between.
-    if (auto placed = staged.commitOver(path); !placed)
-        return placed.error();
-    return std::nullopt;
+    return staged.commitOver(path);
 }
 
 } // namespace pkp

@@ -43,30 +43,21 @@ QString existsError(const QString& path)
     return withReason(msg::kFileExists, QDir::toNativeSeparators(path));
 }
 
-bool openExisting(Database& db, const QString& path, QString& error)
+Result<void> openExisting(Database& db, const QString& path)
 {
-    if (!db.openExclusive(path)) {
-        error = db.lastError();
-        return false;
-    }
-    return true;
+    if (!db.openExclusive(path))
+        return failure(db.lastError());
+    return {};
 }
 
 // VACUUM INTO accepts an existing file only when it is empty, as a fresh staged file is.
-std::optional<QString> vacuumInto(Database& db, const StagedFile& staged)
+Result<void> vacuumInto(Database& db, const StagedFile& staged)
 {
     Statement vacuum(db, "VACUUM INTO ?1");
     vacuum.bind(1, staged.path());
     if (vacuum.run())
-        return std::nullopt;
-    return db.lastError();
-}
-
-std::optional<QString> errorOf(const Result<void>& result)
-{
-    if (result)
-        return std::nullopt;
-    return result.error();
+        return {};
+    return failure(db.lastError());
 }
 
 bool isIntact(Database& db)
@@ -201,24 +192,24 @@ void removeProjectLeftovers(const QString& path)
     removeLeftovers(conversionTempStem(path));
 }
 
-std::optional<QString> replaceFile(const QString& from, const QString& to)
+Result<void> replaceFile(const QString& from, const QString& to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return std::nullopt;
-    return withReason(msg::kRenameFailed, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    return failure(withReason(msg::kRenameFailed, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-std::optional<QString> copyTemplate(const QString& templatePath, const QString& destination)
+Result<void> copyTemplate(const QString& templatePath, const QString& destination)
 {
     if (!QFileInfo(templatePath).isFile())
-        return withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath));
+        return failure(withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath)));
     QFile source(templatePath);
     if (!source.copy(destination))
-        return withReason(msg::kTemplateCopyFailed, source.errorString());
+        return failure(withReason(msg::kTemplateCopyFailed, source.errorString()));
     // An installed template may be read-only; its copy is a project to be written.
     QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                            QFile::ReadOther);
-    return std::nullopt;
+    return {};
 }
 
 Result<void> copyTemplateInto(const QString& templatePath, StagedFile& staged)
@@ -234,83 +225,80 @@ void removeDatabaseFile(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-std::optional<QString> compactDatabase(const QString& source, const QString& destination)
+Result<void> compactDatabase(const QString& source, const QString& destination)
 {
     if (pathTaken(destination))
-        return existsError(destination);
+        return failure(existsError(destination));
     Database db;
-    QString error;
-    if (!openExisting(db, source, error))
-        return error;
+    if (auto opened = openExisting(db, source); !opened)
+        return opened;
     // Only runs that have ended left these: a live run holds its file's lock.
     removeLeftovers(compactTempStem(destination));
     StagedFile staged;
-    if (auto stageError = errorOf(staged.create(compactTempStem(destination))))
-        return stageError;
-    if (auto vacuumError = vacuumInto(db, staged))
-        return vacuumError;
-    return errorOf(staged.commitAsNew(destination));
+    if (auto created = staged.create(compactTempStem(destination)); !created)
+        return created;
+    if (auto vacuumed = vacuumInto(db, staged); !vacuumed)
+        return vacuumed;
+    return staged.commitAsNew(destination);
 }
 
-std::optional<QString> compactInPlace(const QString& path)
+Result<void> compactInPlace(const QString& path)
 {
     Database db;
-    QString error;
-    if (!openExisting(db, path, error))
-        return error;
+    if (auto opened = openExisting(db, path); !opened)
+        return opened;
     removeProjectLeftovers(path);
     StagedFile staged;
-    if (auto stageError = errorOf(staged.create(compactTempStem(path))))
-        return stageError;
-    if (auto vacuumError = vacuumInto(db, staged))
-        return vacuumError;
+    if (auto created = staged.create(compactTempStem(path)); !created)
+        return created;
+    if (auto vacuumed = vacuumInto(db, staged); !vacuumed)
+        return vacuumed;
     QFile::setPermissions(staged.path(), QFile::permissions(path));
     // Renamed while the source is still held, so nobody writes to it in between.
-    return errorOf(staged.commitOver(path));
+    return staged.commitOver(path);
 }
 
 namespace {
 
 // Fills the staged template copy from every record of `old` that can be read.
-std::optional<QString> rebuildInto(Database& old, const StagedFile& staged)
+Result<void> rebuildInto(Database& old, const StagedFile& staged)
 {
     Database fresh;
     if (!fresh.openExclusive(staged.path()))
-        return fresh.lastError();
+        return failure(fresh.lastError());
     Transaction transaction(fresh);
     if (!transaction.begun())
-        return fresh.lastError();
+        return failure(fresh.lastError());
     QString error;
     if (!copyMainRecord(old, fresh, error) || !copyPages(old, fresh, error))
-        return error.isEmpty() ? text(msg::kDamaged) : error;
+        return failure(error.isEmpty() ? text(msg::kDamaged) : error);
     if (!transaction.commit())
-        return fresh.lastError();
-    return std::nullopt;
+        return failure(fresh.lastError());
+    return {};
 }
 
 } // namespace
 
-std::optional<QString> repairDatabase(const QString& path, const QString& templatePath)
+Result<void> repairDatabase(const QString& path, const QString& templatePath)
 {
     Database old;
-    QString error;
-    if (!openExisting(old, path, error))
-        return error;
+    if (auto opened = openExisting(old, path); !opened)
+        return opened;
     removeProjectLeftovers(path);
     if (isIntact(old))
-        return std::nullopt;
+        return {};
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
     old.exec("PRAGMA cell_size_check=ON");
 
     StagedFile staged;
-    if (auto stageError = errorOf(staged.create(repairTempStem(path))))
-        return stageError;
-    if (auto copyError = errorOf(copyTemplateInto(templatePath, staged)))
-        return copyError;
-    if (auto rebuildError = rebuildInto(old, staged))
-        return rebuildError;
+    if (auto created = staged.create(repairTempStem(path)); !created)
+        return created;
+    if (auto copied = copyTemplateInto(templatePath, staged); !copied)
+        return copied;
+    if (auto rebuilt = rebuildInto(old, staged); !rebuilt)
+        return rebuilt;
     QFile::setPermissions(staged.path(), QFile::permissions(path));
-    return errorOf(staged.commitOver(path));
+    return staged.commitOver(path);
 }
 
 } // namespace pkp

@@ -5,16 +5,14 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace pkp {
 
-// Every function returns nullopt on success, otherwise the error text for the user.
+// Every function fails with the error text for the user.
 
 // Writes a compacted copy of the closed database `source` to `destination`, which must not
 // exist yet. The source is held exclusively meanwhile, so a file in use elsewhere fails.
 // The copy is built beside `destination` and takes its name only once it is complete.
-std::optional<QString> compactDatabase(const QString& source, const QString& destination);
+Result<void> compactDatabase(const QString& source, const QString& destination);
 
 // What the names of the temporary files beside `path` start with: those of a compaction
 // (in place, or into `path` as a new file), a repair and a conversion.
@@ -28,18 +26,18 @@ void removeProjectLeftovers(const QString& path);
 
 // Compacts `path` into a temporary file beside it, then renames the copy over `path` in one
 // step. Leftovers of earlier interrupted runs are removed first.
-std::optional<QString> compactInPlace(const QString& path);
+Result<void> compactInPlace(const QString& path);
 
 // Checks the file and, when it is damaged, rebuilds it from every record that can still be
 // read into a fresh copy of the template beside it, which then replaces it in one step. An intact
 // file is left untouched. A file that is no database or cannot be read at all fails.
-std::optional<QString> repairDatabase(const QString& path, const QString& templatePath);
+Result<void> repairDatabase(const QString& path, const QString& templatePath);
 
 // Renames `from` over `to` in one step (an existing `to` is replaced, never deleted first).
-std::optional<QString> replaceFile(const QString& from, const QString& to);
+Result<void> replaceFile(const QString& from, const QString& to);
 
 // Copies the template to `destination` (which must not exist) as a writable file.
-std::optional<QString> copyTemplate(const QString& templatePath, const QString& destination);
+Result<void> copyTemplate(const QString& templatePath, const QString& destination);
 
 // Fills a fresh staged file with the template's bytes.
 Result<void> copyTemplateInto(const QString& templatePath, StagedFile& staged);

@@ -76,8 +76,8 @@ bool damageMiddlePage(const QString& path)
     return fixture::writeBytes(path, bytes);
 }
 
-std::optional<QString> runOperation(const QString& operation, const QString& path,
-                                    const QString& destination)
+pkp::Result<void> runOperation(const QString& operation, const QString& path,
+                               const QString& destination)
 {
     if (operation == QLatin1String("compact"))
         return pkp::compactDatabase(path, destination);
@@ -97,7 +97,7 @@ int runLimited(qint64 limit, const QString& operation, const QString& path,
     const rlimit size{rlim_t(limit), rlim_t(limit)};
     if (setrlimit(RLIMIT_CORE, &noCore) != 0 || setrlimit(RLIMIT_FSIZE, &size) != 0)
         return 3;
-    return runOperation(operation, path, destination) ? 1 : 0;
+    return runOperation(operation, path, destination) ? 0 : 1;
 }
 
 } // namespace
@@ -174,8 +174,8 @@ void TestInterrupted::crashPartWay()
 
     if (reopen) {
         pkp::ProjectDatabase project;
-        QVERIFY2(project.open(path, pkp::ProjectDatabase::Check::TablesOnly),
-                 qPrintable(project.lastError()));
+        const auto opened = project.open(path, pkp::ProjectDatabase::Check::TablesOnly);
+        QVERIFY2(opened.ok(), qPrintable(opened.error()));
         project.close();
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
         QCOMPARE(fixture::readBytes(path), before);
@@ -184,7 +184,7 @@ void TestInterrupted::crashPartWay()
 
     // What the crashed run left does not stand in the way of the next one, which cleans up.
     const auto error = runOperation(operation, path, destination);
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QVERIFY2(error.ok(), qPrintable(error.error()));
     const QStringList expected =
         operation == QLatin1String("compact")
             ? QStringList{QStringLiteral("site.qph"), QStringLiteral("small.qph")}
@@ -223,7 +223,7 @@ void TestInterrupted::leftoversOfEndedRunsRemoved()
     const auto error =
         inPlace ? pkp::compactInPlace(path) : pkp::repairDatabase(path, fixture::templatePath());
 
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QVERIFY2(error.ok(), qPrintable(error.error()));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
     if (!inPlace)
         QCOMPARE(fixture::readBytes(path), bytes);
@@ -242,7 +242,7 @@ void TestInterrupted::stagedFileInUseKept()
 
     const auto error = pkp::compactDatabase(source, destination);
 
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QVERIFY2(error.ok(), qPrintable(error.error()));
     QCOMPARE(entries(dir.path()),
              QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph"),
                           QFileInfo(live.path()).fileName()}));

@@ -29,13 +29,11 @@ QByteArray foreignDatabase()
     return fixture::readBytes(path);
 }
 
-std::optional<QString> runPath(const QString& route, const QString& path, const QString& folder)
+pkp::Result<void> runPath(const QString& route, const QString& path, const QString& folder)
 {
     if (route == QLatin1String("open")) {
         pkp::ProjectDatabase project;
-        if (project.open(path))
-            return std::nullopt;
-        return project.lastError();
+        return project.open(path);
     }
     if (route == QLatin1String("convert"))
         return pkp::convertOldProject(folder, path, fixture::templatePath());
@@ -93,8 +91,8 @@ void TestRefusedFiles::staysAsItWas()
 
     const auto error = runPath(route, path, dir.path() + QLatin1Char('/'));
 
-    QVERIFY(error);
-    QVERIFY2(error->contains(reason), qPrintable(*error));
+    QVERIFY(!error.ok());
+    QVERIFY2(error.error().contains(reason), qPrintable(error.error()));
     QCOMPARE(fixture::readBytes(path), content);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
