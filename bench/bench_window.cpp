@@ -11,7 +11,7 @@ WindowUnderTest::WindowUnderTest()
     settings->setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"),
                        QStringLiteral("01.24"));
     const QString appFolder = QFileInfo(QStringLiteral(POKOPE_TEMPLATE_PATH)).absolutePath();
-    pkp::AppServices services{prompter, chooser, launcher, *settings, appFolder, 0};
+    pkp::AppServices services{prompter, chooser, launcher, *settings, appFolder, 0, {}, nullptr};
     window = std::make_unique<pkp::MainWindow>(services);
 }
 
