@@ -275,6 +275,17 @@ void BM_FloorOneRow(benchmark::State& bench)
     runFloor(bench, false);
 }
 
+// One piece of every commit: index.htm put together and encoded, not written.
+void BM_IndexBytes(benchmark::State& bench)
+{
+    const pkp::MainPageState state = bench::makeState(int(bench.range(0)));
+    for (auto _ : bench) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(pkp::indexPageBytes(state));
+        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->ArgName("pages")->Arg(1000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -295,3 +306,4 @@ const bool registered = [] {
 
 BENCHMARK(BM_FloorFull)->Apply(sizes);
 BENCHMARK(BM_FloorOneRow)->Apply(sizes);
+BENCHMARK(BM_IndexBytes)->Apply(sizes);

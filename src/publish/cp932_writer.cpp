@@ -3,6 +3,7 @@
 #include "text_file.h"
 
 #include <QString>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -20,14 +21,18 @@ namespace {
 constexpr std::uint32_t kLongForm = 0xFE;
 constexpr std::uint32_t kSurrogate = 0xFF;
 
-struct FastTable {
+} // namespace
+
+struct Cp932Table {
     std::array<std::uint32_t, 0x10000> entries{};
     std::vector<QByteArray> longForms;
     qsizetype mostBytesPerUnit = 3;
     bool asciiUnchanged = true;
 };
 
-std::uint32_t entryFor(const QByteArray& bytes, FastTable& table)
+namespace {
+
+std::uint32_t entryFor(const QByteArray& bytes, Cp932Table& table)
 {
     if (bytes.size() > 3) {
         table.longForms.push_back(bytes);
@@ -41,9 +46,9 @@ std::uint32_t entryFor(const QByteArray& bytes, FastTable& table)
 }
 
 // Read out of the encoder itself, one character at a time, so the two cannot disagree.
-std::unique_ptr<FastTable> buildTable()
+std::unique_ptr<Cp932Table> buildTable()
 {
-    auto table = std::make_unique<FastTable>();
+    auto table = std::make_unique<Cp932Table>();
     for (char32_t c = 0; c < 0x10000; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) {
             table->entries[c] = kSurrogate << 24;
@@ -57,89 +62,95 @@ std::unique_ptr<FastTable> buildTable()
     return table;
 }
 
-const FastTable& fastTable()
+const Cp932Table& fastTable()
 {
-    static const std::unique_ptr<FastTable> table = buildTable();
+    static const std::unique_ptr<Cp932Table> table = buildTable();
     return *table;
 }
 
 } // namespace
 
-Cp932Writer::Cp932Writer(qsizetype expectedBytes)
-    : out_(std::max<qsizetype>(expectedBytes, 64), Qt::Uninitialized)
+Cp932Writer::Cp932Writer(QByteArray& buffer, qsizetype expectedBytes)
+    : out_(buffer), table_(fastTable()), asciiUnchanged_(table_.asciiUnchanged)
 {
+    // Whatever room the buffer had is used again; nothing written before is kept.
+    out_.resize(std::max({out_.capacity(), expectedBytes, qsizetype(64)}));
+    cur_ = out_.data();
+    end_ = cur_ + out_.size();
 }
 
-char* Cp932Writer::room(qsizetype bytes)
+void Cp932Writer::grow(qsizetype bytes)
 {
-    if (out_.size() - used_ < bytes)
-        out_.resize(std::max(out_.size() * 2, used_ + bytes));
-    return out_.data() + used_;
+    const qsizetype used = cur_ - out_.data();
+    out_.resize(std::max(out_.size() * 2, used + bytes));
+    cur_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
 }
 
 void Cp932Writer::text(QStringView text)
 {
-    const FastTable& table = fastTable();
-    char* o = room(text.size() * table.mostBytesPerUnit);
+    // One byte more than the text can take: each entry is stored four bytes at a time.
+    reserve(text.size() * table_.mostBytesPerUnit + 1);
+    const std::uint32_t* const entries = table_.entries.data();
+    char* o = cur_;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
         const char16_t c = *p++;
-        const std::uint32_t entry = table.entries[c];
+        const std::uint32_t entry = entries[c];
         const std::uint32_t count = entry >> 24;
         if (count <= 3) {
-            // Writing three bytes is cheaper than choosing how many; room covers it.
-            o[0] = char(entry);
-            o[1] = char(entry >> 8);
-            o[2] = char(entry >> 16);
+            // The bytes sit in the entry's low end in writing order; the rest is overwritten.
+            const std::uint32_t bytes = qToLittleEndian(entry);
+            std::memcpy(o, &bytes, 4);
             o += count;
             continue;
         }
         if (count == kLongForm) {
-            const QByteArray& form = table.longForms[entry & 0xFFFFFF];
+            const QByteArray& form = table_.longForms[entry & 0xFFFFFF];
             o = std::copy(form.cbegin(), form.cend(), o);
             continue;
         }
         // A surrogate pair or a lone one: rare, so the encoder itself handles it.
         const bool paired = QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p);
-        used_ = o - out_.data();
+        cur_ = o;
         encodeSlowly(QStringView(p - 1, paired ? 2 : 1));
         if (paired)
             ++p;
-        o = room((end - p) * table.mostBytesPerUnit);
+        reserve((end - p) * table_.mostBytesPerUnit + 1);
+        o = cur_;
     }
-    used_ = o - out_.data();
+    cur_ = o;
 }
 
 void Cp932Writer::encodeSlowly(QStringView piece)
 {
     const QByteArray bytes = encodeCp932(piece.toString());
-    std::memcpy(room(bytes.size()), bytes.constData(), std::size_t(bytes.size()));
-    used_ += bytes.size();
+    reserve(bytes.size());
+    std::memcpy(cur_, bytes.constData(), std::size_t(bytes.size()));
+    cur_ += bytes.size();
 }
 
-void Cp932Writer::ascii(std::string_view markup)
+void Cp932Writer::asciiThroughTable(std::string_view markup)
 {
-    if (!fastTable().asciiUnchanged) {
-        text(QString::fromLatin1(markup.data(), qsizetype(markup.size())));
-        return;
-    }
-    std::memcpy(room(qsizetype(markup.size())), markup.data(), markup.size());
-    used_ += qsizetype(markup.size());
+    text(QString::fromLatin1(markup.data(), qsizetype(markup.size())));
 }
 
-QByteArray Cp932Writer::take()
+qsizetype Cp932Writer::finish()
 {
-    out_.resize(used_);
-    used_ = 0;
-    return std::move(out_);
+    const qsizetype used = cur_ - out_.data();
+    out_.resize(used);
+    cur_ = end_ = nullptr;
+    return used;
 }
 
 QByteArray encodeCp932Fast(QStringView text)
 {
-    Cp932Writer writer(text.size() * 2);
+    QByteArray out;
+    Cp932Writer writer(out, text.size() * 2);
     writer.text(text);
-    return writer.take();
+    writer.finish();
+    return out;
 }
 
 } // namespace pkp

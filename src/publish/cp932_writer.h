@@ -3,28 +3,50 @@
 #include <QByteArray>
 #include <QStringView>
 
+#include <cstring>
 #include <string_view>
 
 namespace pkp {
 
-// Puts code page 932 bytes straight into one growing buffer, byte for byte what
-// encodeCp932 gives for the same text, references for unencodable characters included.
+struct Cp932Table;
+
+// Puts code page 932 bytes straight into one buffer, byte for byte what encodeCp932 gives
+// for the same text, references for unencodable characters included. The buffer keeps its
+// room from one use to the next, so a writer that runs at every commit allocates nothing.
 class Cp932Writer {
 public:
-    explicit Cp932Writer(qsizetype expectedBytes = 0);
+    explicit Cp932Writer(QByteArray& buffer, qsizetype expectedBytes = 0);
 
     void text(QStringView text);
     // Fixed markup of 7-bit characters only.
-    void ascii(std::string_view markup);
-    qsizetype size() const { return used_; }
-    QByteArray take();
+    void ascii(std::string_view markup)
+    {
+        if (!asciiUnchanged_) {
+            asciiThroughTable(markup);
+            return;
+        }
+        reserve(qsizetype(markup.size()));
+        std::memcpy(cur_, markup.data(), markup.size());
+        cur_ += markup.size();
+    }
+    // Cuts the buffer to what was written and gives its size.
+    qsizetype finish();
 
 private:
-    char* room(qsizetype bytes);
+    void reserve(qsizetype bytes)
+    {
+        if (end_ - cur_ < bytes)
+            grow(bytes);
+    }
+    void grow(qsizetype bytes);
+    void asciiThroughTable(std::string_view markup);
     void encodeSlowly(QStringView piece);
 
-    QByteArray out_;
-    qsizetype used_ = 0;
+    QByteArray& out_;
+    const Cp932Table& table_;
+    bool asciiUnchanged_;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
 };
 
 // The same bytes as encodeCp932, through the writer's table.

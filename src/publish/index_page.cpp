@@ -29,7 +29,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Markup goes in as it stands, user texts through the code page: all into one buffer.
 class Writer {
 public:
-    explicit Writer(qsizetype expectedBytes) : out_(expectedBytes) {}
+    Writer(QByteArray& buffer, qsizetype expectedBytes) : out_(buffer, expectedBytes) {}
 
     void line(std::string_view markup)
     {
@@ -49,7 +49,7 @@ public:
         out_.text(caption);
         out_.ascii("</a></p>\r\n");
     }
-    QByteArray take() { return out_.take(); }
+    void finish() { out_.finish(); }
 
 private:
     Cp932Writer out_;
@@ -91,14 +91,21 @@ void layOut(Writer& w, const MainPageState& fields, std::span<const PageRow> pag
     w.line("</html>");
 }
 
+void buildIndexPage(QByteArray& buffer, const MainPageState& fields, std::span<const PageRow> pages)
+{
+    // About a line of 70 bytes a page: enough for most sites without growing the buffer.
+    Writer writer(buffer, qsizetype(pages.size()) * 72 + 1024);
+    layOut(writer, fields, pages);
+    writer.finish();
+}
+
 } // namespace
 
 QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages)
 {
-    // About a line of 60 bytes a page: enough for most sites without growing the buffer.
-    Writer writer(qsizetype(pages.size()) * 64 + 1024);
-    layOut(writer, fields, pages);
-    return writer.take();
+    QByteArray bytes;
+    buildIndexPage(bytes, fields, pages);
+    return bytes;
 }
 
 QByteArray indexPageBytes(const MainPageState& state)
@@ -112,7 +119,10 @@ Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
     const QString encoderFailure = cp932EncoderError();
     if (!encoderFailure.isEmpty())
         return failure(encoderFailure);
-    return writeFileBytes(folder + QStringLiteral("index.htm"), indexPageBytes(fields, pages));
+    // Kept from commit to commit: a large site's index is megabytes, built anew each time.
+    static thread_local QByteArray buffer;
+    buildIndexPage(buffer, fields, pages);
+    return writeFileBytes(folder + QStringLiteral("index.htm"), buffer);
 }
 
 Result<void> writeIndexPage(const QString& folder, const MainPageState& state)

@@ -71,7 +71,8 @@ void TestCp932Writer::surrogates()
 
 void TestCp932Writer::piecesAppendedInTurnMatchTheirWholeText()
 {
-    // Mixed pieces into a writer that starts small, so the buffer has to grow on the way.
+    // Mixed pieces into a buffer that holds stale bytes and too little room, then again into
+    // the same buffer: what it held before never shows through.
     const QStringList pieces = {
         QStringLiteral("<p><a href=\"qph00001.htm\">"),
         QString::fromUtf8("第1回　京都の紅葉と嵐山散策"),
@@ -80,17 +81,22 @@ void TestCp932Writer::piecesAppendedInTurnMatchTheirWholeText()
         QString(),
         QStringLiteral("\r\n"),
     };
-    Cp932Writer writer(1);
-    QString whole;
-    for (int round = 0; round < 300; ++round) {
-        for (const QString& piece : pieces) {
-            writer.text(piece);
-            whole += piece;
+    QByteArray buffer(100, 'z');
+    for (int pass = 0; pass < 2; ++pass) {
+        Cp932Writer writer(buffer, 1);
+        QString whole;
+        for (int round = 0; round < 300 - 200 * pass; ++round) {
+            for (const QString& piece : pieces) {
+                writer.text(piece);
+                whole += piece;
+            }
+            writer.ascii("</a></p>\r\n");
+            whole += QStringLiteral("</a></p>\r\n");
         }
-        writer.ascii("</a></p>\r\n");
-        whole += QStringLiteral("</a></p>\r\n");
+        const qsizetype written = writer.finish();
+        QCOMPARE(written, buffer.size());
+        QCOMPARE(buffer, encodeCp932(whole));
     }
-    QCOMPARE(writer.take(), encodeCp932(whole));
 }
 
 QTEST_GUILESS_MAIN(TestCp932Writer)
