@@ -17,6 +17,14 @@ class Cp932Writer {
 public:
     explicit Cp932Writer(QByteArray& buffer, qsizetype expectedBytes = 0);
 
+    // Bytes already encoded, as they stand.
+    void bytes(QByteArrayView encoded)
+    {
+        reserve(encoded.size());
+        std::memcpy(cur_, encoded.data(), std::size_t(encoded.size()));
+        cur_ += encoded.size();
+    }
+
     void text(QStringView text);
     // Fixed markup of 7-bit characters only.
     void ascii(std::string_view markup)
@@ -29,6 +37,7 @@ public:
         std::memcpy(cur_, markup.data(), markup.size());
         cur_ += markup.size();
     }
+    qsizetype written() const { return cur_ - out_.constData(); }
     // Cuts the buffer to what was written and gives its size.
     qsizetype finish();
 

@@ -2,6 +2,7 @@
 
 #include "color_schemes.h"
 #include "cp932_writer.h"
+#include "link_block.h"
 
 #include <string_view>
 
@@ -41,21 +42,15 @@ public:
         out_.text(text);
         out_.ascii(kLineEnd);
     }
-    void link(QStringView target, QStringView caption)
-    {
-        out_.ascii("<p><a href=\"");
-        out_.text(target);
-        out_.ascii("\">");
-        out_.text(caption);
-        out_.ascii("</a></p>\r\n");
-    }
+    void link(QStringView target, QStringView caption) { writeLinkLine(out_, target, caption); }
+    void bytes(const QByteArray& encoded) { out_.bytes(encoded); }
     void finish() { out_.finish(); }
 
 private:
     Cp932Writer out_;
 };
 
-void layOut(Writer& w, const MainPageState& fields, std::span<const PageRow> pages)
+void layOut(Writer& w, const MainPageState& fields, const QByteArray& links)
 {
     const Wrapper wrapper = wrapperFor(fields.editLinkPosition);
     w.line("<html>");
@@ -75,8 +70,7 @@ void layOut(Writer& w, const MainPageState& fields, std::span<const PageRow> pag
         w.line("<div align=right>");
     w.line("<font size=+2>");
     w.line("<b>");
-    for (const PageRow& page : pages)
-        w.link(page.fileName, page.title);
+    w.bytes(links);
     w.line("</b>");
     w.line("</font>");
     if (wrapper == Wrapper::Center)
@@ -91,11 +85,10 @@ void layOut(Writer& w, const MainPageState& fields, std::span<const PageRow> pag
     w.line("</html>");
 }
 
-void buildIndexPage(QByteArray& buffer, const MainPageState& fields, std::span<const PageRow> pages)
+void buildIndexPage(QByteArray& buffer, const MainPageState& fields, const QByteArray& links)
 {
-    // About a line of 70 bytes a page: enough for most sites without growing the buffer.
-    Writer writer(buffer, qsizetype(pages.size()) * 72 + 1024);
-    layOut(writer, fields, pages);
+    Writer writer(buffer, links.size() + 1024);
+    layOut(writer, fields, links);
     writer.finish();
 }
 
@@ -103,8 +96,9 @@ void buildIndexPage(QByteArray& buffer, const MainPageState& fields, std::span<c
 
 QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages)
 {
+    LinkBlock links;
     QByteArray bytes;
-    buildIndexPage(bytes, fields, pages);
+    buildIndexPage(bytes, fields, links.bytesFor(pages));
     return bytes;
 }
 
@@ -119,9 +113,11 @@ Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
     const QString encoderFailure = cp932EncoderError();
     if (!encoderFailure.isEmpty())
         return failure(encoderFailure);
-    // Kept from commit to commit: a large site's index is megabytes, built anew each time.
+    // Kept from commit to commit: a large site's index is megabytes, and most commits change
+    // one line of it or none.
+    static thread_local LinkBlock links;
     static thread_local QByteArray buffer;
-    buildIndexPage(buffer, fields, pages);
+    buildIndexPage(buffer, fields, links.bytesFor(pages));
     return writeFileBytes(folder + QStringLiteral("index.htm"), buffer);
 }
 

@@ -15,6 +15,12 @@ struct PageRow {
     bool operator==(const PageRow&) const = default;
 };
 
+// Equal texts, told apart cheaply when both share one copy, as rows handed on unchanged do.
+inline bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // The t_Main record as stored.
 struct MainRecord {
     bool hasStamp = false; // false when AplVersion is null

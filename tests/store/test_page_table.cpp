@@ -156,6 +156,21 @@ private Q_SLOTS:
         QCOMPARE(bodyRows(db), rewritten(after));
     }
 
+    // Rows that repeat must not be matched twice, once from each end.
+    void repeatedRows()
+    {
+        const PageRow a = page(1, "同じ");
+        const PageRow b = page(2, "別");
+        const QString path = freshProject({a, a, b});
+        ProjectDatabase db;
+        QVERIFY(db.open(path));
+        for (const std::vector<PageRow>& list : std::vector<std::vector<PageRow>>{
+                 {a, b}, {a, a, a, b}, {a}, {b, a, b}, {a, a}, {}, {a}}) {
+            QVERIFY(!store(db, list).join(QLatin1Char(' ')).contains(QLatin1String("failed")));
+            QCOMPARE(bodyRows(db), rewritten(list));
+        }
+    }
+
     // Rows a full rewrite would store otherwise are rewritten at the first store.
     void rowsNotAsRewrittenAreRewrittenWhole_data()
     {

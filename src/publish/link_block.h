@@ -1,0 +1,31 @@
+#pragma once
+
+#include "project_types.h"
+
+#include <QByteArray>
+
+#include <span>
+#include <vector>
+
+namespace pkp {
+
+class Cp932Writer;
+
+// One link line of index.htm, the pages' and the back link's alike.
+void writeLinkLine(Cp932Writer& out, QStringView target, QStringView caption);
+
+// The encoded link lines of the pages, kept from one index to the next: only the lines of
+// rows that differ from the last call are encoded again, the rest are copied as they were.
+class LinkBlock {
+public:
+    // Exactly what writeLinkLine gives for each page, one line after another.
+    const QByteArray& bytesFor(std::span<const PageRow> pages);
+
+private:
+    std::vector<PageRow> rows_;   // the pages the block holds
+    std::vector<qsizetype> ends_; // where each row's line ends in block_
+    QByteArray block_;
+    QByteArray spare_;
+};
+
+} // namespace pkp
