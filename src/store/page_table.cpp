@@ -15,6 +15,15 @@ struct PageTable::Plan {
     std::vector<int> changed; // list positions, 0-based
 };
 
+namespace {
+
+bool sameRow(const PageRow& a, const PageRow& b)
+{
+    return a.color == b.color && sameText(a.fileName, b.fileName) && sameText(a.title, b.title);
+}
+
+} // namespace
+
 PageTable::PageTable(Database& db) : db_(db) {}
 
 PageTable::~PageTable() = default;
@@ -65,18 +74,18 @@ PageTable::Plan PageTable::planFor(std::span<const PageRow> pages) const
     const int n = int(pages.size());
     const int common = std::min(m, n);
     int prefix = 0;
-    while (prefix < common && old[std::size_t(prefix)] == pages[std::size_t(prefix)])
+    while (prefix < common && sameRow(old[std::size_t(prefix)], pages[std::size_t(prefix)]))
         ++prefix;
     int suffix = 0;
     while (suffix < common - prefix &&
-           old[std::size_t(m - 1 - suffix)] == pages[std::size_t(n - 1 - suffix)])
+           sameRow(old[std::size_t(m - 1 - suffix)], pages[std::size_t(n - 1 - suffix)]))
         ++suffix;
     plan.at = prefix;
     plan.moved = n - m;
     // After the rows put in or taken out at `prefix`, position i holds the old row i - moved.
     const int firstShifted = prefix + std::max(plan.moved, 0);
     for (int i = firstShifted; i < n - suffix; ++i) {
-        if (!(old[std::size_t(i - plan.moved)] == pages[std::size_t(i)]))
+        if (!sameRow(old[std::size_t(i - plan.moved)], pages[std::size_t(i)]))
             plan.changed.push_back(i);
     }
     // Past a quarter of the list, one rewrite costs less than that many single updates.
