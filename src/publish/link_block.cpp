@@ -8,10 +8,22 @@ namespace pkp {
 
 namespace {
 
-// Only what a link line shows: the colour is not in it.
-bool sameLink(const PageRow& a, const PageRow& b)
+bool shared(const QString& a, const QString& b)
 {
-    return sameText(a.fileName, b.fileName) && sameText(a.title, b.title);
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// Only what a link line shows: the colour is not in it. Equal texts held in other copies
+// (a project opened again) are taken over, so the next comparison is a cheap one.
+bool sameLink(PageRow& kept, const PageRow& page)
+{
+    if (shared(kept.fileName, page.fileName) && shared(kept.title, page.title))
+        return true;
+    if (kept.fileName != page.fileName || kept.title != page.title)
+        return false;
+    kept.fileName = page.fileName;
+    kept.title = page.title;
+    return true;
 }
 
 } // namespace
