@@ -36,6 +36,13 @@ inline constexpr const char* kSelectToMove = "移動するタイトルを選択�
 inline constexpr const char* kCannotMoveUp = "上に移動できません";
 inline constexpr const char* kCannotMoveDown = "下に移動できません";
 
+// A page the editor kept when the desktop session ended without leave to ask.
+inline constexpr const char* kDraftFound =
+    "前回の終了時に保存されていないページの編集内容があります";
+inline constexpr const char* kAskResumeDraft =
+    "編集を再開しますか (いいえ を選ぶと編集内容は破棄されます)";
+inline constexpr const char* kDraftNotKept = "編集内容を保存できませんでした(";
+
 inline constexpr const char* kProjectFilter = "ぽこぺHTML(*.qph)|*.qph";
 inline constexpr const char* kOpenTitle = "ファイルを開く";
 inline constexpr const char* kNewTitle = "新規作成";

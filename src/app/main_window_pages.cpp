@@ -5,19 +5,11 @@
 #include "page_editor.h"
 #include "page_file.h"
 #include "prompter.h"
+#include "text.h"
 
 #include <QAction>
 
 namespace pkp {
-
-namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 void MainWindow::syncPageSelection(int row)
 {
@@ -28,7 +20,7 @@ void MainWindow::syncPageSelection(int row)
     mnuDelete_->setEnabled(row > 0);
 }
 
-void MainWindow::openPageEditor()
+void MainWindow::openPageEditor(const PageDraft* draft)
 {
     const int row = pages_.selectedRow();
     if (row < 0 || !projectOpen())
@@ -46,7 +38,11 @@ void MainWindow::openPageEditor()
         // Closing the editor by its close box must not end the program while we are hidden.
         editor.setAttribute(Qt::WA_QuitOnClose, false);
         editor.setWindowTitle(windowTitle() + QStringLiteral(" / ") + pages_.row(row).title);
+        if (draft)
+            editor.restoreDraft(*draft);
+        editor_ = &editor;
         editor.exec();
+        editor_ = nullptr;
     }
     show();
     commitMainPage();

@@ -12,6 +12,7 @@
 #include "prompter.h"
 #include "splash_window.h"
 #include "startup_rules.h"
+#include "text.h"
 #include "ui_metrics.h"
 #include "version_notice.h"
 
@@ -21,15 +22,6 @@
 #include <QLineEdit>
 
 namespace pkp {
-
-namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 QString MainWindow::templatePath() const
 {
@@ -57,8 +49,7 @@ void MainWindow::startUp(const QString& commandLineText)
         services_.prompter.showWarning(text(msg::kBadFileName));
         return;
     }
-    dialog_.fileName = *named.path;
-    openProject();
+    openProject(*named.path);
 }
 
 MainPageState MainWindow::currentState() const
@@ -96,6 +87,11 @@ void MainWindow::applyTrimmedTexts(const MainPageState& trimmed)
 
 bool MainWindow::commitMainPage()
 {
+    return commitMainPage(services_.prompter);
+}
+
+bool MainWindow::commitMainPage(Prompter& prompter)
+{
     committing_ = true;
     CommitResult result;
     {
@@ -105,16 +101,16 @@ bool MainWindow::commitMainPage()
     }
     committing_ = false;
     if (!result.accepted) {
-        services_.prompter.showWarning(result.refusal);
+        prompter.showWarning(result.refusal);
         return false;
     }
     applyTrimmedTexts(result.trimmed);
     if (!result.storeError.isEmpty())
-        services_.prompter.showWarning(text(msg::kStoreFailedLead) + result.storeError +
-                                       text(msg::kErrorTail));
+        prompter.showWarning(text(msg::kStoreFailedLead) + result.storeError +
+                             text(msg::kErrorTail));
     if (!result.indexError.isEmpty())
-        services_.prompter.showWarning(text(msg::kIndexFailedLead) + result.indexError +
-                                       text(msg::kErrorTail));
+        prompter.showWarning(text(msg::kIndexFailedLead) + result.indexError +
+                             text(msg::kErrorTail));
     return true;
 }
 
@@ -144,18 +140,13 @@ void MainWindow::openCommand()
 {
     if (!commitMainPage())
         return;
-    dialog_.dialogTitle = text(msg::kOpenTitle);
-    dialog_.filter = text(msg::kProjectFilter);
-    dialog_.flags = 1028;
-    dialog_.cancelError = true;
-    if (!dialog_.showOpen())
-        return;
-    openProject();
+    if (const auto path = dialog_.open(text(msg::kOpenTitle), text(msg::kProjectFilter)))
+        openProject(*path);
 }
 
-void MainWindow::openProject()
+void MainWindow::openProject(const QString& path)
 {
-    const QString path = dialog_.fileName;
+    dialog_.remember(path);
     const QFileInfo info(path);
     if (!info.isFile() || info.isHidden()) {
         services_.prompter.showWarning(text(msg::kFileNotFound));
@@ -171,6 +162,7 @@ void MainWindow::openProject()
     database_.stampLocation(path, folder);
     loadProjectRecords();
     showProjectCaption();
+    offerDraft();
 }
 
 bool MainWindow::passesVersionCheck(const QString& folder, const QString& path)
@@ -269,14 +261,11 @@ void MainWindow::newProjectCommand()
 {
     if (!commitMainPage())
         return;
-    dialog_.dialogTitle = text(msg::kNewTitle);
-    dialog_.filter = text(msg::kProjectFilter);
-    dialog_.fileName = text(msg::kNewFileName);
-    dialog_.flags = 1030;
-    dialog_.cancelError = true;
-    if (!dialog_.showSave())
+    dialog_.remember(text(msg::kNewFileName));
+    const auto chosen = dialog_.save(text(msg::kNewTitle), text(msg::kProjectFilter), true);
+    if (!chosen)
         return;
-    const QString path = dialog_.fileName;
+    const QString path = *chosen;
     QString folder = QDir::currentPath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -312,8 +301,7 @@ void MainWindow::recentFileClicked(int number)
         return;
     if (!commitMainPage())
         return;
-    dialog_.fileName = path;
-    openProject();
+    openProject(path);
 }
 
 void MainWindow::clearRecentFilesCommand()
@@ -346,12 +334,12 @@ void MainWindow::versionCommand()
 
 void MainWindow::compactCommand()
 {
-    runCompactCommand(services_.prompter, dialog_, this);
+    runCompactCommand(services_.prompter, dialog_);
 }
 
 void MainWindow::repairCommand()
 {
-    runRepairCommand(services_.prompter, dialog_, templatePath(), this);
+    runRepairCommand(services_.prompter, dialog_, templatePath());
 }
 
 } // namespace pkp

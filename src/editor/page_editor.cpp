@@ -3,12 +3,15 @@
 #include "browser.h"
 #include "editor_messages.h"
 #include "insertion_dialogs.h"
+#include "page_draft.h"
 #include "page_list.h"
 #include "platform_messages.h"
 #include "project_database.h"
 #include "prompter.h"
+#include "text.h"
 #include "text_file.h"
 #include "ui_metrics.h"
+#include "widget_kit.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -22,11 +25,6 @@ namespace pkp {
 
 namespace {
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The text box holds "\n" breaks only; a CR would open a block of its own.
 QString withNewlines(QString content)
 {
@@ -38,7 +36,7 @@ QString withNewlines(QString content)
 } // namespace
 
 PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), commonDialog_(context.chooser)
+    : QDialog(parent), context_(context), fileDialog_(context.chooser)
 {
     setObjectName(QStringLiteral("frm_Edit"));
     setWindowTitle(text(msg::kAppName));
@@ -63,6 +61,7 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
     buildClient(client);
     buildMenus(bar);
     layout->activate(); // fixes the size now, before the opener centres or shows it
+    centreOnFirstShow(this);
     dialogRunner_ = [](InsertionDialog& dialog) { return dialog.exec(); };
 
     connect(title_, &QLineEdit::textChanged, this, &PageEditor::changeTest);
@@ -75,15 +74,6 @@ PageEditor::~PageEditor() = default;
 void PageEditor::setDialogRunner(std::function<int(InsertionDialog&)> runner)
 {
     dialogRunner_ = std::move(runner);
-}
-
-void PageEditor::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        centreOnScreen(this);
-    }
 }
 
 void PageEditor::load()
@@ -217,13 +207,11 @@ void PageEditor::readFile()
 {
     if (!text_->toPlainText().isEmpty())
         warn(text(msg::kReadAppends));
-    commonDialog_.dialogTitle = text(msg::kReadTitle);
-    commonDialog_.filter = text(msg::kReadFilter);
-    commonDialog_.flags = 1028;
-    if (!commonDialog_.showOpen())
+    const auto chosen = fileDialog_.open(text(msg::kReadTitle), text(msg::kReadFilter));
+    if (!chosen)
         return;
     BusyCursor busy;
-    const std::optional<QString> content = readCp932File(commonDialog_.fileName);
+    const std::optional<QString> content = readCp932File(*chosen);
     if (!content || content->isEmpty())
         return;
     // Always at the very end, wherever the caret stands.
@@ -235,9 +223,8 @@ void PageEditor::readFile()
 void PageEditor::runInsertionDialog(InsertionDialog& dialog)
 {
     dialogRunner_(dialog);
-    const QString fragment = InsertionDialog::pendingInsertion();
-    if (!fragment.isEmpty())
-        insertFragment(fragment);
+    if (const auto fragment = dialog.insertion(); fragment && !fragment->isEmpty())
+        insertFragment(*fragment);
 }
 
 void PageEditor::insertFragment(const QString& fragment)
@@ -247,6 +234,21 @@ void PageEditor::insertFragment(const QString& fragment)
     QTextCursor cursor = text_->textCursor();
     cursor.insertText(fragment + QLatin1Char('\n'));
     text_->setTextCursor(cursor);
+}
+
+PageDraft PageEditor::draft() const
+{
+    const int row = context_.pages.selectedRow();
+    const QString fileName = row > 0 ? context_.pages.row(row).fileName : QString();
+    return {fileName, title_->text(), text_->toPlainText(), colorMenu_.colorChoice()};
+}
+
+void PageEditor::restoreDraft(const PageDraft& draft)
+{
+    title_->setText(draft.title);
+    text_->setPlainText(draft.text);
+    colorMenu_.setColorChoice(draft.color);
+    changeTest();
 }
 
 void PageEditor::warn(const QString& message)

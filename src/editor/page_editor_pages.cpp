@@ -6,6 +6,7 @@
 #include "page_list.h"
 #include "project_database.h"
 #include "prompter.h"
+#include "text.h"
 #include "text_rules.h"
 #include "ui_metrics.h"
 
@@ -17,11 +18,6 @@
 namespace pkp {
 
 namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QString notWritten(const QString& error)
 {

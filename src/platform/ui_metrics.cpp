@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QGroupBox>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -51,15 +50,6 @@ QFont namedFont(const char* family, double pointSize, bool bold)
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
-}
-
-void makeBlueCaption(QGroupBox* frame)
-{
-    // The caption sits on the frame's top line, as the twip places of the controls assume.
-    frame->setStyleSheet(QStringLiteral(
-        "QGroupBox { color: blue; border: 1px solid palette(mid); margin-top: 0.6em; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0 2px; }"));
 }
 
 void centreOnScreen(QWidget* window)

@@ -7,6 +7,7 @@
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
+#include "text.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,6 @@ namespace {
 
 // Stamps written by a single-precision 1.21 are slightly above 1.21 and keep their alignment.
 constexpr double kFirstStampWithAlignment = 1.21;
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 bool isApplicationFolder(const QString& folder, const QString& templatePath)
 {

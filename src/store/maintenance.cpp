@@ -4,6 +4,7 @@
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
+#include "text.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,6 @@ namespace {
 
 // How far past the last row seen a repair keeps probing when the table's end is unreadable.
 constexpr std::int64_t kProbeMargin = 32768;
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QString withReason(const char* lead, const QString& reason)
 {

@@ -127,7 +127,7 @@ void TestPageSaving::saveAsNew()
     QVERIFY(fixture::writeBytes(f.path("qph00001.htm"), qFile));
     auto editor = f.open(2);
     titleBox(*editor)->setText(QStringLiteral("Q2"));
-    f.prompter.queueAnswers({answer});
+    f.prompter.queueAnswers({pkp::Answer(answer)});
     action(*editor, "mnu_NewSave")->trigger();
 
     QCOMPARE(f.prompter.prompts, QStringList({question(msg::kSaveAsNew)}));
@@ -225,7 +225,7 @@ void TestPageSaving::namesOutsideFolderAreNotTouched()
     QVERIFY(f.make(project(1, {{QStringLiteral("V"), name, 1}})));
     const QString victim = kind == QLatin1String("index")     ? f.path(QStringLiteral("index.htm"))
                            : kind == QLatin1String("project") ? f.projectPath
-                                                               : outside;
+                                                              : outside;
     if (kind != QLatin1String("project"))
         QVERIFY(fixture::writeBytes(victim, pageWithText("secret")));
     const QByteArray victimBytes = fixture::readBytes(victim);
