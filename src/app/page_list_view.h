@@ -4,14 +4,14 @@
 
 namespace pkp {
 
-// lst_Main's view: a row becomes selected by a click or a selection key, never by the focus
-// moving in (a view takes its first row as current when it gains the focus with none).
+// lst_Main's view. The focus moving in makes the first row current without selecting it;
+// a selection key then always selects the row it lands on, even the current one.
 class PageListView : public QListView {
 public:
     explicit PageListView(QWidget* parent = nullptr) : QListView(parent) {}
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace pkp
