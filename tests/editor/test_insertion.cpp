@@ -89,6 +89,8 @@ private Q_SLOTS:
     void imageNames();
     void dialogLayouts();
     void wordDialogEnabling();
+    void wordDialogFollowsEveryStateChange_data();
+    void wordDialogFollowsEveryStateChange();
     void linkAndImageEnabling();
     void linkGoesToKeptCaretFromTitle();
     void selectionIsReplaced();
@@ -247,6 +249,40 @@ void TestInsertion::wordDialogEnabling()
     word->setText(QStringLiteral("  ")); // blanks count as filled
     QVERIFY(ok->isEnabled());
     red->click();
+    QVERIFY(!ok->isEnabled());
+}
+
+void TestInsertion::wordDialogFollowsEveryStateChange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("space key") << QStringLiteral("space");
+    QTest::newRow("set by the program") << QStringLiteral("setChecked");
+    QTest::newRow("toggle") << QStringLiteral("toggle");
+}
+
+void TestInsertion::wordDialogFollowsEveryStateChange()
+{
+    QFETCH(QString, how);
+    WordDialog dialog(nullptr);
+    dialog.show();
+    auto* ok = child<QPushButton>(dialog, "cmd_Ok");
+    auto* blink = child<QCheckBox>(dialog, "chk_Blink");
+    child<QLineEdit>(dialog, "txt_Word")->setText(u8("注意"));
+    const auto change = [&](bool on) {
+        if (how == QLatin1String("space")) {
+            blink->setFocus();
+            QTest::keyClick(blink, Qt::Key_Space);
+        } else if (how == QLatin1String("setChecked")) {
+            blink->setChecked(on);
+        } else {
+            blink->toggle();
+        }
+    };
+    change(true);
+    QVERIFY(blink->isChecked());
+    QVERIFY(ok->isEnabled());
+    change(false);
+    QVERIFY(!blink->isChecked());
     QVERIFY(!ok->isEnabled());
 }
 
