@@ -17,7 +17,7 @@ std::optional<QString> chooseProject(FileDialog& dialog, const char* title)
     return dialog.open(text(title), text(msg::kProjectFilter));
 }
 
-QString failure(const char* lead, const QString& error)
+QString failedWith(const char* lead, const QString& error)
 {
     return text(lead) + error + text(msg::kErrorTail);
 }
@@ -39,10 +39,10 @@ void runCompactCommand(Prompter& prompter, FileDialog& dialog)
     const QString destination = *chosenDestination;
 
     BusyCursor busy;
-    const auto error =
+    const Result<void> compacted =
         destination == source ? compactInPlace(source) : compactDatabase(source, destination);
-    if (error)
-        prompter.showWarning(failure(msg::kCompactFailedLead, *error));
+    if (!compacted)
+        prompter.showWarning(failedWith(msg::kCompactFailedLead, compacted.error()));
     else
         prompter.showWarning(text(msg::kCompactDone));
 }
@@ -57,8 +57,8 @@ void runRepairCommand(Prompter& prompter, FileDialog& dialog, const QString& tem
     const QString path = *chosen;
 
     BusyCursor busy;
-    if (const auto error = repairDatabase(path, templatePath))
-        prompter.showWarning(failure(msg::kRepairFailedLead, *error));
+    if (const Result<void> repaired = repairDatabase(path, templatePath); !repaired)
+        prompter.showWarning(failedWith(msg::kRepairFailedLead, repaired.error()));
     else
         prompter.showWarning(text(msg::kRepairDone));
 }

@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(record.htmlCounter, 0);
         QCOMPARE(record.editLinkPosition, 1);
         QCOMPARE(record.aplVersion, double(1.24f));
-        QVERIFY(disk->readPages().empty());
+        QVERIFY(disk->readPages()->empty());
         // The project that was open before was stored before the dialog, alignment 3.
         h.window.reset();
         ProjectDatabase previous;
@@ -344,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "Q", "P", "R"}));
         QCOMPARE(pages.selectedRow(), 2);
         QCOMPARE(pages.row(2), (PageRow{"P", "qph00000.htm", 2}));
-        QCOMPARE(h.onDisk(path)->readPages()[0].title, QStringLiteral("Q"));
+        QCOMPARE(h.onDisk(path)->readPages()->at(0).title, QStringLiteral("Q"));
         QVERIFY(fixture::readBytes(indexOf(path))
                     .contains("<p><a href=\"qph00001.htm\">Q</a></p>\r\n<p><a "
                               "href=\"qph00000.htm\">P</a></p>\r\n"));
@@ -375,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder + "/qph00001.htm"));
         QVERIFY(QFile::exists(folder + "/qph00002.htm"));
         const auto disk = h.onDisk(path);
-        const auto stored = disk->readPages();
+        const auto stored = disk->readPages().value();
         QCOMPARE(stored.size(), std::size_t(2));
         QCOMPARE(stored[1], (PageRow{"R", "qph00002.htm", 4}));
         QCOMPARE(disk->readMainRecord()->htmlCounter, 3);
