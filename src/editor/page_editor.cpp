@@ -33,6 +33,16 @@ QString withNewlines(QString content)
     return content;
 }
 
+// The edit commands go to whichever of the two boxes has the focus.
+template <typename Act>
+void onFocusedBox(QWidget* focused, QLineEdit* title, QPlainTextEdit* text, Act act)
+{
+    if (focused == title)
+        act(title);
+    else if (focused == text)
+        act(text);
+}
+
 } // namespace
 
 PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
@@ -156,29 +166,17 @@ void PageEditor::keyPressEvent(QKeyEvent* event)
 
 void PageEditor::cutFocused()
 {
-    QWidget* focused = focusWidget();
-    if (focused == title_)
-        title_->cut();
-    else if (focused == text_)
-        text_->cut();
+    onFocusedBox(focusWidget(), title_, text_, [](auto* box) { box->cut(); });
 }
 
 void PageEditor::copyFocused()
 {
-    QWidget* focused = focusWidget();
-    if (focused == title_)
-        title_->copy();
-    else if (focused == text_)
-        text_->copy();
+    onFocusedBox(focusWidget(), title_, text_, [](auto* box) { box->copy(); });
 }
 
 void PageEditor::pasteFocused()
 {
-    QWidget* focused = focusWidget();
-    if (focused == title_)
-        title_->paste();
-    else if (focused == text_)
-        text_->paste();
+    onFocusedBox(focusWidget(), title_, text_, [](auto* box) { box->paste(); });
 }
 
 void PageEditor::preview()
