@@ -115,6 +115,7 @@ private:
     void openPageEditor(const PageDraft* draft = nullptr);
     void moveSelectedPage(int step);
     void keepEditorDraft();
+    void dropKeptDraft();
     void offerDraft();
 
     AppServices services_;
@@ -125,6 +126,7 @@ private:
     ColorMenu colorMenu_;
     bool committing_ = false;
     PageEditor* editor_ = nullptr; // while the page editor runs
+    bool draftKept_ = false;       // this run kept the editor's page for the next start
 
     QLineEdit* txtMainTitle_ = nullptr;
     QLineEdit* txtBackName_ = nullptr;

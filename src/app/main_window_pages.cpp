@@ -43,7 +43,11 @@ void MainWindow::openPageEditor(const PageDraft* draft)
         editor_ = &editor;
         editor.exec();
         editor_ = nullptr;
+        // Still shown: the program is quitting at the session's end, which committed already.
+        if (editor.isVisible())
+            return;
     }
+    dropKeptDraft();
     show();
     commitMainPage();
 }

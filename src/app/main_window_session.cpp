@@ -46,7 +46,15 @@ void MainWindow::keepEditorDraft()
     if (!editor_ || !editor_->hasUnsavedChanges() || !projectOpen())
         return;
     // Nothing can be shown now; a draft that cannot be written is lost with the session.
-    (void)writeDraft(draftPathFor(database_.path()), editor_->draft());
+    draftKept_ = writeDraft(draftPathFor(database_.path()), editor_->draft()).ok();
+}
+
+void MainWindow::dropKeptDraft()
+{
+    // The session went on (a checkpoint, not a logout) and the user closed the page.
+    if (draftKept_)
+        QFile::remove(draftPathFor(database_.path()));
+    draftKept_ = false;
 }
 
 void MainWindow::offerDraft()

@@ -156,11 +156,14 @@ private Q_SLOTS:
         session.interaction = false;
         QTimer timer;
         QStringList prompts;
+        std::optional<PageDraft> draft;
         whenEditorUp(timer, [&](QWidget* editor) {
             in<QAction>(editor, "mnu_Color_4")->trigger();
             typePage(editor, u8("日記"), QStringLiteral("一行目\n\n三行目"));
             h.window->endSession(session);
             prompts = h.prompter.takePrompts();
+            draft = readDraft(draftPathFor(path));
+            QVERIFY(fixture::readBytes(inFolder(path, "index.htm")).contains("Site"));
             closeEditor(h, editor);
         });
         h.pages().select(1);
@@ -168,14 +171,14 @@ private Q_SLOTS:
 
         QCOMPARE(session.log, QStringList{"allows?"});
         QVERIFY2(prompts.isEmpty(), qPrintable(prompts.join('|')));
-        const std::optional<PageDraft> draft = readDraft(draftPathFor(path));
         QVERIFY(draft);
         QCOMPARE(draft->fileName, QStringLiteral("qph00000.htm"));
         QCOMPARE(draft->title, u8("日記"));
         QCOMPARE(draft->text, QStringLiteral("一行目\n\n三行目"));
         QCOMPARE(draft->color, 4);
         QVERIFY(!QFile::exists(inFolder(path, "qph00000.htm"))); // nothing saved unasked
-        QVERIFY(fixture::readBytes(inFolder(path, "index.htm")).contains("Site"));
+        // The session went on and the user closed the page: the kept copy is no longer needed.
+        QVERIFY(!QFile::exists(draftPathFor(path)));
     }
 
     void withoutLeaveARefusedCommitShowsNothing()
@@ -261,6 +264,29 @@ private Q_SLOTS:
         QCOMPARE(read->title, written.title);
         QCOMPARE(read->text, written.text);
         QCOMPARE(read->color, written.color);
+    }
+
+    // Runs last: quitting leaves the event loops of this process ended for good.
+    void quittingAfterTheSessionEndKeepsThePage()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        ScriptedSession session;
+        session.interaction = false;
+        QTimer timer;
+        whenEditorUp(timer, [&](QWidget* editor) {
+            typePage(editor, u8("日記"), QStringLiteral("本文"));
+            h.window->endSession(session);
+            QCoreApplication::exit(0); // what the session manager's "die" does
+        });
+        h.pages().select(0);
+        h.window->addCommand();
+
+        QVERIFY(h.prompter.prompts.isEmpty());
+        const std::optional<PageDraft> draft = readDraft(draftPathFor(path));
+        QVERIFY(draft);
+        QCOMPARE(draft->text, QStringLiteral("本文"));
     }
 };
 
