@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "project_drop.h"
 
 #include "app_messages.h"
 #include "page_list_view.h"
@@ -58,6 +59,8 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
         QtSessionEnd session(manager);
         endSession(session);
     });
+    acceptProjectDrops(this, {txtMainTitle_, txtBackName_, txtBackUrl_},
+                       [this](const QString& path) { openFileCommand(path); });
 }
 
 MainWindow::~MainWindow() = default;
