@@ -249,7 +249,7 @@ void MainWindow::showNoProjectState()
 void MainWindow::showProjectCaption()
 {
     const auto record = database_.readMainRecord();
-    setWindowTitle(QString::fromUtf8(msg::kAppName) + QStringLiteral(" (") +
+    setWindowTitle(text(msg::kAppName) + QStringLiteral(" (") +
                    (record ? record->fileName : database_.path()) + QLatin1Char(')'));
     setProjectControlsEnabled(true);
 }

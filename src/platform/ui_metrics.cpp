@@ -1,4 +1,5 @@
 #include "ui_metrics.h"
+#include "text.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -36,17 +37,16 @@ QSize twipsSize(int width, int height)
 void installFontSubstitutions()
 {
     QFont::insertSubstitutions(
-        QString::fromUtf8(kGothic),
-        {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
-    QFont::insertSubstitutions(QString::fromUtf8(kPGothic),
+        text(kGothic), {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
+    QFont::insertSubstitutions(text(kPGothic),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(QString::fromUtf8(kMincho),
+    QFont::insertSubstitutions(text(kMincho),
                                {QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP")});
 }
 
 QFont namedFont(const char* family, double pointSize, bool bold)
 {
-    QFont font(QString::fromUtf8(family));
+    QFont font(text(family));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
