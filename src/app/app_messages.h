@@ -41,7 +41,6 @@ inline constexpr const char* kDraftFound =
     "前回の終了時に保存されていないページの編集内容があります";
 inline constexpr const char* kAskResumeDraft =
     "編集を再開しますか (いいえ を選ぶと編集内容は破棄されます)";
-inline constexpr const char* kDraftNotKept = "編集内容を保存できませんでした(";
 
 inline constexpr const char* kProjectFilter = "ぽこぺHTML(*.qph)|*.qph";
 inline constexpr const char* kOpenTitle = "ファイルを開く";
@@ -50,6 +49,7 @@ inline constexpr const char* kNewFileName = "新規.qph";
 inline constexpr const char* kAboutLead = "ぽこぺHTML v";
 inline constexpr const char* kAppFileMissing = "ぽこぺHTMLのファイルが見つかりません: ";
 inline constexpr const char* kNeedsDesktop =
-    "ぽこぺHTMLの起動にはデスクトップ環境が必要です (DISPLAY または WAYLAND_DISPLAY が設定されていません)";
+    "ぽこぺHTMLの起動にはデスクトップ環境が必要です (DISPLAY または WAYLAND_DISPLAY "
+    "が設定されていません)";
 
 } // namespace pkp::msg

@@ -60,13 +60,10 @@ void MainWindow::dropKeptDraft()
 void MainWindow::offerDraft()
 {
     const QString path = draftPathFor(database_.path());
-    if (!QFile::exists(path))
-        return;
+    // A file that cannot be read as a draft is left as it is: nothing is removed unread.
     const std::optional<PageDraft> draft = readDraft(path);
-    if (!draft) {
-        QFile::remove(path); // not a draft this program wrote; nothing to offer
+    if (!draft)
         return;
-    }
     services_.prompter.showWarning(text(msg::kDraftFound));
     const Answer answer = services_.prompter.askYesNo(text(msg::kAskResumeDraft));
     if (answer == AnswerNone)

@@ -266,6 +266,17 @@ private Q_SLOTS:
         QCOMPARE(read->color, written.color);
     }
 
+    void aFileThatIsNoDraftIsLeftAlone()
+    {
+        const QString path = project();
+        QVERIFY(fixture::writeBytes(draftPathFor(path), "not a draft"));
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        QVERIFY(h.window->projectOpen());
+        QVERIFY(h.prompter.prompts.isEmpty());
+        QCOMPARE(fixture::readBytes(draftPathFor(path)), QByteArray("not a draft"));
+    }
+
     // Runs last: quitting leaves the event loops of this process ended for good.
     void quittingAfterTheSessionEndKeepsThePage()
     {
