@@ -4,6 +4,7 @@
 #include "ui_metrics.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 
 namespace pkp {
 
@@ -32,6 +34,65 @@ public:
     }
 };
 
+// The palette the caption stands on: a window's own, else the desktop's, which is current
+// even while the widgets are still being told of a change.
+QPalette paletteAround(const QWidget* frame)
+{
+    for (const QWidget* w = frame->parentWidget(); w; w = w->parentWidget()) {
+        if (w->testAttribute(Qt::WA_SetPalette))
+            return w->palette();
+    }
+    return QApplication::palette(frame);
+}
+
+// The caption sits on the frame's top line, as the twip places of the controls assume.
+void styleCaption(QGroupBox* frame)
+{
+    const QString sheet =
+        QStringLiteral(
+            "QGroupBox { color: %1; border: 1px solid palette(mid); margin-top: 0.6em; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 6px; padding: 0 2px; }")
+            .arg(captionColor(paletteAround(frame)).name());
+    // Setting the same sheet again would announce a palette change of its own.
+    if (frame->styleSheet() != sheet)
+        frame->setStyleSheet(sheet);
+}
+
+constexpr const char* kCaptionFrame = "pkpCaptionFrame";
+
+// Restyles every frame when the desktop turns from a light palette to a dark one and back.
+class CaptionRestyler : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            restyleAll();
+        return false;
+    }
+
+private:
+    void restyleAll()
+    {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* frame = qobject_cast<QGroupBox*>(widget);
+                frame && frame->property(kCaptionFrame).toBool())
+                styleCaption(frame);
+        }
+    }
+};
+
+void followDesktopPalette()
+{
+    static QPointer<CaptionRestyler> restyler;
+    if (restyler || !qApp)
+        return;
+    restyler = new CaptionRestyler(qApp);
+    qApp->installEventFilter(restyler);
+}
+
 } // namespace
 
 QColor captionColor(const QPalette& palette)
@@ -49,13 +110,9 @@ QGroupBox* makeFrame(QWidget* parent, const char* objectName, const char* captio
     frame->setAccessibleName(text(caption));
     frame->setGeometry(place);
     frame->setFont(namedFont(kGothic, 9));
-    // The caption sits on the frame's top line, as the twip places of the controls assume.
-    frame->setStyleSheet(
-        QStringLiteral(
-            "QGroupBox { color: %1; border: 1px solid palette(mid); margin-top: 0.6em; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-            " left: 6px; padding: 0 2px; }")
-            .arg(captionColor(frame->palette()).name()));
+    frame->setProperty(kCaptionFrame, true);
+    styleCaption(frame);
+    followDesktopPalette();
     return frame;
 }
 

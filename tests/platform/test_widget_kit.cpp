@@ -74,6 +74,24 @@ private Q_SLOTS:
         QCOMPARE(frame->accessibleName(), QStringLiteral("メインタイトル"));
     }
 
+    void frameCaptionFollowsThePaletteOfTheDesktop()
+    {
+        const QPalette before = QApplication::palette();
+        const QPalette dark = paletteOf(QColor(35, 38, 41), QColor(239, 240, 241), Qt::blue);
+        QWidget window;
+        QGroupBox* frame = makeFrame(&window, "fra_Test", "サブタイトル", QRect(0, 0, 200, 50));
+        window.show();
+        QCOMPARE(frame->palette().color(QPalette::WindowText), QColor(Qt::blue));
+
+        QApplication::setPalette(dark);
+        const double onDark =
+            contrast(frame->palette().color(QPalette::WindowText), dark.color(QPalette::Window));
+        QApplication::setPalette(before);
+
+        QVERIFY2(onDark >= 4.5, qPrintable(QString::number(onDark)));
+        QCOMPARE(frame->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
+
     void centredOnTheFirstShowOnly()
     {
         QWidget window;
