@@ -15,6 +15,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libsqlite3-dev libicu-dev libbenchmark-dev
     fonts-ipafont xvfb xauth xdg-utils
+    chromium
 )
 
 as_root() {

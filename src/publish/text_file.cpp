@@ -88,6 +88,27 @@ inline char16_t fromIcuControl(char16_t c)
 // 0x100, otherwise lead byte * 256 + trail byte.
 using EncodeTable = std::array<std::uint16_t, 0x10000>;
 
+// The 373 characters that also have an IBM-extension code (lead bytes 0xFA-0xFC) get the
+// NEC-selected one (0xED-0xEE): browsers guessing the encoding of a page take the IBM codes
+// for windows-1252, and every decoder of the code page reads both as the same character.
+void preferNecSelectedRows(EncodeTable& table, UConverter* cnv)
+{
+    for (int lead = 0xED; lead <= 0xEE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const char pair[2] = {char(lead), char(trail)};
+            UChar back[4];
+            UErrorCode err = U_ZERO_ERROR;
+            ucnv_resetToUnicode(cnv);
+            const int32_t n = ucnv_toUChars(cnv, back, 4, pair, 2, &err);
+            if (U_FAILURE(err) || n != 1 || back[0] == 0xFFFD)
+                continue;
+            // Only the IBM duplicates move; a JIS code such as that of U+FFE2 stays.
+            if (table[back[0]] >= 0xFA00)
+                table[back[0]] = std::uint16_t(lead << 8 | trail);
+        }
+    }
+}
+
 // Commits run the whole index through the encoder, so ICU's mapping is read out once,
 // in one conversion of every BMP character, and then used as a plain table.
 std::unique_ptr<EncodeTable> buildEncodeTable(UErrorCode& err)
@@ -133,6 +154,7 @@ std::unique_ptr<EncodeTable> buildEncodeTable(UErrorCode& err)
         if (U_FAILURE(decodeError) || n != 1 || back[0] != c)
             (*table)[c] = 0;
     }
+    preferNecSelectedRows(*table, cnv.get());
     for (char16_t c = 0; c < 0x80; ++c)
         (*table)[c] = c; // ASCII as Windows has it, without ICU's control rotation
     // The JIS forms that Linux input methods type, to the code page's own characters.
