@@ -120,7 +120,7 @@ QString pageTextFromFile(const QString& fileText)
     const qsizetype end = fileText.indexOf(QLatin1StringView(kEndMarker), start);
     QString text = end < 0 ? fileText.sliced(start) : fileText.sliced(start, end - start);
     text.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
-    return text;
+    return decodeCp932References(text);
 }
 
 QString readPageText(const QString& folder, const QString& fileName)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pkp {
@@ -242,7 +243,62 @@ std::optional<QByteArray> tryEncode(const QString& text, UErrorCode& error)
     return encodeWith(*shared.table, text);
 }
 
+// True when the encoder writes c as a reference of its own: outside the code page.
+bool writtenAsReference(const EncodeTable& table, char32_t c)
+{
+    if (c > 0xFFFF)
+        return c <= 0x10FFFF;
+    return c != 0 && !QChar::isSurrogate(c) && table[c] == 0;
+}
+
+// The code point of a reference "&#N;" at `pos` as the encoder writes one (decimal, no
+// leading zero), with its length; 0 when none stands there.
+std::pair<char32_t, qsizetype> referenceAt(QStringView text, qsizetype pos)
+{
+    constexpr qsizetype kMaxDigits = 7; // 1114111
+    if (!text.sliced(pos).startsWith(u"&#"))
+        return {0, 0};
+    qsizetype i = pos + 2;
+    char32_t value = 0;
+    while (i < text.size() && i - pos - 2 < kMaxDigits && text[i] >= u'0' && text[i] <= u'9') {
+        if (value == 0 && text[i] == u'0')
+            return {0, 0};
+        value = value * 10 + char32_t(text[i].unicode() - u'0');
+        ++i;
+    }
+    if (i == pos + 2 || i >= text.size() || text[i] != u';')
+        return {0, 0};
+    return {value, i + 1 - pos};
+}
+
 } // namespace
+
+QString decodeCp932References(const QString& text)
+{
+    const SharedTable& shared = sharedTable();
+    if (!shared.table || !text.contains(QLatin1StringView("&#")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype amp = text.indexOf(QLatin1StringView("&#"), pos);
+        if (amp < 0)
+            break;
+        out += QStringView(text).sliced(pos, amp - pos);
+        const auto [c, length] = referenceAt(text, amp);
+        if (length > 0 && writtenAsReference(*shared.table, c)) {
+            const char32_t one[1] = {c};
+            out += QString::fromUcs4(one, 1);
+            pos = amp + length;
+        } else {
+            out += u'&';
+            pos = amp + 1;
+        }
+    }
+    out += QStringView(text).sliced(pos);
+    return out;
+}
 
 QByteArray encodeCp932(const QString& text)
 {
