@@ -1,5 +1,8 @@
 #include "text_file.h"
 
+#include "publish_messages.h"
+#include "system_errors.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -343,18 +346,19 @@ WriteResult writeCp932File(const QString& path, const QString& text)
     UErrorCode error = U_ZERO_ERROR;
     const std::optional<QByteArray> bytes = tryEncode(text, error);
     if (!bytes)
-        return {false, QString::fromLatin1(u_errorName(error))};
+        return {false, QString::fromUtf8(msg::kNoConverter) + QStringLiteral(" (") +
+                           QString::fromLatin1(u_errorName(error)) + QLatin1Char(')')};
     QSaveFile file(path);
     // Unbuffered, and written until every byte is in: a buffered QFileDevice takes a short
     // write (a full disk) for success, and commit() would then put a cut file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, file.errorString()};
+        return {false, japaneseSystemError(file.errorString())};
     const char* data = bytes->constData();
     qint64 left = bytes->size();
     while (left > 0) {
         const qint64 written = file.write(data, left);
         if (written <= 0) {
-            const QString error = file.errorString();
+            const QString error = japaneseSystemError(file.errorString());
             file.cancelWriting();
             return {false, error};
         }
@@ -362,7 +366,7 @@ WriteResult writeCp932File(const QString& path, const QString& text)
         left -= written;
     }
     if (!file.commit())
-        return {false, file.errorString()};
+        return {false, japaneseSystemError(file.errorString())};
     return {};
 }
 

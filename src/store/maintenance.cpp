@@ -4,6 +4,7 @@
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
+#include "system_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,7 +195,7 @@ std::optional<QString> replaceFile(const QString& from, const QString& to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return std::nullopt;
-    return withReason(msg::kRenameFailed, QString::fromLocal8Bit(std::strerror(errno)));
+    return withReason(msg::kRenameFailed, systemErrorText(errno));
 }
 
 std::optional<QString> copyTemplate(const QString& templatePath, const QString& destination)
@@ -203,7 +204,7 @@ std::optional<QString> copyTemplate(const QString& templatePath, const QString& 
         return withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath));
     QFile source(templatePath);
     if (!source.copy(destination))
-        return withReason(msg::kTemplateCopyFailed, source.errorString());
+        return withReason(msg::kTemplateCopyFailed, japaneseSystemError(source.errorString()));
     // An installed template may be read-only; its copy is a project to be written.
     QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                            QFile::ReadOther);

@@ -1,6 +1,7 @@
 #include "sqlite_db.h"
 
 #include "store_messages.h"
+#include "system_errors.h"
 
 #include <sqlite3.h>
 
@@ -42,8 +43,12 @@ Database::~Database()
 
 void Database::recordError(int code)
 {
-    const QString engine = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
-                                   : QString::fromUtf8(sqlite3_errstr(code));
+    // The engine keeps the system's error number only for these two, in English words.
+    const bool fromSystem = (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR;
+    const int systemError = handle_ && fromSystem ? sqlite3_system_errno(handle_) : 0;
+    const QString engine = systemError != 0 ? systemErrorText(systemError)
+                           : handle_        ? QString::fromUtf8(sqlite3_errmsg(handle_))
+                                            : QString::fromUtf8(sqlite3_errstr(code));
     const QString lead = leadForCode(code);
     lastError_ = lead.isEmpty() ? engine : lead + QStringLiteral(" (") + engine + QLatin1Char(')');
 }

@@ -214,21 +214,29 @@ void TestTextFile::replacesAnExistingFileWhole()
 void TestTextFile::failedOpenReportsTheSystemError_data()
 {
     QTest::addColumn<QString>("relative");
-    QTest::newRow("missing folder") << QStringLiteral("missing/a.htm");
-    QTest::newRow("parent is a file") << QStringLiteral("file/a.htm");
-    QTest::newRow("target is a folder") << QStringLiteral("folder");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing folder") << QStringLiteral("missing/a.htm")
+                                    << QStringLiteral("ファイルまたはフォルダが見つかりません");
+    QTest::newRow("parent is a file")
+        << QStringLiteral("file/a.htm")
+        << QStringLiteral("パスの途中にフォルダではないものがあります");
+    QTest::newRow("target is a folder")
+        << QStringLiteral("folder") << QStringLiteral("同じ名前のフォルダがあります");
+    QTest::newRow("name too long")
+        << QString(300, QLatin1Char('n')) << QStringLiteral("ファイル名が長すぎます");
 }
 
 void TestTextFile::failedOpenReportsTheSystemError()
 {
     QFETCH(QString, relative);
+    QFETCH(QString, error);
     QTemporaryDir dir;
     QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("file")), "old"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
     const WriteResult result = writeCp932File(dir.filePath(relative), QStringLiteral("text"));
     QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.error, error);
     QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("file"))), QByteArray("old"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
@@ -246,7 +254,7 @@ void TestTextFile::failedWriteKeepsTheOldFile()
         result = writeCp932File(path, QString(10000, QLatin1Char('n')));
     }
     QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.error, QStringLiteral("ファイルが大きすぎます"));
     QCOMPARE(fixture::readBytes(path), old);
     // No half-written temporary is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

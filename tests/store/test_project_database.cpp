@@ -88,7 +88,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("setup");
         QTest::addColumn<QString>("errorPart");
         QTest::newRow("missing file")
-            << QByteArray("missing") << QStringLiteral("ファイルを開けません");
+            << QByteArray("missing")
+            << QStringLiteral("ファイルを開けません (ファイルまたはフォルダが見つかりません)");
         QTest::newRow("text file")
             << QByteArray("text") << QStringLiteral("データベースファイルではありません");
         QTest::newRow("empty database")
