@@ -77,8 +77,8 @@ void TestBrowserReading::titlesReadAsJapanese()
     MainPageState state;
     state.mainTitle = title;
     state.pages = {{title, QStringLiteral("qph00000.htm"), 1}};
-    QVERIFY(writeIndexPage(folder, state).ok);
-    QVERIFY(writePageFile(folder, QStringLiteral("qph00000.htm"), title, 1, text).ok);
+    QVERIFY(writeIndexPage(folder, state).ok());
+    QVERIFY(writePageFile(folder, QStringLiteral("qph00000.htm"), title, 1, text).ok());
     const QString profile = dir.filePath(QStringLiteral("profile"));
 
     const QString index = renderedDom(browser_, folder + QStringLiteral("index.htm"), profile);
