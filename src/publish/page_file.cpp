@@ -2,6 +2,7 @@
 
 #include "color_schemes.h"
 #include "publish_messages.h"
+#include "system_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +138,7 @@ Result<void> deletePageFile(const QString& folder, const QString& fileName)
         return failure(QString::fromUtf8(msg::kNotBareFileName));
     QFile file(folder + fileName);
     if (!file.remove())
-        return failure(file.errorString());
+        return failure(japaneseSystemError(file.errorString()));
     return {};
 }
 

@@ -374,10 +374,10 @@ Result<QString> readCp932File(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(file.errorString());
+        return failure(japaneseSystemError(file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
+        return failure(japaneseSystemError(file.errorString()));
     return decodeCp932(bytes);
 }
 

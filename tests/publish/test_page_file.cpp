@@ -317,7 +317,9 @@ void TestPageFile::deletesOnlyItsOwnFile()
     QVERIFY(fixture::writeBytes(folders.project + QStringLiteral("qph00002.htm"), "other"));
     QVERIFY(deletePageFile(folders.project, name));
     QVERIFY(!QFileInfo::exists(folders.project + name));
-    QVERIFY(!deletePageFile(folders.project, name));
+    const Result<void> again = deletePageFile(folders.project, name);
+    QVERIFY(!again);
+    QCOMPARE(again.error(), QStringLiteral("ファイルまたはフォルダが見つかりません"));
     QCOMPARE(QDir(folders.project).entryList(QDir::Files),
              QStringList{QStringLiteral("qph00002.htm")});
 }

@@ -264,7 +264,9 @@ void TestTextFile::failedWriteKeepsTheOldFile()
 void TestTextFile::readsMissingFileAsNothing()
 {
     QTemporaryDir dir;
-    QVERIFY(!readCp932File(dir.filePath(QStringLiteral("none.htm"))));
+    const Result<QString> missing = readCp932File(dir.filePath(QStringLiteral("none.htm")));
+    QVERIFY(!missing);
+    QCOMPARE(missing.error(), QStringLiteral("ファイルまたはフォルダが見つかりません"));
     QVERIFY(!readCp932File(dir.path()));
 }
 
