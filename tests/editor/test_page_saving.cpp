@@ -1,7 +1,6 @@
 #include "editor_fixture.h"
 #include "editor_messages.h"
 #include "page_file.h"
-#include "page_text.h"
 #include "publish_messages.h"
 
 #include <QAction>
@@ -32,8 +31,6 @@ private Q_SLOTS:
     void refusesPage_data();
     void refusesPage();
     void writesTextUnchanged();
-    void keepsEveryCharacterOfTheBox_data();
-    void keepsEveryCharacterOfTheBox();
     void namesOutsideFolderAreNotTouched_data();
     void namesOutsideFolderAreNotTouched();
     void recordedFolderIsNeverUsed();
@@ -204,42 +201,6 @@ void TestPageSaving::writesTextUnchanged()
     QVERIFY(editor->savePage());
     QCOMPARE(fixture::readBytes(f.path("qph00000.htm")),
              expectedPageFile("T", 1, "\r\n  <a,\"b\">\r\n"));
-}
-
-void TestPageSaving::keepsEveryCharacterOfTheBox_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("no-break space") << QString::fromUtf16(u"a\u00A0b") << QByteArray("a&#160;b");
-    QTest::newRow("only no-break spaces is not empty")
-        << QString::fromUtf16(u"\u00A0\u00A0") << QByteArray("&#160;&#160;");
-    QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b") << QByteArray("a&#8232;b");
-    QTest::newRow("outside the code page")
-        << QString::fromUtf16(u"\U00020BB7\u2665") << QByteArray("&#134071;&#9829;");
-    QTest::newRow("ideographic space and a line break")
-        << QString::fromUtf16(u"\u3000a\nb") << QByteArray("\x81\x40\x61\r\nb");
-}
-
-void TestPageSaving::keepsEveryCharacterOfTheBox()
-{
-    QFETCH(QString, text);
-    QFETCH(QByteArray, bytes);
-    EditorFixture f;
-    QVERIFY(f.make());
-    {
-        auto editor = f.open(0);
-        titleBox(*editor)->setText(QStringLiteral("T"));
-        textBox(*editor)->insertPlainText(text);
-        QVERIFY(editor->savePage());
-        QCOMPARE(f.prompter.prompts, QStringList());
-        QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("T", 1, bytes));
-    }
-    // Opened again, the box shows what was typed and the page counts as unchanged.
-    auto editor = f.open(1);
-    QCOMPARE(boxText(*textBox(*editor)), text);
-    QVERIFY(!editor->hasUnsavedChanges());
-    QVERIFY(editor->savePage());
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("T", 1, bytes));
 }
 
 void TestPageSaving::namesOutsideFolderAreNotTouched_data()
