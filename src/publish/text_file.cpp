@@ -1,61 +1,23 @@
 #include "text_file.h"
 
+#include "cp932_converter.h"
 #include "publish_messages.h"
 #include "system_errors.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-
-#include <array>
-#include <cstdint>
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace pkp {
 
 namespace {
 
-// ICU's name for Microsoft's code page 932 ("windows-932", "cp932" and "Shift_JIS" are aliases).
-constexpr const char* kConverterName = "ibm-943_P15A-2003";
-
-void writeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                      UConverterCallbackReason reason, UErrorCode* err)
-{
-    if (reason > UCNV_IRREGULAR)
-        return; // reset, close or clone: nothing to write
-    // U+FFFD rather than ICU's U+001A, which would read as a control character.
-    static const UChar replacement = 0xFFFD;
-    *err = U_ZERO_ERROR;
-    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
-}
-
-struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
-
-ConverterPtr openConverter(UErrorCode& err)
-{
-    ConverterPtr converter(ucnv_open(kConverterName, &err));
-    if (U_FAILURE(err))
-        return nullptr;
-    // No "best fit": only a character's own code counts as its mapping.
-    ucnv_setFallback(converter.get(), false);
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SKIP, nullptr, nullptr, nullptr,
-                          &err);
-    ucnv_setToUCallBack(converter.get(), writeReplacement, nullptr, nullptr, nullptr, &err);
-    if (U_FAILURE(err))
-        return nullptr;
-    return converter;
-}
+using cp932::EncodeTable;
 
 struct CachedConverter {
     UErrorCode openError = U_ZERO_ERROR;
-    ConverterPtr converter = openConverter(openError);
+    cp932::ConverterPtr converter = cp932::openConverter(openError);
 };
 
 // Opening a converter costs far more than a conversion, so each thread keeps its own.
@@ -86,100 +48,6 @@ inline char16_t fromIcuControl(char16_t c)
     default:
         return c;
     }
-}
-
-// The code page 932 code of every BMP character: 0 for none (U+0000 aside), a byte below
-// 0x100, otherwise lead byte * 256 + trail byte.
-using EncodeTable = std::array<std::uint16_t, 0x10000>;
-
-// The 373 characters that also have an IBM-extension code (lead bytes 0xFA-0xFC) get the
-// NEC-selected one (0xED-0xEE): browsers guessing the encoding of a page take the IBM codes
-// for windows-1252, and every decoder of the code page reads both as the same character.
-void preferNecSelectedRows(EncodeTable& table, UConverter* cnv)
-{
-    for (int lead = 0xED; lead <= 0xEE; ++lead) {
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            const char pair[2] = {char(lead), char(trail)};
-            UChar back[4];
-            UErrorCode err = U_ZERO_ERROR;
-            ucnv_resetToUnicode(cnv);
-            const int32_t n = ucnv_toUChars(cnv, back, 4, pair, 2, &err);
-            if (U_FAILURE(err) || n != 1 || back[0] == 0xFFFD)
-                continue;
-            // Only the IBM duplicates move; a JIS code such as that of U+FFE2 stays.
-            if (table[back[0]] >= 0xFA00)
-                table[back[0]] = std::uint16_t(lead << 8 | trail);
-        }
-    }
-}
-
-// Commits run the whole index through the encoder, so ICU's mapping is read out once,
-// in one conversion of every BMP character, and then used as a plain table.
-std::unique_ptr<EncodeTable> buildEncodeTable(UErrorCode& err)
-{
-    ConverterPtr cnv = openConverter(err);
-    if (!cnv)
-        return nullptr;
-    std::vector<UChar> all;
-    for (char32_t c = 1; c < 0x10000; ++c) {
-        if (c < 0xD800 || c > 0xDFFF)
-            all.push_back(UChar(c));
-    }
-    // Unmappable characters are skipped, so every byte written names its source by offset.
-    std::vector<char> bytes(all.size() * 2);
-    std::vector<int32_t> offsets(bytes.size());
-    char* target = bytes.data();
-    const UChar* source = all.data();
-    ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &source,
-                     all.data() + all.size(), offsets.data(), true, &err);
-    if (U_FAILURE(err))
-        return nullptr;
-
-    auto table = std::make_unique<EncodeTable>();
-    table->fill(0);
-    const std::size_t count = std::size_t(target - bytes.data());
-    for (std::size_t i = 0; i < count; ++i) {
-        const char16_t c = all[std::size_t(offsets[i])];
-        (*table)[c] = std::uint16_t((*table)[c] << 8 | std::uint8_t(bytes[i]));
-    }
-    // Only mappings that read back as the same character: ICU also sends a private-use
-    // character (U+F86F) to the code of "№", which Windows does not.
-    for (char32_t c = 0x80; c < 0x10000; ++c) {
-        const std::uint16_t code = (*table)[c];
-        if (code == 0)
-            continue;
-        const char pair[2] = {char(code >> 8), char(code)};
-        const bool single = code < 0x100;
-        UChar back[4];
-        UErrorCode decodeError = U_ZERO_ERROR;
-        ucnv_resetToUnicode(cnv.get());
-        const int32_t n = ucnv_toUChars(cnv.get(), back, 4, single ? pair + 1 : pair,
-                                        single ? 1 : 2, &decodeError);
-        if (U_FAILURE(decodeError) || n != 1 || back[0] != c)
-            (*table)[c] = 0;
-    }
-    preferNecSelectedRows(*table, cnv.get());
-    for (char16_t c = 0; c < 0x80; ++c)
-        (*table)[c] = c; // ASCII as Windows has it, without ICU's control rotation
-    // The JIS forms that Linux input methods type, to the code page's own characters.
-    (*table)[0x301C] = 0x8160; // wave dash
-    (*table)[0x2016] = 0x8161; // double vertical line
-    (*table)[0x2212] = 0x817C; // minus sign
-    (*table)[0x00A2] = 0x8191; // cent
-    (*table)[0x00A3] = 0x8192; // pound
-    (*table)[0x00AC] = 0x81CA; // not sign
-    return table;
-}
-
-struct SharedTable {
-    UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<EncodeTable> table = buildEncodeTable(error);
-};
-
-const SharedTable& sharedTable()
-{
-    static const SharedTable shared;
-    return shared;
 }
 
 // Room for the longest reference, "&#1114111;".
@@ -238,12 +106,10 @@ QByteArray encodeWith(const EncodeTable& table, QStringView text)
 
 std::optional<QByteArray> tryEncode(const QString& text, UErrorCode& error)
 {
-    const SharedTable& shared = sharedTable();
-    if (!shared.table) {
-        error = shared.error;
+    const EncodeTable* table = cp932::encodeTable(error);
+    if (!table)
         return std::nullopt;
-    }
-    return encodeWith(*shared.table, text);
+    return encodeWith(*table, text);
 }
 
 // True when the encoder writes c as a reference of its own: outside the code page.
@@ -278,8 +144,9 @@ std::pair<char32_t, qsizetype> referenceAt(QStringView text, qsizetype pos)
 
 QString decodeCp932References(const QString& text)
 {
-    const SharedTable& shared = sharedTable();
-    if (!shared.table || !text.contains(QLatin1StringView("&#")))
+    UErrorCode error = U_ZERO_ERROR;
+    const EncodeTable* table = cp932::encodeTable(error);
+    if (!table || !text.contains(QLatin1StringView("&#")))
         return text;
     QString out;
     out.reserve(text.size());
@@ -290,7 +157,7 @@ QString decodeCp932References(const QString& text)
             break;
         out += QStringView(text).sliced(pos, amp - pos);
         const auto [c, length] = referenceAt(text, amp);
-        if (length > 0 && writtenAsReference(*shared.table, c)) {
+        if (length > 0 && writtenAsReference(*table, c)) {
             const char32_t one[1] = {c};
             out += QString::fromUcs4(one, 1);
             pos = amp + length;
