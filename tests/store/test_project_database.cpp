@@ -285,6 +285,31 @@ private Q_SLOTS:
         QCOMPARE(db.readMainRecord()->mainTitle, QString());
         QCOMPARE(db.readPages()->size(), std::size_t(1));
     }
+
+    // The engine's and the system's English words never reach the user.
+    void openErrorsReadAsJapanese_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing folder")
+            << QStringLiteral("missing/a.qph")
+            << QStringLiteral("ファイルを開けません (ファイルまたはフォルダが見つかりません)");
+        QTest::newRow("name too long")
+            << QString(300, QLatin1Char('n')) + QStringLiteral(".qph")
+            << QStringLiteral("ファイルを開けません (ファイル名が長すぎます)");
+        QTest::newRow("not a database")
+            << QStringLiteral("text.qph") << QStringLiteral("データベースファイルではありません");
+    }
+    void openErrorsReadAsJapanese()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        QVERIFY(fixture::writeBytes(path("text.qph"), QByteArray("plain text\r\n").repeated(300)));
+        ProjectDatabase db;
+        const auto opened = db.open(dir_.filePath(name));
+        QVERIFY(!opened);
+        QCOMPARE(opened.error(), error);
+    }
 };
 
 // "--try-open path": the second program of the locking test.
