@@ -15,6 +15,9 @@ using namespace pkp;
 
 namespace {
 
+// How long a loaded machine may take to start the stand-in; not a measure of anything.
+constexpr int kPatience = 60000;
+
 const QStringList kTwoWarnings{
     QStringLiteral("W:拡張子.HTMに関連付けられているブラウザがありません"),
     QStringLiteral("W:ファイルの関連付けを設定して下さい")};
@@ -90,7 +93,7 @@ void TestBrowser::exitCodeDecidesTheWarnings()
     ScriptedPrompter prompter;
     DesktopLauncher launcher;
     openWithBrowser(prompter, launcher, desktop.dir.path(), QStringLiteral("page.htm"));
-    QTRY_VERIFY(desktop.started() && desktop.launcherGone());
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.started() && desktop.launcherGone(), kPatience);
     QCoreApplication::processEvents();
     QCOMPARE(prompter.prompts, prompts);
     QCOMPARE(fixture::readBytes(desktop.file("argument")), desktop.page.toUtf8());
@@ -103,7 +106,7 @@ void TestBrowser::noLauncherAtAllWarnsTwice()
     DesktopLauncher launcher;
     openWithBrowser(prompter, launcher, desktop.dir.path() + QLatin1Char('/'),
                     QStringLiteral("page.htm"));
-    QTRY_COMPARE(prompter.prompts, kTwoWarnings);
+    QTRY_COMPARE_WITH_TIMEOUT(prompter.prompts, kTwoWarnings, kPatience);
 }
 
 void TestBrowser::missingFileWarnsWithoutLaunching()
@@ -124,10 +127,10 @@ void TestBrowser::windowGoesOnWhileTheLauncherRuns()
     DesktopLauncher launcher;
     openWithBrowser(prompter, launcher, desktop.dir.path(), QStringLiteral("page.htm"));
     // The call came back while the launcher still waits; its failure is told when it ends.
-    QTRY_VERIFY(desktop.started());
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.started(), kPatience);
     QCOMPARE(prompter.prompts, QStringList());
     desktop.letGo();
-    QTRY_COMPARE(prompter.prompts, kTwoWarnings);
+    QTRY_COMPARE_WITH_TIMEOUT(prompter.prompts, kTwoWarnings, kPatience);
 }
 
 QTEST_GUILESS_MAIN(TestBrowser)
