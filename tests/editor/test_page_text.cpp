@@ -17,6 +17,7 @@ private Q_SLOTS:
     void shiftEnterBreaksTheLine();
     void savedAsTheBoxHoldsIt_data();
     void savedAsTheBoxHoldsIt();
+    void shiftEnterInTheEditorWritesALineBreak();
 };
 
 void TestPageText::keepsEveryCharacter_data()
@@ -101,6 +102,19 @@ void TestPageText::savedAsTheBoxHoldsIt()
     QVERIFY(!editor->hasUnsavedChanges());
     QVERIFY(editor->savePage());
     QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("T", 1, bytes));
+}
+
+void TestPageText::shiftEnterInTheEditorWritesALineBreak()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    auto editor = f.open(0);
+    titleBox(*editor)->setText(QStringLiteral("T"));
+    QTest::keyClicks(textBox(*editor), QStringLiteral("a"));
+    QTest::keyClick(textBox(*editor), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(textBox(*editor), QStringLiteral("b"));
+    QVERIFY(editor->savePage());
+    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("T", 1, "a\r\nb"));
 }
 
 QTEST_MAIN(TestPageText)
