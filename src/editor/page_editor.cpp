@@ -5,6 +5,7 @@
 #include "insertion_dialogs.h"
 #include "page_draft.h"
 #include "page_list.h"
+#include "page_text.h"
 #include "platform_messages.h"
 #include "project_database.h"
 #include "prompter.h"
@@ -70,6 +71,7 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
 
     buildClient(client);
     buildMenus(bar);
+    breakLinesWithShiftEnter(*text_);
     layout->activate(); // fixes the size now, before the opener centres or shows it
     centreOnFirstShow(this);
     dialogRunner_ = [](InsertionDialog& dialog) { return dialog.exec(); };
@@ -110,7 +112,7 @@ void PageEditor::load()
 
 bool PageEditor::hasUnsavedChanges() const
 {
-    return title_->text() != savedTitle_ || text_->toPlainText() != savedText_ ||
+    return title_->text() != savedTitle_ || boxText(*text_) != savedText_ ||
            colorMenu_.colorChoice() != savedColor_;
 }
 
@@ -202,7 +204,7 @@ void PageEditor::help()
 
 void PageEditor::readFile()
 {
-    if (!text_->toPlainText().isEmpty())
+    if (!boxText(*text_).isEmpty())
         warn(text(msg::kReadAppends));
     const auto chosen = fileDialog_.open(text(msg::kReadTitle), text(msg::kReadFilter));
     if (!chosen)

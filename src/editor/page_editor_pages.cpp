@@ -4,6 +4,7 @@
 #include "editor_messages.h"
 #include "page_file.h"
 #include "page_list.h"
+#include "page_text.h"
 #include "project_database.h"
 #include "prompter.h"
 #include "text.h"
@@ -72,7 +73,7 @@ std::optional<int> PageEditor::newPageNumber(const MainRecord& record)
 bool PageEditor::savePage()
 {
     const QString title = title_->text();
-    const QString body = text_->toPlainText();
+    const QString body = boxText(*text_);
     if (!checkPage(title, body))
         return false;
     const int row = context_.pages.selectedRow();
@@ -161,7 +162,7 @@ void PageEditor::loadPageContent()
     if (context_.database.isOpen() && isPageFileName(fileName))
         body = readPageText(context_.database.folder(), fileName);
     text_->setPlainText(body);
-    savedText_ = text_->toPlainText();
+    savedText_ = boxText(*text_);
 }
 
 } // namespace pkp

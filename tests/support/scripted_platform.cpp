@@ -60,8 +60,9 @@ std::optional<QString> QueuedFileChooser::next()
     return answers.isEmpty() ? std::nullopt : answers.dequeue();
 }
 
-bool RecordingLauncher::launch(const QString& fullPath)
+void RecordingLauncher::launch(const QString& fullPath, std::function<void()> failed)
 {
     launched << fullPath;
-    return succeed;
+    if (!succeed)
+        failed();
 }
