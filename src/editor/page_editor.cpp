@@ -239,7 +239,7 @@ PageDraft PageEditor::draft() const
 {
     const int row = context_.pages.selectedRow();
     const QString fileName = row > 0 ? context_.pages.row(row).fileName : QString();
-    return {fileName, title_->text(), text_->toPlainText(), colorMenu_.colorChoice()};
+    return {fileName, title_->text(), boxText(*text_), colorMenu_.colorChoice()};
 }
 
 void PageEditor::restoreDraft(const PageDraft& draft)

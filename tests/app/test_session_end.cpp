@@ -159,7 +159,7 @@ private Q_SLOTS:
         std::optional<PageDraft> draft;
         whenEditorUp(timer, [&](QWidget* editor) {
             in<QAction>(editor, "mnu_Color_4")->trigger();
-            typePage(editor, u8("日記"), QStringLiteral("一行目\n\n三行目"));
+            typePage(editor, u8("日記"), QStringLiteral("一行目\u00a0\n\n三行目"));
             h.window->endSession(session);
             prompts = h.prompter.takePrompts();
             draft = readDraft(draftPathFor(path));
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(draft);
         QCOMPARE(draft->fileName, QStringLiteral("qph00000.htm"));
         QCOMPARE(draft->title, u8("日記"));
-        QCOMPARE(draft->text, QStringLiteral("一行目\n\n三行目"));
+        QCOMPARE(draft->text, QStringLiteral("一行目\u00a0\n\n三行目"));
         QCOMPARE(draft->color, 4);
         QVERIFY(!QFile::exists(inFolder(path, "qph00000.htm"))); // nothing saved unasked
         // The session went on and the user closed the page: the kept copy is no longer needed.
