@@ -58,8 +58,6 @@ public:
     bool commitMainPage();
     void openProject(const QString& path);
     bool projectOpen() const { return database_.isOpen(); }
-    const RecentFileList& recentFiles() const { return recent_; }
-    QString templatePath() const;
 
     // Logout or shutdown: asks as closing would when the session allows it, and otherwise
     // commits without asking and keeps the editor's unsaved page for the next start.
@@ -89,6 +87,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString templatePath() const;
     void buildControls();
     void buildPageList(QWidget* client);
     void buildMenus();

@@ -61,6 +61,14 @@ struct MainWindowHarness {
         return checked;
     }
 
+    // Recent file `number` as its File menu entry holds it.
+    QString recentEntry(int number) const
+    {
+        return action(QStringLiteral("mnu_OldOpenFile_%1").arg(number).toLatin1())
+            ->data()
+            .toString();
+    }
+
     // The page list behind lst_Main.
     pkp::PageList& pages() const
     {

@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(h.pages().row(0).fileName, QStringLiteral("qph00000.htm"));
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"1"});
         QCOMPARE(h.checkedEntries("mnu_EditLinkPosition", 3), QStringList{"1"});
-        QCOMPARE(h.window->recentFiles().entry(1), chosen);
+        QCOMPARE(h.recentEntry(1), chosen);
         QVERIFY(h.editingEnabled());
         QVERIFY(!h.maintenanceEnabled());
         QCOMPARE(fixture::readBytes(folder + QStringLiteral("/index.htm")), emptyCentredIndex());
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
-        QCOMPARE(h.window->recentFiles().entry(1), open);
+        QCOMPARE(h.recentEntry(1), open);
     }
 
     void doubleClickOnARowOpensTheEditor()

@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(h.editingEnabled(), opened);
         QCOMPARE(h.maintenanceEnabled(), !opened);
         // Declined or not, the file is in the recent list.
-        QCOMPARE(h.window->recentFiles().entry(1), path);
+        QCOMPARE(h.recentEntry(1), path);
     }
 
     void olderFileWarnsAndAsksToConvert()
@@ -331,7 +331,7 @@ private Q_SLOTS:
         auto entries = [&h] {
             QStringList list;
             for (int i = 1; i <= 5; ++i)
-                list << h.window->recentFiles().entry(i);
+                list << h.recentEntry(i);
             return list;
         };
         auto stored = [&h] {
@@ -362,7 +362,7 @@ private Q_SLOTS:
         again.window->recentFileClicked(3);
         QVERIFY(again.window->projectOpen());
         QCOMPARE(again.shownProject(), paths[3]);
-        QCOMPARE(again.window->recentFiles().entry(1), paths[3]);
+        QCOMPARE(again.recentEntry(1), paths[3]);
     }
 
     void recentPathsCompareWithLetterCase()
@@ -373,8 +373,8 @@ private Q_SLOTS:
         MainWindowHarness h;
         h.startUpAndOpen(lower);
         h.openThroughDialog(upper);
-        QCOMPARE(h.window->recentFiles().entry(1), upper);
-        QCOMPARE(h.window->recentFiles().entry(2), lower);
+        QCOMPARE(h.recentEntry(1), upper);
+        QCOMPARE(h.recentEntry(2), lower);
     }
 
     void recentEntryWithAmpersandShowsLiterally()
@@ -398,10 +398,10 @@ private Q_SLOTS:
         h.prompter.queueAnswers({AnswerNo});
         h.window->clearRecentFilesCommand();
         QCOMPARE(h.prompter.takePrompts(), QStringList{q("ファイル履歴を消去しますか")});
-        QCOMPARE(h.window->recentFiles().entry(1), path);
+        QCOMPARE(h.recentEntry(1), path);
         h.prompter.queueAnswers({AnswerYes});
         h.window->clearRecentFilesCommand();
-        QCOMPARE(h.window->recentFiles().entry(1), QString());
+        QCOMPARE(h.recentEntry(1), QString());
         QCOMPARE(h.settings->value(QStringLiteral("OldOpenFile"), QStringLiteral("1"),
                                    QStringLiteral("gone")),
                  QStringLiteral("gone"));
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path));
         h.window->recentFileClicked(2);
         QCOMPARE(h.prompter.prompts, QStringList{w("ファイルが見つかりません")});
-        QCOMPARE(h.window->recentFiles().entry(2), path);
+        QCOMPARE(h.recentEntry(2), path);
     }
 };
 
