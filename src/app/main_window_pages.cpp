@@ -4,6 +4,7 @@
 #include "app_messages.h"
 #include "page_editor.h"
 #include "page_file.h"
+#include "page_session.h"
 #include "prompter.h"
 
 #include <QAction>
@@ -35,8 +36,8 @@ void MainWindow::openPageEditor()
         return;
     hide();
     {
-        EditorContext context{pages_,
-                              database_,
+        PageSession session(pages_, database_);
+        EditorContext context{session,
                               services_.prompter,
                               services_.chooser,
                               services_.launcher,

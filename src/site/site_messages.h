@@ -11,4 +11,15 @@ inline constexpr const char* kInvalidBackUrl = "戻り先ＵＲＬに無効な�
 inline constexpr const char* kIndexIsProject =
     "index.htm がプロジェクトファイルと同じ名前のため書き込めません";
 
+// Saving a page.
+inline constexpr const char* kNoTitle = "タイトルが入力されていません";
+inline constexpr const char* kNoText = "内容が入力されていません";
+inline constexpr const char* kInvalidTitle = "タイトルに無効な文字列\",<>等が使用されています";
+inline constexpr const char* kEndMarkerInText = "内容に <!q_pkphtm e> は使用できません";
+inline constexpr const char* kCounterFull =
+    "これ以上ページを追加できません（ページ番号が上限に達しました）";
+// Followed by the system's error text and ")".
+inline constexpr const char* kPageNotWritten = "ページファイルの保存に失敗しました(";
+inline constexpr const char* kPageIsProject = "ページファイル名がプロジェクトファイルと同じです";
+
 } // namespace pkp::msg
