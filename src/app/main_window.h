@@ -95,7 +95,6 @@ private:
     void refuseOpenProject(const QString& error);
     void markLinkPosition(int entry);
     void resetToEmptyProject();
-    bool copyTemplateTo(const QString& path);
 
     MainPageState currentState() const;
     int markedLinkPosition() const;

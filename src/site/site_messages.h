@@ -22,4 +22,10 @@ inline constexpr const char* kCounterFull =
 inline constexpr const char* kPageNotWritten = "ページファイルの保存に失敗しました(";
 inline constexpr const char* kPageIsProject = "ページファイル名がプロジェクトファイルと同じです";
 
+// Creating a project.
+inline constexpr const char* kNotAProjectName =
+    "プロジェクトファイルの名前は .qph で終わる名前にして下さい";
+inline constexpr const char* kFolderHasProject =
+    "このディレクトリには既にｑｐｈファイルが存在します";
+
 } // namespace pkp::msg

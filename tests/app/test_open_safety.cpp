@@ -3,6 +3,7 @@
 
 #include "file_image.h"
 #include "page_file.h"
+#include "site_messages.h"
 #include "store_messages.h"
 #include "unprivileged.h"
 
@@ -130,6 +131,29 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder + QStringLiteral("/qph00000.htm")));
         for (const char* name : {"index.htm", "qph00000.htm"})
             QCOMPARE(fixture::readBytes(elsewhere + '/' + name), "theirs");
+    }
+
+    // Named like a file it publishes, a new project would be overwritten by its first commit.
+    void newProjectNameMustEndInQph()
+    {
+        const QString openFolder = freshFolder();
+        const QString open = openFolder + QStringLiteral("/site.qph");
+        QVERIFY(fixture::makeProject(open, tenPages()));
+        const QString folder = freshFolder();
+        MainWindowHarness h;
+        h.startUpAndOpen(open);
+        h.prompter.takePrompts();
+        const QString caption = h.window->windowTitle();
+
+        h.chooser.answers.enqueue(folder + QStringLiteral("/index.htm"));
+        h.window->newProjectCommand();
+
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{QStringLiteral("W:") + u8(msg::kNotAProjectName)});
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(h.window->database().path(), open);
+        QCOMPARE(h.window->windowTitle(), caption);
+        QCOMPARE(h.listTitles().size(), 11);
     }
 };
 
