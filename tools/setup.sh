@@ -45,6 +45,8 @@ run)
     exec "$build/bin/pokopehtml" "$@"
     ;;
 test)
+    # Before the build: the core folders must not include the window system.
+    "$top/tools/check_layering.sh"
     configure_and_build ON
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
