@@ -52,8 +52,7 @@ Result<void> PageSession::check(const PageDraft& draft) const
         return failure(text(msg::kNoText));
     if (!isValidText(draft.title))
         return failure(text(msg::kInvalidTitle));
-    // The file has no escape for its end marker: such a text would come back cut short.
-    if (draft.text.contains(QLatin1String(kEndMarker)))
+    if (containsEndMarker(draft.text))
         return failure(text(msg::kEndMarkerInText));
     return {};
 }

@@ -1,6 +1,5 @@
 #include "maintenance.h"
 
-#include "raw_statement.h"
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
@@ -68,30 +67,29 @@ Result<void> vacuumInto(Database& db, const QString& destination)
 
 bool isIntact(Database& db)
 {
-    RawStatement check(db, "PRAGMA integrity_check");
-    if (check.step() != SQLITE_ROW)
+    Statement check(db, "PRAGMA integrity_check");
+    if (!check.step())
         return false;
     if (check.text(0) != QLatin1String("ok"))
         return false;
-    return check.step() == SQLITE_DONE;
+    return !check.step() && !check.failed();
 }
 
 bool copyMainRecord(Database& old, Database& fresh, QString& error)
 {
-    RawStatement read(old, "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
-                           "MainTitle, BackName, BackURL, Color, EditLinkPosition "
-                           "FROM t_Main ORDER BY rowid LIMIT 1");
-    const int rc = read.step();
-    if (rc != SQLITE_ROW) {
+    Statement read(old, "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
+                        "MainTitle, BackName, BackURL, Color, EditLinkPosition "
+                        "FROM t_Main ORDER BY rowid LIMIT 1");
+    if (!read.step()) {
         error = withReason(msg::kNoMainRecord,
-                           rc == SQLITE_DONE ? text(msg::kNotAProject) : old.lastError());
+                           read.failed() ? old.lastError() : text(msg::kNotAProject));
         return false;
     }
-    RawStatement write(fresh, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
-                              "HtmlCounter, MainTitle, BackName, BackURL, Color, "
-                              "EditLinkPosition) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    Statement write(fresh, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
+                           "HtmlCounter, MainTitle, BackName, BackURL, Color, "
+                           "EditLinkPosition) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     for (int column = 0; column < 10; ++column)
-        write.bindFrom(column + 1, read, column);
+        write.bindValueOf(column + 1, read, column);
     if (!write.run()) {
         error = fresh.lastError();
         return false;
@@ -112,13 +110,13 @@ struct ProbeBound {
 ProbeBound probeBound(Database& old)
 {
     ProbeBound bound;
-    RawStatement last(old, "SELECT max(rowid) FROM t_Body");
-    if (last.step() == SQLITE_ROW) {
+    Statement last(old, "SELECT max(rowid) FROM t_Body");
+    if (last.step()) {
         bound.endKnown = true;
         bound.see(last.int64(0));
     }
-    RawStatement indexed(old, "SELECT rowid FROM t_Body INDEXED BY t_Body_SortingKey");
-    while (indexed.step() == SQLITE_ROW)
+    Statement indexed(old, "SELECT rowid FROM t_Body INDEXED BY t_Body_SortingKey");
+    while (indexed.step())
         bound.see(indexed.int64(0));
     return bound;
 }
@@ -128,14 +126,14 @@ ProbeBound probeBound(Database& old)
 bool copyPages(Database& old, Database& fresh, QString& error)
 {
     // ">=" so that a restart at the first rowid behind a bad page seeks past that page.
-    RawStatement scan(old, "SELECT rowid, SortingKey, SubTitle, FileName, Color FROM t_Body "
-                           "WHERE rowid >= ?1 ORDER BY rowid");
+    Statement scan(old, "SELECT rowid, SortingKey, SubTitle, FileName, Color FROM t_Body "
+                        "WHERE rowid >= ?1 ORDER BY rowid");
     if (!scan.ok()) {
         error = old.lastError();
         return false;
     }
-    RawStatement write(fresh, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
-                              "VALUES (?1, ?2, ?3, ?4)");
+    Statement write(fresh, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
+                           "VALUES (?1, ?2, ?3, ?4)");
     if (!write.ok()) {
         error = fresh.lastError();
         return false;
@@ -145,18 +143,19 @@ bool copyPages(Database& old, Database& fresh, QString& error)
     std::int64_t next = std::numeric_limits<std::int64_t>::min(); // lowest rowid not yet read
     for (;;) {
         scan.reset();
-        scan.bindInt64(1, next);
-        int rc;
-        while ((rc = scan.step()) == SQLITE_ROW) {
+        scan.bind(1, next);
+        bool interrupted = false;
+        while (scan.step()) {
             const std::int64_t rowid = scan.int64(0);
             // Out of order, or beyond the table's known end: the page lies.
-            if (rowid < next || rowid > bound.limit())
+            if (rowid < next || rowid > bound.limit()) {
+                interrupted = true;
                 break;
+            }
             write.reset();
             for (int column = 1; column <= 4; ++column)
-                write.bindFrom(column, scan, column);
-            const int written = write.step();
-            if (written != SQLITE_DONE && (written & 0xff) != SQLITE_CONSTRAINT) {
+                write.bindValueOf(column, scan, column);
+            if (!write.run() && !write.refusedByConstraint()) {
                 error = fresh.lastError();
                 return false;
             }
@@ -165,7 +164,7 @@ bool copyPages(Database& old, Database& fresh, QString& error)
                 return true;
             next = rowid + 1;
         }
-        if (rc == SQLITE_DONE)
+        if (!interrupted && !scan.failed())
             return true;
         // The row at `next`, if there is one, cannot be read: go on behind it.
         next = next < 0 ? 0 : next + 1;

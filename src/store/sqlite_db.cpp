@@ -162,10 +162,22 @@ void Statement::bind(int index, int value)
         sqlite3_bind_int(stmt_, index, value);
 }
 
+void Statement::bind(int index, std::int64_t value)
+{
+    if (stmt_)
+        sqlite3_bind_int64(stmt_, index, value);
+}
+
 void Statement::bind(int index, double value)
 {
     if (stmt_)
         sqlite3_bind_double(stmt_, index, value);
+}
+
+void Statement::bindValueOf(int index, const Statement& source, int column)
+{
+    if (stmt_ && source.stmt_)
+        sqlite3_bind_value(stmt_, index, sqlite3_column_value(source.stmt_, column));
 }
 
 bool Statement::step()
@@ -178,6 +190,7 @@ bool Statement::step()
     if (rc != SQLITE_DONE) {
         db_.recordError(rc);
         failed_ = true;
+        constraint_ = (rc & 0xff) == SQLITE_CONSTRAINT;
     }
     return false;
 }
@@ -195,6 +208,7 @@ void Statement::reset()
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     failed_ = false;
+    constraint_ = false;
 }
 
 bool Statement::isNull(int column) const
@@ -213,6 +227,11 @@ QString Statement::text(int column) const
 int Statement::integer(int column, int nullValue) const
 {
     return isNull(column) ? nullValue : sqlite3_column_int(stmt_, column);
+}
+
+std::int64_t Statement::int64(int column) const
+{
+    return isNull(column) ? 0 : sqlite3_column_int64(stmt_, column);
 }
 
 double Statement::real(int column) const

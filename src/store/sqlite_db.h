@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
+
+#include <cstdint>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,24 +55,33 @@ public:
     // SQLite uses 1-based indexing for bind, 0-based for column.
     void bind(int index, const QString& text);
     // Binds UTF-8 bytes without a copy: they must stay alive and unchanged until the step.
+    // reset() clears the binding, so no later step reads them.
     void bindUtf8(int index, const QByteArray& utf8);
     void bind(int index, int value);
+    void bind(int index, std::int64_t value);
     void bind(int index, double value);
+    // The value of `source`'s current row as stored, whatever its type, for the tools that
+    // move records from one file to another.
+    void bindValueOf(int index, const Statement& source, int column);
     // True while a row is available; false at the end or on an error (see failed()).
     bool step();
     bool run(); // steps once and reports success for statements without rows
     bool failed() const { return failed_; }
+    // The last step failed because the row broke a constraint of the table.
+    bool refusedByConstraint() const { return failed_ && constraint_; }
     void reset();
 
     bool isNull(int column) const;
     QString text(int column) const; // a null reads as empty text
     int integer(int column, int nullValue) const;
-    double real(int column) const;
+    std::int64_t int64(int column) const; // a null reads as 0
+    double real(int column) const;        // a null reads as 0.0
 
 private:
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
     bool failed_ = false;
+    bool constraint_ = false;
 };
 
 // Commits on commit(), rolls back otherwise, so a failure leaves the previous state.
@@ -79,6 +89,9 @@ class Transaction {
 public:
     explicit Transaction(Database& db);
     ~Transaction();
+    // A copy would roll back or commit a second time.
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     bool begun() const { return begun_; }
     bool commit();
 

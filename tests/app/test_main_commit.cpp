@@ -171,13 +171,14 @@ private Q_SLOTS:
         fixture::ProjectSpec spec;
         spec.mainTitle = QStringLiteral("before");
         const QString path = project(spec);
+        // The file refuses the new title as a full disk would.
+        QVERIFY(fixture::execSql(
+            path, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON t_Main WHEN NEW.MainTitle "
+                                 "= 'after' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+                                 "END")));
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.window->commitMainPage();
-        // From here on the file refuses every change, as a full disk would.
-        QVERIFY(h.window->database().database().exec(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON t_Main BEGIN SELECT RAISE(ABORT, 'database or "
-            "disk is full'); END"));
         h.prompter.takePrompts();
         leaveBox(h, "txt_MainTitle", QStringLiteral("after"));
         const QStringList prompts = h.prompter.takePrompts();
