@@ -20,6 +20,7 @@ class QPushButton;
 namespace pkp {
 
 class BrowserLauncher;
+class DesktopRecentList;
 class FileChooser;
 class Prompter;
 class SettingsStore;
@@ -31,8 +32,12 @@ struct AppServices {
     FileChooser& chooser;
     BrowserLauncher& launcher;
     SettingsStore& settings;
-    QString appFolder; // holds the template, help.htm and README.TXT
+    QString appFolder; // holds the template
     int splashMilliseconds = 1000;
+    QString documentFolder;                     // help.htm and README.TXT; empty: appFolder
+    DesktopRecentList* desktopRecent = nullptr; // the session's list, besides our own five
+
+    QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
 };
 
 // frm_Main: the project's main page fields, the page list and every command on them.
@@ -60,6 +65,7 @@ public:
     void openCommand();
     void newProjectCommand();
     void recentFileClicked(int number);
+    void openFileCommand(const QString& path); // a dropped file: commit, then open like File > open
     void clearRecentFilesCommand();
     void colorClicked(int number);
     void linkPositionClicked(int number);
@@ -90,6 +96,7 @@ private:
 
     bool openProjectTables(const QString& path, ProjectDatabase::Check check);
     void closeProjectTables();
+    void rememberOpened(const QString& path);
     bool passesVersionCheck(const QString& folder, const QString& path);
     bool loadProjectRecords();
     void refuseOpenProject(const QString& error);

@@ -6,6 +6,7 @@
 #include "browser.h"
 #include "commit.h"
 #include "convert.h"
+#include "desktop_recent.h"
 #include "maintenance_commands.h"
 #include "new_project.h"
 #include "page_file.h"
@@ -129,9 +130,17 @@ bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check c
         services_.prompter.showWarning(opened.error());
         return false;
     }
+    rememberOpened(path);
+    return true;
+}
+
+void MainWindow::rememberOpened(const QString& path)
+{
     if (recent_.add(path))
         refreshRecentMenu();
-    return true;
+    // The desktop's list is a convenience: a file it cannot take never stops the opening.
+    if (services_.desktopRecent)
+        (void)services_.desktopRecent->add(path);
 }
 
 void MainWindow::closeProjectTables()
@@ -319,8 +328,7 @@ void MainWindow::newProjectCommand()
         showNoProjectState();
         return;
     }
-    if (recent_.add(path))
-        refreshRecentMenu();
+    rememberOpened(path);
     commitMainPage();
     showProjectCaption();
 }
@@ -330,6 +338,11 @@ void MainWindow::recentFileClicked(int number)
     const QString path = recent_.entry(number);
     if (path.isEmpty())
         return;
+    openFileCommand(path);
+}
+
+void MainWindow::openFileCommand(const QString& path)
+{
     if (!commitMainPage())
         return;
     dialog_.fileName = path;
@@ -353,7 +366,7 @@ void MainWindow::previewCommand()
 
 void MainWindow::helpCommand()
 {
-    openWithBrowser(services_.prompter, services_.launcher, services_.appFolder,
+    openWithBrowser(services_.prompter, services_.launcher, services_.documents(),
                     QStringLiteral("help.htm"));
 }
 

@@ -158,35 +158,33 @@ Result<void> convertOldProject(const QString& folder, const QString& path,
     // There the copy would land on the template itself.
     if (isApplicationFolder(folder, templatePath))
         return failure(text(msg::kConvertInAppFolder));
-    const QString copyPath = conversionCopyPath(folder);
-    if (samePath(copyPath, path))
+    const QString legacyCopy = conversionCopyPath(folder);
+    if (samePath(legacyCopy, path))
         return failure(text(msg::kConvertNameClash));
 
-    // A copy left by an earlier failed conversion is ours to replace.
-    removeDatabaseFile(copyPath);
-    if (auto copied = copyTemplate(templatePath, copyPath); !copied)
-        return copied;
+    Database old;
+    if (!old.openExclusive(path))
+        return failure(old.lastError());
+    // Held exclusively now, so what earlier runs left beside it is no longer anybody's.
+    removeProjectLeftovers(path);
+    removeDatabaseFile(legacyCopy);
 
-    Result<void> converted;
+    StagedFile staged;
+    if (auto created = staged.create(conversionTempStem(path)); !created)
+        return created;
+    if (auto copied = copyTemplateInto(templatePath, staged); !copied)
+        return copied;
     {
-        Database old;
         Database copy;
-        if (!old.openExclusive(path))
-            converted = failedIn(old);
-        else if (!copy.openExclusive(copyPath))
-            converted = failedIn(copy);
-        else
-            converted = copyRecords(old, copy);
-        // Both close here, before the files are renamed or removed.
+        if (!copy.openExclusive(staged.path()))
+            return failedIn(copy);
+        if (auto copied = copyRecords(old, copy); !copied)
+            return copied;
+        // The copy closes here, before it is renamed.
     }
-    if (converted)
-        converted = replaceFile(copyPath, path);
-    if (!converted) {
-        removeDatabaseFile(copyPath);
-        return failure(converted.error().isEmpty() ? text(msg::kRecordsMissing)
-                                                   : converted.error());
-    }
-    return {};
+    QFile::setPermissions(staged.path(), QFile::permissions(path));
+    // Renamed while the old file is still held, so nobody writes to it in between.
+    return staged.commitOver(path);
 }
 
 } // namespace pkp

@@ -285,6 +285,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("kind");
         QTest::newRow("not a database") << QByteArray("text");
+        QTest::newRow("empty file") << QByteArray("empty");
         QTest::newRow("damaged") << QByteArray("damaged");
         QTest::newRow("not a project") << QByteArray("foreign");
     }
@@ -294,7 +295,9 @@ private Q_SLOTS:
         const QString open = project(QStringLiteral("open-before"));
         const QString bad = dir_.filePath(QStringLiteral("bad-") + QString::fromLatin1(kind) +
                                           QStringLiteral(".qph"));
-        if (kind == "text") {
+        if (kind == "empty") {
+            QVERIFY(fixture::writeBytes(bad, QByteArray()));
+        } else if (kind == "text") {
             QVERIFY(fixture::writeBytes(
                 bad, QByteArray("plain text, not a database\r\n").repeated(100)));
         } else if (kind == "damaged") {
