@@ -278,7 +278,7 @@ Result<void> repairDatabase(const QString& path, const QString& templatePath)
     if (isIntact(old))
         return {};
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
-    old.exec("PRAGMA cell_size_check=ON");
+    (void)old.exec("PRAGMA cell_size_check=ON");
 
     StagedFile staged;
     if (auto created = staged.create(repairTempStem(path)); !created)

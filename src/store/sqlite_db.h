@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,7 +11,8 @@ struct sqlite3_stmt;
 
 namespace pkp {
 
-// One SQLite connection. Every failure leaves its text in lastError().
+// One SQLite connection. Every failure leaves its text in lastError() as well, for the
+// statements that report through step() and run().
 class Database {
 public:
     Database() = default;
@@ -19,16 +22,16 @@ public:
 
     // Opens an existing file for reading and writing and takes the exclusive lock at once,
     // so no other process can read or write the file while this connection lives.
-    bool openExclusive(const QString& path);
+    Result<void> openExclusive(const QString& path);
     // Creates or opens a file without locking, for tools that build a database from scratch.
-    bool openForCreate(const QString& path);
+    Result<void> openForCreate(const QString& path);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     // True when the engine could open the file for reading only.
     bool isReadOnly() const;
 
     // Runs fixed SQL text only: every value from outside goes through Statement::bind.
-    bool exec(const char* sql);
+    Result<void> exec(const char* sql);
     bool hasTableOrView(const char* name, const char* type);
 
     QString lastError() const { return lastError_; }
@@ -37,7 +40,8 @@ public:
     void setError(const QString& text) { lastError_ = text; }
 
 private:
-    bool openWithFlags(const QString& path, int flags);
+    Result<void> openWithFlags(const QString& path, int flags);
+    Failure closeWithError();
 
     sqlite3* handle_ = nullptr;
     QString lastError_;
@@ -93,7 +97,7 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     bool begun() const { return begun_; }
-    bool commit();
+    Result<void> commit();
 
 private:
     Database& db_;
