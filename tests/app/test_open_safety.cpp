@@ -105,6 +105,35 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder + QStringLiteral("/index.htm")));
     }
 
+    // A file that cannot take its own location is not opened as if it could.
+    void failedLocationStampRefusesTheProject()
+    {
+        const QString elsewhere = freshFolder();
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/site.qph");
+        fixture::ProjectSpec spec = tenPages();
+        spec.filePath = elsewhere + QLatin1Char('/');
+        QVERIFY(fixture::makeProject(path, spec));
+        QVERIFY(fixture::execSql(
+            path, QStringLiteral("CREATE TRIGGER full BEFORE UPDATE OF FilePath ON t_Main BEGIN "
+                                 "SELECT RAISE(ABORT, 'database or disk is full'); END")));
+        const QByteArray before = fixture::readBytes(path);
+
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].contains(QStringLiteral("database or disk is full")),
+                 qPrintable(prompts[0]));
+        QVERIFY(!h.window->projectOpen());
+        QVERIFY(h.editingDisabled());
+        QVERIFY(h.window->close());
+        QCOMPARE(fixture::readBytes(path), before);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/index.htm")));
+        QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/index.htm")));
+    }
+
     // A copied or crafted file records another folder: every file goes beside the file opened.
     void recordedFolderIsNeverUsed()
     {
