@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The core folders use QtCore only: fails when one of them includes a QtWidgets or QtGui header,
 # by its module path or by a class name that one of those modules provides.
+#   tools/check_layering.sh [tree]   the tree defaults to the one holding this script
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 
 qt_include=$(find /usr/include /usr/local/include -maxdepth 3 -type d -name QtWidgets 2>/dev/null |
     head -n 1 | xargs -r dirname)
