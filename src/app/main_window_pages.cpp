@@ -88,10 +88,8 @@ void MainWindow::deleteCommand()
     }
     if (services_.prompter.askYesNo(text(msg::kAskDelete)) != AnswerYes)
         return;
-    // A file already gone is no reason to keep the row; the project file itself is never one.
-    const QString& fileName = pages_.row(row).fileName;
-    if (!database_.isProjectFile(database_.folder() + fileName))
-        (void)deletePageFile(database_.folder(), fileName);
+    // A file already gone is no reason to keep the row.
+    (void)removePageFile(database_, pages_.row(row).fileName);
     pages_.removeRow(row);
     commitMainPage();
 }

@@ -143,4 +143,14 @@ QString PageSession::fileName() const
     return row < 0 ? QString() : pages_.row(row).fileName;
 }
 
+Result<void> removePageFile(const ProjectDatabase& database, const QString& fileName)
+{
+    if (!database.isOpen())
+        return failure(text(msg::kNoProjectOpen));
+    const QString folder = database.folder();
+    if (database.isProjectFile(folder + fileName))
+        return failure(text(msg::kPageIsProject));
+    return deletePageFile(folder, fileName);
+}
+
 } // namespace pkp

@@ -55,4 +55,8 @@ private:
     ProjectDatabase& database_;
 };
 
+// Removes a deleted page's file from beside the open project file; a name out of the folder,
+// or one that names the project file itself, is left alone.
+Result<void> removePageFile(const ProjectDatabase& database, const QString& fileName);
+
 } // namespace pkp

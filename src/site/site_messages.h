@@ -20,6 +20,7 @@ inline constexpr const char* kCounterFull =
     "これ以上ページを追加できません（ページ番号が上限に達しました）";
 // Followed by the system's error text and ")".
 inline constexpr const char* kPageNotWritten = "ページファイルの保存に失敗しました(";
+inline constexpr const char* kNoProjectOpen = "プロジェクトが開かれていません";
 inline constexpr const char* kPageIsProject = "ページファイル名がプロジェクトファイルと同じです";
 
 // Creating a project.

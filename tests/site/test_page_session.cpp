@@ -182,6 +182,26 @@ private Q_SLOTS:
         p.database.close();
         QCOMPARE(fixture::readBytes(p.path), before);
     }
+
+    void removedPageFileStaysInTheProjectFolder()
+    {
+        Project p;
+        fixture::ProjectSpec spec;
+        spec.filePath = p.dir.path() + QStringLiteral("/elsewhere/");
+        QVERIFY(p.make(spec, QStringLiteral("site.htm")));
+        QVERIFY(QDir().mkpath(spec.filePath));
+        for (const QString& folder : {p.folder, spec.filePath})
+            QVERIFY(fixture::writeBytes(folder + "qph00000.htm", "page"));
+
+        QVERIFY(removePageFile(p.database, QStringLiteral("qph00000.htm")));
+        QVERIFY(!removePageFile(p.database, QStringLiteral("site.htm")));
+
+        QVERIFY(!QFile::exists(p.folder + "qph00000.htm"));
+        QVERIFY(QFile::exists(spec.filePath + "qph00000.htm"));
+        QVERIFY(QFile::exists(p.path));
+        p.database.close();
+        QVERIFY(!removePageFile(p.database, QStringLiteral("qph00000.htm")));
+    }
 };
 
 QTEST_GUILESS_MAIN(PageSessionTest)
