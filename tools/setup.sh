@@ -17,6 +17,7 @@ packages=(
     libsqlite3-dev libicu-dev libbenchmark-dev
     fonts-ipafont xvfb xauth xdg-utils
     librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
+    chromium
 )
 
 missing_packages() {

@@ -4,6 +4,7 @@
 #include "editor_messages.h"
 #include "insertion_dialogs.h"
 #include "page_session.h"
+#include "page_text.h"
 #include "platform_messages.h"
 #include "prompter.h"
 #include "text_file.h"
@@ -61,6 +62,7 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
 
     buildClient(client);
     buildMenus(bar);
+    breakLinesWithShiftEnter(*text_);
     layout->activate(); // fixes the size now, before the opener centres or shows it
     dialogRunner_ = [](InsertionDialog& dialog) { return dialog.exec(); };
 
@@ -95,7 +97,7 @@ void PageEditor::load()
 
 bool PageEditor::hasUnsavedChanges() const
 {
-    return title_->text() != savedTitle_ || text_->toPlainText() != savedText_ ||
+    return title_->text() != savedTitle_ || boxText(*text_) != savedText_ ||
            colorMenu_.colorChoice() != savedColor_;
 }
 
@@ -198,7 +200,7 @@ void PageEditor::help()
 
 void PageEditor::readFile()
 {
-    if (!text_->toPlainText().isEmpty())
+    if (!boxText(*text_).isEmpty())
         warn(text(msg::kReadAppends));
     commonDialog_.dialogTitle = text(msg::kReadTitle);
     commonDialog_.filter = text(msg::kReadFilter);

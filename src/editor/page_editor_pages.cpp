@@ -2,6 +2,7 @@
 #include "page_editor.h"
 
 #include "page_session.h"
+#include "page_text.h"
 #include "prompter.h"
 #include "ui_metrics.h"
 
@@ -12,7 +13,7 @@ namespace pkp {
 
 PageDraft PageEditor::draft() const
 {
-    return {title_->text(), text_->toPlainText(), colorMenu_.colorChoice()};
+    return {title_->text(), boxText(*text_), colorMenu_.colorChoice()};
 }
 
 bool PageEditor::savePage()
@@ -58,7 +59,7 @@ PageDraft PageEditor::showLoadedPage()
     title_->setText(page.title);
     savedTitle_ = title_->text();
     text_->setPlainText(page.text);
-    savedText_ = text_->toPlainText();
+    savedText_ = boxText(*text_);
     return page;
 }
 

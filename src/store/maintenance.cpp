@@ -3,6 +3,7 @@
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
+#include "system_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,7 +186,7 @@ Result<void> replaceFile(const QString& from, const QString& to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return {};
-    return failure(withReason(msg::kRenameFailed, QString::fromLocal8Bit(std::strerror(errno))));
+    return failure(withReason(msg::kRenameFailed, systemErrorText(errno)));
 }
 
 Result<void> copyTemplate(const QString& templatePath, const QString& destination)
@@ -194,7 +195,8 @@ Result<void> copyTemplate(const QString& templatePath, const QString& destinatio
         return failure(withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath)));
     QFile source(templatePath);
     if (!source.copy(destination))
-        return failure(withReason(msg::kTemplateCopyFailed, source.errorString()));
+        return failure(
+            withReason(msg::kTemplateCopyFailed, japaneseSystemError(source.errorString())));
     // An installed template may be read-only; its copy is a project to be written.
     QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                            QFile::ReadOther);

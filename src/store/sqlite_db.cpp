@@ -1,6 +1,7 @@
 #include "sqlite_db.h"
 
 #include "store_messages.h"
+#include "system_errors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,10 +57,20 @@ Database::~Database()
 
 void Database::recordError(int code)
 {
-    const QString engine = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
-                                   : QString::fromUtf8(sqlite3_errstr(code));
     const QString lead = leadForCode(code);
-    lastError_ = lead.isEmpty() ? engine : lead + QStringLiteral(" (") + engine + QLatin1Char(')');
+    const QString generic = QString::fromUtf8(sqlite3_errstr(code));
+    // The engine keeps the system's error number only for these two, in English words.
+    const bool fromSystem = (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR;
+    const int systemError = handle_ && fromSystem ? sqlite3_system_errno(handle_) : 0;
+    QString detail = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : generic;
+    if (systemError != 0)
+        detail = systemErrorText(systemError);
+    else if (!lead.isEmpty() && detail == generic)
+        detail.clear(); // the engine's generic English says no more than the lead
+    if (lead.isEmpty() || detail.isEmpty())
+        lastError_ = lead.isEmpty() ? detail : lead;
+    else
+        lastError_ = lead + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
 Result<void> Database::openWithFlags(const QString& path, int flags)

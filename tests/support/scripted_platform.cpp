@@ -61,8 +61,9 @@ std::optional<QString> QueuedFileChooser::next()
     return answers.isEmpty() ? std::nullopt : answers.dequeue();
 }
 
-bool RecordingLauncher::launch(const QString& fullPath)
+void RecordingLauncher::launch(const QString& fullPath, std::function<void()> failed)
 {
     launched << fullPath;
-    return succeed;
+    if (!succeed)
+        failed();
 }

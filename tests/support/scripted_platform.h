@@ -52,10 +52,11 @@ private:
     std::optional<QString> next();
 };
 
-// Records the files handed to the browser; `succeed` false plays a missing handler.
+// Records the files handed to the browser; `succeed` false plays a launcher that fails
+// (reported at once, as if it had failed before the call returned).
 class RecordingLauncher : public pkp::BrowserLauncher {
 public:
-    bool launch(const QString& fullPath) override;
+    void launch(const QString& fullPath, std::function<void()> failed) override;
     QStringList launched;
     bool succeed = true;
 };
