@@ -91,6 +91,8 @@ private Q_SLOTS:
         h.window->startUp(QString());
         {
             Unprivileged asUser;
+            if (!asUser.honoursFileModes())
+                QSKIP("this process cannot act as an ordinary user");
             h.openThroughDialog(path);
         }
 
