@@ -84,6 +84,8 @@ run)
     exec "$build/bin/pokopehtml" "$@"
     ;;
 test)
+    # Before the build: the core folders must not include the window system.
+    "$top/tools/check_layering.sh"
     configure ON
     cmake --build "$build" -j"$(build_jobs)"
     cd "$build"

@@ -15,8 +15,6 @@ inline constexpr const char* kBackupBeforeConvert =
     "変換ツールにより自動的に新しい形式に変換できますが、事前のバックアップをお勧めします";
 inline constexpr const char* kAskConvert = "このファイルを新しいバージョンの形式に変換しますか";
 inline constexpr const char* kConvertDone = "変換が終了しました 再度ファイルを開いて下さい";
-inline constexpr const char* kFolderHasProject =
-    "このディレクトリには既にｑｐｈファイルが存在します";
 inline constexpr const char* kAbortOtherFolder =
     "処理を中断します  他のディレクトリに作成して下さい";
 inline constexpr const char* kTemplateMissing = "ぽこぺHTMLのデフォルトqphファイルが見つかりません";

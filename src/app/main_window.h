@@ -104,12 +104,12 @@ private:
 
     bool openProjectTables(const QString& path, ProjectDatabase::Check check);
     void closeProjectTables();
+    void rememberOpened(const QString& path);
     bool passesVersionCheck(const QString& folder, const QString& path);
     bool loadProjectRecords();
     void refuseOpenProject(const QString& error);
     void markLinkPosition(int entry);
     void resetToEmptyProject();
-    bool copyTemplateTo(const QString& path);
 
     bool commitMainPage(Prompter& prompter);
     MainPageState currentState() const;

@@ -4,6 +4,7 @@
 #include "app_messages.h"
 #include "page_editor.h"
 #include "page_file.h"
+#include "page_session.h"
 #include "prompter.h"
 #include "text.h"
 
@@ -27,8 +28,8 @@ void MainWindow::openPageEditor(const PageDraft* draft)
         return;
     hide();
     {
-        EditorContext context{pages_,
-                              database_,
+        PageSession session(pages_, database_);
+        EditorContext context{session,
                               services_.prompter,
                               services_.chooser,
                               services_.launcher,
@@ -87,10 +88,8 @@ void MainWindow::deleteCommand()
     }
     if (services_.prompter.askYesNo(text(msg::kAskDelete)) != AnswerYes)
         return;
-    // A file already gone is no reason to keep the row; the project file itself is never one.
-    const QString& fileName = pages_.row(row).fileName;
-    if (!database_.isProjectFile(database_.folder() + fileName))
-        (void)deletePageFile(database_.folder(), fileName);
+    // A file already gone is no reason to keep the row.
+    (void)removePageFile(database_, pages_.row(row).fileName);
     pages_.removeRow(row);
     commitMainPage();
 }

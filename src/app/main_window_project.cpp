@@ -7,8 +7,8 @@
 #include "commit.h"
 #include "convert.h"
 #include "desktop_recent.h"
-#include "maintenance.h"
 #include "maintenance_commands.h"
+#include "new_project.h"
 #include "page_file.h"
 #include "prompter.h"
 #include "splash_window.h"
@@ -18,7 +18,6 @@
 #include "version_notice.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -127,12 +126,17 @@ bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check c
         services_.prompter.showWarning(opened.error());
         return false;
     }
+    rememberOpened(path);
+    return true;
+}
+
+void MainWindow::rememberOpened(const QString& path)
+{
     if (recent_.add(path))
         refreshRecentMenu();
     // The desktop's list is a convenience: a file it cannot take never stops the opening.
     if (services_.desktopRecent)
         (void)services_.desktopRecent->add(path);
-    return true;
 }
 
 void MainWindow::closeProjectTables()
@@ -273,18 +277,6 @@ void MainWindow::resetToEmptyProject()
     markLinkPosition(1);
 }
 
-bool MainWindow::copyTemplateTo(const QString& path)
-{
-    // Staged beside the target, so a confirmed overwrite is replaced in one step.
-    const QString staged = path + QStringLiteral("#newqphfiletemp#");
-    QFile::remove(staged);
-    if (!copyTemplate(templatePath(), staged) || !replaceFile(staged, path)) {
-        QFile::remove(staged);
-        return false;
-    }
-    return true;
-}
-
 void MainWindow::newProjectCommand()
 {
     if (!commitMainPage())
@@ -298,26 +290,34 @@ void MainWindow::newProjectCommand()
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
 
-    // Name filters ignore letter case; hidden files are not listed.
-    const QDir dir(folder);
-    if (!dir.exists() || !dir.entryList({QStringLiteral("*.qph")}, QDir::Files).isEmpty()) {
-        services_.prompter.showWarning(text(msg::kFolderHasProject));
-        services_.prompter.showWarning(text(msg::kAbortOtherFolder));
+    Prompter& prompter = services_.prompter;
+    if (const Result<void> named = checkNewProjectName(path); !named) {
+        prompter.showWarning(named.error());
+        return;
+    }
+    if (const Result<void> free = checkFolderHasNoProject(folder); !free) {
+        prompter.showWarning(free.error());
+        prompter.showWarning(text(msg::kAbortOtherFolder));
         return;
     }
     // The template is copied before the window is reset, so a failed copy changes nothing.
-    if (!copyTemplateTo(path)) {
-        services_.prompter.showWarning(text(msg::kTemplateMissing));
-        services_.prompter.showWarning(text(msg::kCheckTemplate));
+    if (!copyTemplateTo(templatePath(), path)) {
+        prompter.showWarning(text(msg::kTemplateMissing));
+        prompter.showWarning(text(msg::kCheckTemplate));
         return;
     }
     resetToEmptyProject();
-    if (!openProjectTables(path, ProjectDatabase::Check::TablesOnly)) {
-        QFile::remove(path);
+    Result<void> opened;
+    {
+        BusyCursor busy;
+        opened = openNewProject(database_, path, folder);
+    }
+    if (!opened) {
+        prompter.showWarning(opened.error());
         showNoProjectState();
         return;
     }
-    (void)database_.addMainRecord(path, folder, 0);
+    rememberOpened(path);
     commitMainPage();
     showProjectCaption();
 }

@@ -2,7 +2,7 @@
 #include "main_window.h"
 
 #include "app_messages.h"
-#include "page_draft.h"
+#include "kept_page.h"
 #include "page_editor.h"
 #include "prompter.h"
 #include "session_end.h"
@@ -14,8 +14,8 @@ namespace pkp {
 
 namespace {
 
-// The row of the page the draft belongs to; 0 (a new page) when it is gone or was never saved.
-int draftRow(const PageList& pages, const QString& fileName)
+// The row of the kept page; 0 (a new page) when it is gone or was never saved.
+int keptRow(const PageList& pages, const QString& fileName)
 {
     for (int i = 1; !fileName.isEmpty() && i < pages.count(); ++i) {
         if (pages.row(i).fileName.compare(fileName, Qt::CaseInsensitive) == 0)
@@ -45,24 +45,26 @@ void MainWindow::keepEditorDraft()
 {
     if (!editor_ || !editor_->hasUnsavedChanges() || !projectOpen())
         return;
-    // Nothing can be shown now; a draft that cannot be written is lost with the session.
-    draftKept_ = writeDraft(draftPathFor(database_.path()), editor_->draft()).ok();
+    const int row = pages_.selectedRow();
+    const KeptPage kept{row > 0 ? pages_.row(row).fileName : QString(), editor_->draft()};
+    // Nothing can be shown now; a page that cannot be kept is lost with the session.
+    draftKept_ = writeKeptPage(keptPagePathFor(database_.path()), kept).ok();
 }
 
 void MainWindow::dropKeptDraft()
 {
     // The session went on (a checkpoint, not a logout) and the user closed the page.
     if (draftKept_)
-        QFile::remove(draftPathFor(database_.path()));
+        QFile::remove(keptPagePathFor(database_.path()));
     draftKept_ = false;
 }
 
 void MainWindow::offerDraft()
 {
-    const QString path = draftPathFor(database_.path());
-    // A file that cannot be read as a draft is left as it is: nothing is removed unread.
-    const std::optional<PageDraft> draft = readDraft(path);
-    if (!draft)
+    const QString path = keptPagePathFor(database_.path());
+    // A file that cannot be read as a kept page is left as it is: nothing is removed unread.
+    const std::optional<KeptPage> kept = readKeptPage(path);
+    if (!kept)
         return;
     services_.prompter.showWarning(text(msg::kDraftFound));
     const Answer answer = services_.prompter.askYesNo(text(msg::kAskResumeDraft));
@@ -71,8 +73,8 @@ void MainWindow::offerDraft()
     QFile::remove(path);
     if (answer != AnswerYes)
         return;
-    pages_.select(draftRow(pages_, draft->fileName));
-    openPageEditor(&*draft);
+    pages_.select(keptRow(pages_, kept->fileName));
+    openPageEditor(&kept->page);
 }
 
 } // namespace pkp

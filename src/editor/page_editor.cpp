@@ -3,11 +3,9 @@
 #include "browser.h"
 #include "editor_messages.h"
 #include "insertion_dialogs.h"
-#include "page_draft.h"
-#include "page_list.h"
+#include "page_session.h"
 #include "page_text.h"
 #include "platform_messages.h"
-#include "project_database.h"
 #include "prompter.h"
 #include "text.h"
 #include "text_file.h"
@@ -90,21 +88,7 @@ void PageEditor::setDialogRunner(std::function<int(InsertionDialog&)> runner)
 
 void PageEditor::load()
 {
-    PageList& pages = context_.pages;
-    if (pages.selectedRow() < 0 && !pages.isEmpty())
-        pages.select(0);
-    const int row = pages.selectedRow();
-    if (row <= 0) {
-        savedTitle_.clear();
-        title_->clear();
-        savedText_.clear();
-        text_->clear();
-        savedColor_ = 1;
-    } else {
-        savedColor_ = pages.row(row).color;
-        loadPageContent();
-    }
-    colorMenu_.setColorChoice(savedColor_);
+    colorMenu_.setColorChoice(showLoadedPage().color);
     // A stored scheme out of range shows as 1; the page counts as unchanged all the same.
     savedColor_ = colorMenu_.colorChoice();
     save_->setEnabled(false);
@@ -132,8 +116,7 @@ void PageEditor::saveAsNew()
 {
     if (context_.prompter.askYesNo(text(msg::kSaveAsNew)) != AnswerYes)
         return;
-    context_.pages.select(0);
-    savePage();
+    saveDraft(true);
 }
 
 bool PageEditor::queryClose()
@@ -190,11 +173,11 @@ void PageEditor::preview()
     }
     if (!savePage())
         return;
-    const int row = context_.pages.selectedRow();
-    if (!context_.database.isOpen() || row < 0)
+    const QString folder = context_.session.folder();
+    const QString fileName = context_.session.fileName();
+    if (folder.isEmpty() || fileName.isEmpty())
         return;
-    openWithBrowser(context_.prompter, context_.launcher, context_.database.folder(),
-                    context_.pages.row(row).fileName);
+    openWithBrowser(context_.prompter, context_.launcher, folder, fileName);
 }
 
 void PageEditor::help()
@@ -233,13 +216,6 @@ void PageEditor::insertFragment(const QString& fragment)
     QTextCursor cursor = text_->textCursor();
     cursor.insertText(fragment + QLatin1Char('\n'));
     text_->setTextCursor(cursor);
-}
-
-PageDraft PageEditor::draft() const
-{
-    const int row = context_.pages.selectedRow();
-    const QString fileName = row > 0 ? context_.pages.row(row).fileName : QString();
-    return {fileName, title_->text(), boxText(*text_), colorMenu_.colorChoice()};
 }
 
 void PageEditor::restoreDraft(const PageDraft& draft)

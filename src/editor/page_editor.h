@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QAction;
 class QGroupBox;
@@ -21,16 +20,13 @@ namespace pkp {
 class BrowserLauncher;
 class FileChooser;
 class InsertionDialog;
-class PageList;
-class ProjectDatabase;
+class PageSession;
 class Prompter;
-struct MainRecord;
 struct PageDraft;
 
-// What the main window hands the editor: the page to edit is the selected row of `pages`.
+// What the main window hands the editor: the session on the page to edit.
 struct EditorContext {
-    PageList& pages;           // the selected row is the page to edit (0 = new page)
-    ProjectDatabase& database; // the open project: FilePath and HtmlCounter of t_Main
+    PageSession& session; // loads and saves the selected row of the page list (0 = new page)
     Prompter& prompter;
     FileChooser& chooser; // for File > read (the editor keeps its own FileDialog over it)
     BrowserLauncher& launcher;
@@ -85,10 +81,9 @@ private:
     void runInsertionDialog(InsertionDialog& dialog);
     void insertFragment(const QString& fragment);
 
-    bool checkPage(const QString& title, const QString& text);
-    std::optional<int> newPageNumber(const MainRecord& record);
-    void recordSavedPage(const QString& fileName, std::optional<int> newNumber);
-    QString allocatePageFile(int writtenNumber);
+    PageDraft showLoadedPage();
+    bool saveDraft(bool asNew);
+    void showSaved(const PageDraft& saved);
     void warn(const QString& text);
 
     EditorContext context_;

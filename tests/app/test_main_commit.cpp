@@ -170,13 +170,11 @@ private Q_SLOTS:
         fixture::ProjectSpec spec;
         spec.mainTitle = QStringLiteral("before");
         const QString path = project(spec);
-        {
-            // The file refuses every change of the title, as a full disk would.
-            Database db;
-            QVERIFY(db.openForCreate(path));
-            QVERIFY(db.exec("CREATE TRIGGER refuse BEFORE UPDATE OF MainTitle ON t_Main BEGIN "
-                            "SELECT RAISE(ABORT, 'database or disk is full'); END"));
-        }
+        // The file refuses the new title as a full disk would.
+        QVERIFY(fixture::execSql(
+            path, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON t_Main WHEN NEW.MainTitle "
+                                 "= 'after' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+                                 "END")));
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.window->commitMainPage();

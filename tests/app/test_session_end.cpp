@@ -3,7 +3,7 @@
 
 #include "app_messages.h"
 #include "editor_messages.h"
-#include "page_draft.h"
+#include "kept_page.h"
 #include "session_end.h"
 #include "site_messages.h"
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(seen);
         QCOMPARE(session.log, (QStringList{"allows?", u8(msg::kSaveOnClose)} + after));
         QCOMPARE(QFile::exists(inFolder(path, "qph00001.htm")), pageWritten);
-        QVERIFY(!QFile::exists(draftPathFor(path)));
+        QVERIFY(!QFile::exists(keptPagePathFor(path)));
         QCOMPARE(h.onDisk(path)->readMainRecord()->mainTitle, QStringLiteral("Site"));
     }
 
@@ -156,13 +156,13 @@ private Q_SLOTS:
         session.interaction = false;
         QTimer timer;
         QStringList prompts;
-        std::optional<PageDraft> draft;
+        std::optional<KeptPage> kept;
         whenEditorUp(timer, [&](QWidget* editor) {
             in<QAction>(editor, "mnu_Color_4")->trigger();
             typePage(editor, u8("日記"), QStringLiteral("一行目\u00a0\n\n三行目"));
             h.window->endSession(session);
             prompts = h.prompter.takePrompts();
-            draft = readDraft(draftPathFor(path));
+            kept = readKeptPage(keptPagePathFor(path));
             QVERIFY(fixture::readBytes(inFolder(path, "index.htm")).contains("Site"));
             closeEditor(h, editor);
         });
@@ -171,14 +171,12 @@ private Q_SLOTS:
 
         QCOMPARE(session.log, QStringList{"allows?"});
         QVERIFY2(prompts.isEmpty(), qPrintable(prompts.join('|')));
-        QVERIFY(draft);
-        QCOMPARE(draft->fileName, QStringLiteral("qph00000.htm"));
-        QCOMPARE(draft->title, u8("日記"));
-        QCOMPARE(draft->text, QStringLiteral("一行目\u00a0\n\n三行目"));
-        QCOMPARE(draft->color, 4);
+        QVERIFY(kept);
+        QCOMPARE(kept->fileName, QStringLiteral("qph00000.htm"));
+        QCOMPARE(kept->page, (PageDraft{u8("日記"), QStringLiteral("一行目\u00a0\n\n三行目"), 4}));
         QVERIFY(!QFile::exists(inFolder(path, "qph00000.htm"))); // nothing saved unasked
         // The session went on and the user closed the page: the kept copy is no longer needed.
-        QVERIFY(!QFile::exists(draftPathFor(path)));
+        QVERIFY(!QFile::exists(keptPagePathFor(path)));
     }
 
     void withoutLeaveARefusedCommitShowsNothing()
@@ -194,7 +192,7 @@ private Q_SLOTS:
 
         QCOMPARE(session.log, QStringList{"allows?"});
         QVERIFY(h.prompter.prompts.isEmpty());
-        QVERIFY(!QFile::exists(draftPathFor(path)));
+        QVERIFY(!QFile::exists(keptPagePathFor(path)));
     }
 
     void theNextOpeningOffersTheKeptPage_data()
@@ -218,7 +216,8 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(bool, draftLeft);
         const QString path = project();
-        QVERIFY(writeDraft(draftPathFor(path), {fileName, u8("日記"), QStringLiteral("本文"), 5}));
+        QVERIFY(writeKeptPage(keptPagePathFor(path),
+                              {fileName, {u8("日記"), QStringLiteral("本文"), 5}}));
         MainWindowHarness h;
         h.window->startUp(QString());
         h.prompter.queueAnswers({Answer(answer)});
@@ -240,7 +239,7 @@ private Q_SLOTS:
                  (QStringList{w(msg::kDraftFound), q(msg::kAskResumeDraft)}));
         QCOMPARE(seenCaption, caption);
         QCOMPARE(unsaved, !caption.isEmpty());
-        QCOMPARE(QFile::exists(draftPathFor(path)), draftLeft);
+        QCOMPARE(QFile::exists(keptPagePathFor(path)), draftLeft);
     }
 
     void aDraftKeepsEveryCharacter_data()
@@ -256,25 +255,23 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         const QString path = dir_.filePath(QStringLiteral("round.qph.recovery"));
-        const PageDraft written{QStringLiteral("qph00003.htm"), u8("題\t名"), text, 7};
-        QVERIFY(writeDraft(path, written));
-        const std::optional<PageDraft> read = readDraft(path);
+        const KeptPage written{QStringLiteral("qph00003.htm"), {u8("題\t名"), text, 7}};
+        QVERIFY(writeKeptPage(path, written));
+        const std::optional<KeptPage> read = readKeptPage(path);
         QVERIFY(read);
         QCOMPARE(read->fileName, written.fileName);
-        QCOMPARE(read->title, written.title);
-        QCOMPARE(read->text, written.text);
-        QCOMPARE(read->color, written.color);
+        QCOMPARE(read->page, written.page);
     }
 
     void aFileThatIsNoDraftIsLeftAlone()
     {
         const QString path = project();
-        QVERIFY(fixture::writeBytes(draftPathFor(path), "not a draft"));
+        QVERIFY(fixture::writeBytes(keptPagePathFor(path), "not a draft"));
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QVERIFY(h.window->projectOpen());
         QVERIFY(h.prompter.prompts.isEmpty());
-        QCOMPARE(fixture::readBytes(draftPathFor(path)), QByteArray("not a draft"));
+        QCOMPARE(fixture::readBytes(keptPagePathFor(path)), QByteArray("not a draft"));
     }
 
     // Runs last: quitting leaves the event loops of this process ended for good.
@@ -295,9 +292,9 @@ private Q_SLOTS:
         h.window->addCommand();
 
         QVERIFY(h.prompter.prompts.isEmpty());
-        const std::optional<PageDraft> draft = readDraft(draftPathFor(path));
-        QVERIFY(draft);
-        QCOMPARE(draft->text, QStringLiteral("本文"));
+        const std::optional<KeptPage> kept = readKeptPage(keptPagePathFor(path));
+        QVERIFY(kept);
+        QCOMPARE(kept->page.text, QStringLiteral("本文"));
     }
 };
 

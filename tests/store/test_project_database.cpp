@@ -232,6 +232,8 @@ private Q_SLOTS:
         Result<void> opened;
         {
             Unprivileged asUser;
+            if (!asUser.honoursFileModes())
+                QSKIP("this process cannot act as an ordinary user");
             opened = db.open(file);
         }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_session.h"
 #include "result.h"
 
 #include <QString>
@@ -9,18 +10,16 @@
 namespace pkp {
 
 // A page the editor had not saved when the desktop session ended.
-struct PageDraft {
+struct KeptPage {
     QString fileName; // the page's file; empty for a page that was never saved
-    QString title;
-    QString text;
-    int color = 1;
+    PageDraft page;
 };
 
 // Beside the project file, under its name with ".recovery" added.
-QString draftPathFor(const QString& projectPath);
+QString keptPagePathFor(const QString& projectPath);
 
-Result<void> writeDraft(const QString& path, const PageDraft& draft);
-// nullopt when there is no draft or it cannot be read as one.
-std::optional<PageDraft> readDraft(const QString& path);
+Result<void> writeKeptPage(const QString& path, const KeptPage& kept);
+// nullopt when there is none or the file cannot be read as one.
+std::optional<KeptPage> readKeptPage(const QString& path);
 
 } // namespace pkp
