@@ -11,7 +11,6 @@
 #include <array>
 
 class QAction;
-class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
