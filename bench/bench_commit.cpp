@@ -40,11 +40,14 @@ template <typename F> bool timed(benchmark::State& bench, F&& work)
 // The change a user makes before the commit, and the change that undoes it.
 class Change {
 public:
-    Change(pkp::MainWindow& window, Kind kind) : window_(window), kind_(kind) {}
+    Change(pkp::MainWindow& window, pkp::PageList& pages, Kind kind)
+        : window_(window), pages_(pages), kind_(kind)
+    {
+    }
 
     void make(int iteration)
     {
-        pkp::PageList& pages = window_.pageList();
+        pkp::PageList& pages = pages_;
         const int middle = pages.count() / 2;
         const QString mark = (iteration % 2) ? QStringLiteral("（改）") : QString();
         switch (kind_) {
@@ -76,7 +79,7 @@ public:
     // Puts the list back as it was, for the kinds that change its length.
     bool undo()
     {
-        pkp::PageList& pages = window_.pageList();
+        pkp::PageList& pages = pages_;
         if (kind_ == Kind::Delete) {
             const pkp::PageRow rowZero = pages.row(0);
             pages.setRow(0, taken_);
@@ -92,6 +95,7 @@ public:
 
 private:
     pkp::MainWindow& window_;
+    pkp::PageList& pages_;
     Kind kind_;
     pkp::PageRow taken_;
     pkp::PageRow reserved_;
@@ -107,7 +111,7 @@ void BM_Commit(benchmark::State& bench, Kind kind)
         bench.SkipWithError("cannot open the project");
         return;
     }
-    Change change(*ui.window, kind);
+    Change change(*ui.window, ui.pages(), kind);
     int iteration = 0;
     for (auto _ : bench) {
         change.make(++iteration);

@@ -5,6 +5,7 @@
 #include "page_editor.h"
 #include "page_file.h"
 #include "page_list.h"
+#include "page_session.h"
 #include "project_database.h"
 #include "scripted_platform.h"
 
@@ -51,8 +52,9 @@ void BM_EditorKeystroke(benchmark::State& bench)
     }
     pages.reset(pkp::pageFileName(1), rows);
     pages.select(1);
+    pkp::PageSession session(pages, database);
     pkp::PageEditor editor(
-        {pages, database, prompter, chooser, launcher, project.folder(), QStringLiteral("bench")});
+        {session, prompter, chooser, launcher, project.folder(), QStringLiteral("bench")});
     editor.show();
     auto* box = editor.findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
     box->moveCursor(QTextCursor::End);

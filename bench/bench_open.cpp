@@ -36,7 +36,7 @@ void BM_Open(benchmark::State& bench)
     }
     for (auto _ : bench) {
         const bool opened = timed(bench, [&] { return ui.open(project.file()); });
-        if (!opened || ui.window->pageList().count() != bench.range(0) + 1) {
+        if (!opened || ui.pages().count() != bench.range(0) + 1) {
             bench.SkipWithError("open failed");
             break;
         }

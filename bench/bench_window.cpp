@@ -1,6 +1,7 @@
 #include "bench_window.h"
 
 #include <QFileInfo>
+#include <QListView>
 
 namespace bench {
 
@@ -15,10 +16,15 @@ WindowUnderTest::WindowUnderTest()
     window = std::make_unique<pkp::MainWindow>(services);
 }
 
+pkp::PageList& WindowUnderTest::pages() const
+{
+    return *static_cast<pkp::PageList*>(
+        window->findChild<QListView*>(QStringLiteral("lst_Main"))->model());
+}
+
 bool WindowUnderTest::open(const QString& file)
 {
-    window->commonDialog().fileName = file;
-    window->openProject();
+    window->openProject(file);
     return window->projectOpen() && quiet();
 }
 

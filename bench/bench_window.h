@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main_window.h"
+#include "page_list.h"
 #include "scripted_platform.h"
 #include "settings_store.h"
 
@@ -23,6 +24,8 @@ struct WindowUnderTest {
     // Opens the project as the command line does; false when anything was shown.
     bool open(const QString& file);
     bool quiet() const { return prompter.prompts.isEmpty(); }
+    // The page list behind lst_Main.
+    pkp::PageList& pages() const;
 };
 
 } // namespace bench

@@ -50,8 +50,6 @@ public:
     Result<void> saveProjectRecords(const MainPageState& fields, std::span<const PageRow> pages);
     Result<void> saveProjectRecords(const MainPageState& state);
 
-    Database& database() { return db_; }
-
 private:
     bool hasProjectTables();
     bool hasMainRecord();

@@ -7,6 +7,7 @@
 #include "text_rules.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -91,7 +92,7 @@ public:
 
     void step()
     {
-        PageList& pages = h_.window->pageList();
+        PageList& pages = h_.pages();
         switch (pick(10)) {
         case 0:
             setField();
@@ -137,7 +138,7 @@ private:
 
     void editInTheEditor(bool newPage)
     {
-        PageList& pages = h_.window->pageList();
+        PageList& pages = h_.pages();
         QTimer::singleShot(0, [this] {
             QWidget* editor = QApplication::activeModalWidget();
             QVERIFY(editor && editor->objectName() == QLatin1String("frm_Edit"));
@@ -183,7 +184,7 @@ Committed shownBy(MainWindowHarness& h)
     const QStringList colour = h.checkedEntries("mnu_Color", 7);
     c.color = colour.isEmpty() ? 1 : colour.first().toInt();
     c.linkPosition = h.checkedEntries("mnu_EditLinkPosition", 3).first().toInt();
-    c.pages = h.window->pageList().pages();
+    c.pages = h.pages().pages();
     return c;
 }
 
@@ -217,7 +218,8 @@ private Q_SLOTS:
         QVERIFY(h.window->projectOpen());
         Database reference;
         QVERIFY(reference.openForCreate(referencePath));
-        Database& project = h.window->database().database();
+        // The window holds the file locked; a copy of its bytes is what any reader would find.
+        const QString copyPath = dir.filePath(QStringLiteral("copy.db"));
 
         Run run(h, seed);
         Committed committed = shownBy(h);
@@ -230,6 +232,10 @@ private Q_SLOTS:
             if (isValidText(h.box("txt_MainTitle")->text()))
                 committed = shownBy(h);
             rewriteReference(reference, committed);
+            QFile::remove(copyPath);
+            QVERIFY(QFile::copy(path, copyPath));
+            Database project;
+            QVERIFY(project.openForCreate(copyPath));
             for (const auto& [sql, columns] : {std::pair{kBodyRows, 7}, std::pair{kMainRow, 7}}) {
                 const QStringList stored = rowsOf(project, sql, columns);
                 const QStringList rewritten = rowsOf(reference, sql, columns);

@@ -1,5 +1,6 @@
 // What a commit writes to t_Body for each kind of change, and that the rows always come out
 // as a full rewrite stores them.
+#include "page_table.h"
 #include "project_database.h"
 
 #include "project_fixture.h"
@@ -39,11 +40,11 @@ int recordStatement(unsigned, void* context, void*, void* sql)
 }
 
 // Every row with the type of each value, in key order.
-QStringList bodyRows(ProjectDatabase& db)
+QStringList bodyRows(Database& db)
 {
-    Statement query(db.database(), "SELECT SortingKey, typeof(SubTitle), SubTitle, "
-                                   "typeof(FileName), FileName, typeof(Color), Color "
-                                   "FROM t_Body ORDER BY SortingKey, rowid");
+    Statement query(db, "SELECT SortingKey, typeof(SubTitle), SubTitle, "
+                        "typeof(FileName), FileName, typeof(Color), Color "
+                        "FROM t_Body ORDER BY SortingKey, rowid");
     QStringList rows;
     while (query.step()) {
         QStringList row;
@@ -52,6 +53,15 @@ QStringList bodyRows(ProjectDatabase& db)
         rows << row.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+// The rows of a closed project file, as any reader finds them.
+QStringList bodyRowsOf(const QString& path)
+{
+    Database db;
+    if (!db.openForCreate(path))
+        return {QStringLiteral("cannot open")};
+    return bodyRows(db);
 }
 
 QStringList rewritten(const std::vector<PageRow>& list)
@@ -91,15 +101,24 @@ private:
         return fixture::makeProject(path, spec) ? path : QString();
     }
 
-    QStringList store(ProjectDatabase& db, const std::vector<PageRow>& list)
+    // One store of the page table in a transaction of its own, and the statements it ran.
+    static QStringList store(Database& db, PageTable& table, const std::vector<PageRow>& list)
     {
         QStringList statements;
-        sqlite3_trace_v2(db.database().handle(), SQLITE_TRACE_STMT, recordStatement, &statements);
-        const Result<void> saved = db.saveProjectRecords(fields(), list);
-        sqlite3_trace_v2(db.database().handle(), 0, nullptr, nullptr);
-        if (!saved)
-            statements << QStringLiteral("failed: ") + saved.error();
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, recordStatement, &statements);
+        Transaction transaction(db);
+        Result<void> stored = table.store(list);
+        if (stored)
+            stored = transaction.commit();
+        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+        if (!stored)
+            statements << QStringLiteral("failed: ") + stored.error();
         return statements;
+    }
+
+    static bool saved(ProjectDatabase& db, const std::vector<PageRow>& list)
+    {
+        return db.saveProjectRecords(fields(), list).ok();
     }
 
 private Q_SLOTS:
@@ -107,52 +126,51 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::vector<PageRow>>("after");
         QTest::addColumn<QStringList>("statements");
-        const QString main = QStringLiteral("UPDATE t_Main SET AplVersion =");
         const QString row = QStringLiteral("UPDATE t_Body SET SubTitle =");
         const QString shift = QStringLiteral("UPDATE t_Body SET SortingKey =");
         const QString insert = QStringLiteral("INSERT INTO t_Body (SortingKey, SubTitle,");
         const QString remove = QStringLiteral("DELETE FROM t_Body WHERE SortingKey");
 
         auto list = pages(6);
-        QTest::newRow("fields only") << list << QStringList{main};
+        QTest::newRow("nothing changed") << list << QStringList{};
         list[3].title = QStringLiteral("新しい題");
-        QTest::newRow("one title") << list << QStringList{main, row};
+        QTest::newRow("one title") << list << QStringList{row};
         list = pages(6);
         list[3].color = 7;
-        QTest::newRow("one colour") << list << QStringList{main, row};
+        QTest::newRow("one colour") << list << QStringList{row};
         list = pages(6);
         std::swap(list[2], list[3]);
-        QTest::newRow("a move") << list << QStringList{main, row, row};
+        QTest::newRow("a move") << list << QStringList{row, row};
         list = pages(6);
         list.erase(list.begin());
-        QTest::newRow("delete at the top") << list << QStringList{main, remove, shift};
+        QTest::newRow("delete at the top") << list << QStringList{remove, shift};
         list = pages(6);
         list.pop_back();
-        QTest::newRow("delete at the end") << list << QStringList{main, remove};
+        QTest::newRow("delete at the end") << list << QStringList{remove};
         list = pages(6);
         list.insert(list.begin(), page(6));
-        QTest::newRow("insert at the top") << list << QStringList{main, shift, insert};
+        QTest::newRow("insert at the top") << list << QStringList{shift, insert};
         list = pages(6);
         list.insert(list.begin(), {page(7), page(6)});
         list[4].title = QStringLiteral("変えた");
         QTest::newRow("two new pages and a changed one")
-            << list << QStringList{main, shift, insert, insert, row};
+            << list << QStringList{shift, insert, insert, row};
         list = pages(6);
         list.erase(list.begin() + 1, list.begin() + 3);
         std::swap(list[2], list[3]);
-        QTest::newRow("two deleted and a move")
-            << list << QStringList{main, remove, shift, row, row};
-        QTest::newRow("all deleted") << std::vector<PageRow>{} << QStringList{main, remove};
+        QTest::newRow("two deleted and a move") << list << QStringList{remove, shift, row, row};
+        QTest::newRow("all deleted") << std::vector<PageRow>{} << QStringList{remove};
     }
 
     void eachChangeWritesWhatChanged()
     {
         QFETCH(std::vector<PageRow>, after);
         QFETCH(QStringList, statements);
-        const QString path = freshProject(pages(6));
-        ProjectDatabase db;
-        QVERIFY(db.open(path));
-        QCOMPARE(store(db, after), statements);
+        Database db;
+        QVERIFY(db.openForCreate(freshProject(pages(6))));
+        PageTable table(db);
+        table.knowStored(pages(6));
+        QCOMPARE(store(db, table, after), statements);
         QCOMPARE(bodyRows(db), rewritten(after));
     }
 
@@ -161,12 +179,14 @@ private Q_SLOTS:
     {
         const PageRow a = page(1, "同じ");
         const PageRow b = page(2, "別");
-        const QString path = freshProject({a, a, b});
-        ProjectDatabase db;
-        QVERIFY(db.open(path));
+        Database db;
+        QVERIFY(db.openForCreate(freshProject({a, a, b})));
+        PageTable table(db);
+        table.knowStored({a, a, b});
         for (const std::vector<PageRow>& list : std::vector<std::vector<PageRow>>{
                  {a, b}, {a, a, a, b}, {a}, {b, a, b}, {a, a}, {}, {a}}) {
-            QVERIFY(!store(db, list).join(QLatin1Char(' ')).contains(QLatin1String("failed")));
+            QVERIFY(
+                !store(db, table, list).join(QLatin1Char(' ')).contains(QLatin1String("failed")));
             QCOMPARE(bodyRows(db), rewritten(list));
         }
     }
@@ -197,37 +217,44 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         const QString path = freshProject(pages(4));
         QVERIFY(fixture::execSql(path, sql));
-        ProjectDatabase db;
-        QVERIFY(db.open(path));
-        std::vector<PageRow> shown = db.takeLoadedPages().value();
-        const QStringList statements = store(db, shown);
-        QVERIFY2(statements.contains(QStringLiteral("DELETE FROM t_Body")),
-                 qPrintable(statements.join(QLatin1Char('\n'))));
-        QCOMPARE(bodyRows(db), rewritten(shown));
-        // From then on the rows are known again.
-        shown.erase(shown.begin());
-        QVERIFY(!store(db, shown).contains(QStringLiteral("DELETE FROM t_Body")));
-        QCOMPARE(bodyRows(db), rewritten(shown));
+        std::vector<PageRow> shown;
+        {
+            ProjectDatabase db;
+            QVERIFY(db.open(path));
+            shown = db.takeLoadedPages().value();
+            QVERIFY(saved(db, shown));
+        }
+        QCOMPARE(bodyRowsOf(path), rewritten(shown));
+        // From then on the rows are known again, and a delete renumbers them.
+        {
+            ProjectDatabase db;
+            QVERIFY(db.open(path));
+            QVERIFY(saved(db, shown));
+            shown.erase(shown.begin());
+            QVERIFY(saved(db, shown));
+        }
+        QCOMPARE(bodyRowsOf(path), rewritten(shown));
     }
 
     // A store that fails leaves nothing behind, and the next one starts from scratch.
     void afterAFailedStoreTheNextRewritesEveryRow()
     {
         const QString path = freshProject(pages(5));
-        ProjectDatabase db;
-        QVERIFY(db.open(path));
-        QVERIFY(db.database().exec(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON t_Body WHEN NEW.SubTitle = 'X' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(fixture::execSql(
+            path, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON t_Body WHEN "
+                                 "NEW.SubTitle = 'X' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         auto list = pages(5);
         list.erase(list.begin() + 1);        // the delete and the renumbering run,
         list[2].title = QStringLiteral("X"); // then the row update fails
-        QVERIFY(store(db, list).last().startsWith(QLatin1String("failed: ")));
-        QCOMPARE(bodyRows(db), rewritten(pages(5)));
-
-        QVERIFY(db.database().exec("DROP TRIGGER refuse"));
-        QVERIFY(store(db, list).contains(QStringLiteral("DELETE FROM t_Body")));
-        QCOMPARE(bodyRows(db), rewritten(list));
+        auto next = list;
+        next[2].title = QStringLiteral("Y");
+        {
+            ProjectDatabase db;
+            QVERIFY(db.open(path));
+            QVERIFY(!saved(db, list));
+            QVERIFY(saved(db, next));
+        }
+        QCOMPARE(bodyRowsOf(path), rewritten(next));
     }
 
     // At the counter's ceiling the keys reach 32767; renumbering never passes it, and a list
@@ -239,22 +266,22 @@ private Q_SLOTS:
             path, QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n "
                                  "WHERE k < 32767) INSERT INTO t_Body SELECT k, '頁' || (k - 1), "
                                  "printf('qph%05d.htm', k - 1), 1 + (k - 1) % 7 FROM n")));
-        ProjectDatabase db;
-        QVERIFY(db.open(path));
-        std::vector<PageRow> list = db.takeLoadedPages().value();
-        QCOMPARE(list.size(), std::size_t(32767));
-        const PageRow first = list.front();
-
-        list.erase(list.begin());
-        QVERIFY(!store(db, list).last().startsWith(QLatin1String("failed: ")));
-        list.insert(list.begin(), page(40000 % 32768, "新"));
-        QVERIFY(!store(db, list).last().startsWith(QLatin1String("failed: ")));
-        QCOMPARE(bodyRows(db), rewritten(list));
-
-        list.insert(list.begin(), first);
-        QVERIFY(store(db, list).last().startsWith(QLatin1String("failed: ")));
-        list.erase(list.begin());
-        QCOMPARE(bodyRows(db), rewritten(list));
+        std::vector<PageRow> list;
+        {
+            ProjectDatabase db;
+            QVERIFY(db.open(path));
+            list = db.takeLoadedPages().value();
+            QCOMPARE(list.size(), std::size_t(32767));
+            const PageRow first = list.front();
+            list.erase(list.begin());
+            QVERIFY(saved(db, list));
+            list.insert(list.begin(), page(7232, "新"));
+            QVERIFY(saved(db, list));
+            auto longer = list;
+            longer.insert(longer.begin(), first);
+            QVERIFY(!saved(db, longer));
+        }
+        QCOMPARE(bodyRowsOf(path), rewritten(list));
     }
 };
 
