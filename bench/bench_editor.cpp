@@ -70,7 +70,46 @@ void BM_TextBoxKeystroke(benchmark::State& bench)
     typeInto(bench, &box);
 }
 
+// Saving a new page when HtmlCounter lags behind the names listed (an old or edited project):
+// every listed name from the counter on has to be passed over.
+void BM_SaveNewPage(benchmark::State& bench)
+{
+    const int count = int(bench.range(0));
+    bench::ProjectCopy project(count);
+    pkp::ProjectDatabase database;
+    pkp::PageList pages;
+    pkp::PageSession session(pages, database);
+    if (!project.ok() || !database.open(project.file()) || !database.storeHtmlCounter(0)) {
+        bench.SkipWithError("cannot open the project");
+        return;
+    }
+    pages.reset(pkp::pageFileName(0), bench::makePages(count - 1));
+    for (auto _ : bench) {
+        pages.select(0);
+        const auto start = Clock::now();
+        const bool saved =
+            session.save({QStringLiteral("新しい旅"), QStringLiteral("本文"), 1}).ok();
+        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!saved || pages.row(1).fileName != pkp::pageFileName(count - 1)) {
+            bench.SkipWithError("save failed");
+            break;
+        }
+        pages.removeRow(1);
+        pages.setRow(0, {pkp::PageList::newPageTitle(), pkp::pageFileName(0), 1});
+        if (!database.storeHtmlCounter(0)) {
+            bench.SkipWithError("cannot put the counter back");
+            break;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SaveNewPage)
+    ->ArgName("pages")
+    ->Arg(1000)
+    ->Arg(32767)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextBoxKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);

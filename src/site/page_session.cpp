@@ -22,6 +22,24 @@ Failure notWritten(const QString& error)
     return failure(text(msg::kPageNotWritten) + error + QLatin1Char(')'));
 }
 
+// The number whose page file name this is, in any letter case: "qph" + five digits + ".htm",
+// the form pageFileName gives every number below the limit.
+std::optional<int> pageNumberIn(const QString& name)
+{
+    const QStringView view(name);
+    if (view.size() != 12 || view.first(3).compare(u"qph", Qt::CaseInsensitive) != 0 ||
+        view.sliced(8).compare(u".htm", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    int number = 0;
+    for (qsizetype i = 3; i < 8; ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
 } // namespace
 
 PageSession::PageSession(PageList& pages, ProjectDatabase& database)
@@ -57,25 +75,29 @@ Result<void> PageSession::check(const PageDraft& draft) const
     return {};
 }
 
-bool PageSession::nameTakenByPage(const QString& fileName) const
+std::vector<bool> PageSession::numbersTakenFrom(int first) const
 {
+    // One pass over the list, whatever its length: a name is taken when it reads, in any
+    // letter case, as the page file name of a number from `first` on.
+    std::vector<bool> taken(std::size_t(std::max(kMaxHtmlCounter - first, 0)));
     for (int i = 1; i < pages_.count(); ++i) {
-        if (pages_.row(i).fileName.compare(fileName, Qt::CaseInsensitive) == 0)
-            return true;
+        const std::optional<int> number = pageNumberIn(pages_.row(i).fileName);
+        if (number && *number >= first && *number < kMaxHtmlCounter)
+            taken[std::size_t(*number - first)] = true;
     }
-    return false;
+    return taken;
 }
 
 std::optional<int> PageSession::newPageNumber(const MainRecord& record) const
 {
     // Normally the counter itself; a name some page already carries (a counter that could
     // not be stored, a damaged project) is skipped, so no two pages ever share a file.
-    int number = std::max(record.htmlCounter, 0);
-    while (number < kMaxHtmlCounter && nameTakenByPage(pageFileName(number)))
-        ++number;
-    if (number >= kMaxHtmlCounter)
+    const int first = std::max(record.htmlCounter, 0);
+    const std::vector<bool> taken = numbersTakenFrom(first);
+    const auto free = std::find(taken.begin(), taken.end(), false);
+    if (free == taken.end())
         return std::nullopt;
-    return number;
+    return first + int(free - taken.begin());
 }
 
 Result<PageDraft> PageSession::save(const PageDraft& draft)

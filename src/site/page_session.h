@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace pkp {
 
@@ -48,7 +49,7 @@ public:
 private:
     Result<void> check(const PageDraft& draft) const;
     std::optional<int> newPageNumber(const MainRecord& record) const;
-    bool nameTakenByPage(const QString& fileName) const;
+    std::vector<bool> numbersTakenFrom(int first) const;
     void recordSavedPage(const PageRow& row, std::optional<int> newNumber);
 
     PageList& pages_;

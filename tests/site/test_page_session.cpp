@@ -164,6 +164,64 @@ private Q_SLOTS:
         QCOMPARE(refused.error(), u8(msg::kCounterFull));
     }
 
+    // Names of pages taken in any letter case, and nothing else, whatever the list's order.
+    void newNumberSkipsTheNamesOfListedPages_data()
+    {
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("counter free") << 5 << QStringList{"qph00000.htm"} << "qph00005.htm";
+        QTest::newRow("a run taken, out of order")
+            << 0 << QStringList{"qph00002.htm", "qph00000.htm", "qph00001.htm"} << "qph00003.htm";
+        QTest::newRow("a gap") << 0 << QStringList{"qph00000.htm", "qph00001.htm", "qph00003.htm"}
+                               << "qph00002.htm";
+        QTest::newRow("other letter case")
+            << 0 << QStringList{"QPH00000.HTM", "Qph00001.Htm"} << "qph00002.htm";
+        QTest::newRow("names of other shapes")
+            << 0 << QStringList{"qph0000.htm",   "qph000000.htm",         "xph00000.htm",
+                                "qph00000.html", u8("qph０００００.htm"), "qph-0000.htm",
+                                "qph 0000.htm"}
+            << "qph00000.htm";
+        QTest::newRow("below the counter")
+            << 3 << QStringList{"qph00001.htm", "qph00003.htm"} << "qph00004.htm";
+        QTest::newRow("a negative counter") << -5 << QStringList{"qph00000.htm"} << "qph00001.htm";
+    }
+
+    void newNumberSkipsTheNamesOfListedPages()
+    {
+        QFETCH(int, counter);
+        QFETCH(QStringList, names);
+        QFETCH(QString, chosen);
+        fixture::ProjectSpec spec;
+        spec.htmlCounter = counter;
+        for (const QString& name : names)
+            spec.pages.push_back({QStringLiteral("P"), name, 1});
+        Project p;
+        QVERIFY(p.make(spec));
+        p.pages.select(0);
+        QVERIFY(p.session.save({"N", "n", 1}));
+        QCOMPARE(p.pages.row(1).fileName, chosen);
+        QVERIFY(QFile::exists(p.folder + chosen));
+    }
+
+    // Every name from the counter up to the limit taken: no number is left.
+    void lastFreeNumbersAtTheLimit()
+    {
+        fixture::ProjectSpec spec;
+        spec.htmlCounter = kMaxHtmlCounter - 3;
+        for (int n = kMaxHtmlCounter - 3; n < kMaxHtmlCounter - 1; ++n)
+            spec.pages.push_back({QStringLiteral("P"), pageFileName(n), 1});
+        Project p;
+        QVERIFY(p.make(spec));
+        p.pages.select(0);
+        QVERIFY(p.session.save({"N", "n", 1}));
+        QCOMPARE(p.pages.row(1).fileName, pageFileName(kMaxHtmlCounter - 1));
+        p.pages.select(0);
+        const auto refused = p.session.save({"M", "m", 1});
+        QVERIFY(!refused);
+        QCOMPARE(refused.error(), u8(msg::kCounterFull));
+    }
+
     // A project file named like a page is never written over by that page.
     void pageNamedLikeTheProjectFileIsRefused()
     {
