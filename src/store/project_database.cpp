@@ -143,11 +143,12 @@ Result<void> ProjectDatabase::readLoadedPages()
     bool asRewritten = true;
     Statement query(db_, kReadPages);
     while (query.step()) {
-        // Types first: reading a value as text converts it in place.
-        asRewritten = asRewritten && query.holdsInteger(0) &&
-                      query.integer(0, 0) == int(pages.size()) + 1 && query.holdsUtf8Text(1) &&
-                      query.holdsUtf8Text(2) && query.holdsInteger(3);
-        pages.push_back({query.text(1), query.text(2), query.integer(3, 1)});
+        const int key = query.integerAsStored(0, 0, asRewritten);
+        asRewritten = asRewritten && key == int(pages.size()) + 1;
+        QString title = query.textAsStored(1, asRewritten);
+        QString fileName = query.textAsStored(2, asRewritten);
+        pages.push_back({std::move(title), std::move(fileName),
+                         query.integerAsStored(3, 1, asRewritten)});
     }
     if (query.failed())
         return failure(db_.lastError());

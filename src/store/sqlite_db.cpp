@@ -253,17 +253,30 @@ QString Statement::text(int column) const
     return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt_, column));
 }
 
-bool Statement::holdsInteger(int column) const
+QString Statement::textAsStored(int column, bool& sameWhenWritten) const
 {
-    return stmt_ && sqlite3_column_type(stmt_, column) == SQLITE_INTEGER;
+    const int type = stmt_ ? sqlite3_column_type(stmt_, column) : SQLITE_NULL;
+    if (type == SQLITE_NULL) {
+        sameWhenWritten = false;
+        return {};
+    }
+    // Reading converts a number or bytes in place, so the type was taken first.
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    QString text = QString::fromUtf8(bytes, size);
+    // Invalid UTF-8 reads as U+FFFD; only then is the slower check needed.
+    if (type != SQLITE_TEXT ||
+        (text.contains(QChar::ReplacementCharacter) && !QByteArrayView(bytes, size).isValidUtf8()))
+        sameWhenWritten = false;
+    return text;
 }
 
-bool Statement::holdsUtf8Text(int column) const
+int Statement::integerAsStored(int column, int nullValue, bool& sameWhenWritten) const
 {
-    if (!stmt_ || sqlite3_column_type(stmt_, column) != SQLITE_TEXT)
-        return false;
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return QByteArrayView(bytes, sqlite3_column_bytes(stmt_, column)).isValidUtf8();
+    const int type = stmt_ ? sqlite3_column_type(stmt_, column) : SQLITE_NULL;
+    if (type != SQLITE_INTEGER)
+        sameWhenWritten = false;
+    return type == SQLITE_NULL ? nullValue : sqlite3_column_int(stmt_, column);
 }
 
 int Statement::integer(int column, int nullValue) const

@@ -77,10 +77,10 @@ public:
 
     bool isNull(int column) const;
     QString text(int column) const; // a null reads as empty text
-    // Whether a value reads back as what writing it again would store: a whole number, or a
-    // text of valid UTF-8.
-    bool holdsInteger(int column) const;
-    bool holdsUtf8Text(int column) const;
+    // A value as text or number, and whether writing it back stores what is there now: a
+    // text of valid UTF-8, a whole number. Each looks at the column's type once.
+    QString textAsStored(int column, bool& sameWhenWritten) const;
+    int integerAsStored(int column, int nullValue, bool& sameWhenWritten) const;
     int integer(int column, int nullValue) const;
     std::int64_t int64(int column) const; // a null reads as 0
     double real(int column) const;        // a null reads as 0.0
