@@ -125,7 +125,9 @@ Result<void> ProjectDatabase::readsWhole()
     const QString hint = text(msg::kRepairHint);
     if (const auto main = readsEveryRow(db_, "SELECT * FROM t_Main"); !main)
         return failure(main.error() + QLatin1Char('\n') + text(msg::kMainUnreadable) + hint);
-    Result<void> pages = readsEveryRow(db_, "SELECT * FROM t_Body");
+    // In the table's own order, so a record the index does not reach is read too; its last
+    // column is reached only through the whole record.
+    Result<void> pages = readsEveryRow(db_, "SELECT Color FROM t_Body");
     if (pages)
         pages = readLoadedPages();
     if (!pages)
