@@ -59,6 +59,7 @@ Result<void> ProjectDatabase::open(const QString& path, Check check)
     if (!db_.openExclusive(path))
         return failure(db_.lastError());
     auto refuse = [this](const QString& error) {
+        mainUpdate_.reset();
         pageTable_.release();
         loaded_.reset();
         db_.close();
@@ -83,6 +84,7 @@ Result<void> ProjectDatabase::open(const QString& path, Check check)
 
 void ProjectDatabase::close()
 {
+    mainUpdate_.reset();
     pageTable_.release();
     loaded_.reset();
     db_.close();
@@ -149,8 +151,8 @@ Result<void> ProjectDatabase::readLoadedPages()
         asRewritten = asRewritten && key == int(pages.size()) + 1;
         QString title = query.textAsStored(1, asRewritten);
         QString fileName = query.textAsStored(2, asRewritten);
-        pages.push_back({std::move(title), std::move(fileName),
-                         query.integerAsStored(3, 1, asRewritten)});
+        pages.push_back(
+            {std::move(title), std::move(fileName), query.integerAsStored(3, 1, asRewritten)});
     }
     if (query.failed())
         return failure(db_.lastError());
@@ -243,11 +245,15 @@ Result<void> ProjectDatabase::storeHtmlCounter(int htmlCounter)
 
 Result<void> ProjectDatabase::storeMainFields(const MainPageState& fields)
 {
-    // With no alignment marked the stored value stays as it was.
-    Statement update(db_, "UPDATE t_Main SET AplVersion = ?1, UpdateDate = ?2, MainTitle = ?3, "
-                          "BackName = ?4, BackURL = ?5, Color = ?6, "
-                          "EditLinkPosition = coalesce(?7, EditLinkPosition) "
-                          "WHERE rowid = (SELECT min(rowid) FROM t_Main)");
+    // Prepared once per open file: every commit runs it. With no alignment marked (?7 left
+    // unbound) the stored value stays as it was.
+    if (!mainUpdate_)
+        mainUpdate_.emplace(db_, "UPDATE t_Main SET AplVersion = ?1, UpdateDate = ?2, "
+                                 "MainTitle = ?3, BackName = ?4, BackURL = ?5, Color = ?6, "
+                                 "EditLinkPosition = coalesce(?7, EditLinkPosition) "
+                                 "WHERE rowid = (SELECT min(rowid) FROM t_Main)");
+    Statement& update = *mainUpdate_;
+    update.reset();
     update.bind(1, double(kAppVersion));
     update.bind(2, currentUpdateDate());
     update.bind(3, fields.mainTitle);

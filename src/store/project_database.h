@@ -61,6 +61,7 @@ private:
     Database db_;
     QString path_;
     PageTable pageTable_{db_};
+    std::optional<Statement> mainUpdate_;
     std::optional<std::vector<PageRow>> loaded_;
 };
 
