@@ -127,13 +127,23 @@ Result<void> ProjectDatabase::readsWhole()
     const QString hint = text(msg::kRepairHint);
     if (const auto main = readsEveryRow(db_, "SELECT * FROM t_Main"); !main)
         return failure(main.error() + QLatin1Char('\n') + text(msg::kMainUnreadable) + hint);
-    // In the table's own order, so a record the index does not reach is read too; its last
-    // column is reached only through the whole record.
-    Result<void> pages = readsEveryRow(db_, "SELECT Color FROM t_Body");
+    Result<void> pages = readLoadedPages();
     if (pages)
-        pages = readLoadedPages();
+        pages = reachesEveryRow(loaded_->size());
     if (!pages)
         return failure(pages.error() + QLatin1Char('\n') + text(msg::kPagesUnreadable) + hint);
+    return {};
+}
+
+// The rows were read through the index on SortingKey; counting the table's own pages proves
+// them readable too and shows a row the index has lost, which would silently drop a page.
+Result<void> ProjectDatabase::reachesEveryRow(std::size_t rowsRead)
+{
+    Statement count(db_, "SELECT count(*) FROM t_Body NOT INDEXED");
+    if (!count.step())
+        return failure(count.failed() ? db_.lastError() : text(msg::kDamaged));
+    if (count.int64(0) != std::int64_t(rowsRead))
+        return failure(text(msg::kDamaged));
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "project_database.h"
 
 #include "project_fixture.h"
+#include "store_messages.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -234,6 +235,33 @@ private Q_SLOTS:
             QVERIFY(saved(db, shown));
         }
         QCOMPARE(bodyRowsOf(path), rewritten(shown));
+    }
+
+    // An index on SortingKey that lost a row would show a list a page short, and the next
+    // commit would store it so: the file is refused as damaged instead.
+    void indexThatLostARowRefusesTheOpen()
+    {
+        const QString path = freshProject(pages(3));
+        const QString full =
+            QStringLiteral("CREATE INDEX t_Body_SortingKey ON t_Body (SortingKey)");
+        QVERIFY(fixture::execSql(path, QStringLiteral("PRAGMA writable_schema = ON; UPDATE "
+                                                      "sqlite_master SET sql = '%1 WHERE "
+                                                      "SortingKey > 1' WHERE name = "
+                                                      "'t_Body_SortingKey'")
+                                           .arg(full)));
+        QVERIFY(fixture::execSql(path, QStringLiteral("REINDEX t_Body_SortingKey")));
+        QVERIFY(fixture::execSql(path, QStringLiteral("PRAGMA writable_schema = ON; UPDATE "
+                                                      "sqlite_master SET sql = '%1' WHERE name = "
+                                                      "'t_Body_SortingKey'")
+                                           .arg(full)));
+        const QByteArray before = fixture::readBytes(path);
+        ProjectDatabase db;
+        const Result<void> opened = db.open(path);
+        QVERIFY(!opened);
+        QVERIFY2(opened.error().contains(QString::fromUtf8(msg::kRepairHint)),
+                 qPrintable(opened.error()));
+        QVERIFY(!db.isOpen());
+        QCOMPARE(fixture::readBytes(path), before);
     }
 
     // A store that fails leaves nothing behind, and the next one starts from scratch.
