@@ -279,7 +279,8 @@ void BM_FloorOneRow(benchmark::State& bench)
     runFloor(bench, false);
 }
 
-// One piece of every commit: index.htm put together and encoded, not written.
+// index.htm put together and encoded from nothing, as the first commit after a start does;
+// later commits copy the link lines of unchanged pages instead.
 void BM_IndexBytes(benchmark::State& bench)
 {
     const pkp::MainPageState state = bench::makeState(int(bench.range(0)));
