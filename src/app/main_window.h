@@ -25,6 +25,7 @@ class PageListView;
 class Prompter;
 class SessionEnd;
 class SettingsStore;
+struct KeptFields;
 struct MainPageState;
 struct PageDraft;
 
@@ -121,6 +122,10 @@ private:
     void keepEditorDraft();
     void dropKeptDraft();
     void offerDraft();
+    KeptFields typedFields() const;
+    void keepUnstoredFields();
+    void dropKeptFields();
+    void offerFields();
 
     AppServices services_;
     ProjectDatabase database_;
@@ -131,6 +136,7 @@ private:
     bool committing_ = false;
     PageEditor* editor_ = nullptr; // while the page editor runs
     bool draftKept_ = false;       // this run kept the editor's page for the next start
+    QString fieldsKeptAt_;         // where this run kept the three fields the project refused
 
     QLineEdit* txtMainTitle_ = nullptr;
     QLineEdit* txtBackName_ = nullptr;
