@@ -1,5 +1,6 @@
 // The end of the desktop session through the real windows, and the page it kept for the next start.
 #include "main_window_harness.h"
+#include "scratch_folders.h"
 
 #include "app_messages.h"
 #include "editor_messages.h"
@@ -69,19 +70,15 @@ void closeEditor(MainWindowHarness& h, QWidget* editor)
 class SessionEndTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int projects_ = 0;
+    fixture::ScratchFolders dir_;
 
     QString project(const QString& mainTitle = {})
     {
-        const QString folder = dir_.filePath(QStringLiteral("p%1").arg(++projects_));
-        QDir().mkpath(folder);
         fixture::ProjectSpec spec;
         spec.htmlCounter = 1;
         spec.mainTitle = mainTitle;
         spec.pages = {{QStringLiteral("P"), QStringLiteral("qph00000.htm"), 2}};
-        const QString path = folder + QStringLiteral("/site.qph");
-        return fixture::makeProject(path, spec) ? path : QString();
+        return dir_.project(spec);
     }
 
     static QString inFolder(const QString& path, const char* name)
