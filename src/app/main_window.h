@@ -60,7 +60,8 @@ public:
     bool projectOpen() const { return database_.isOpen(); }
 
     // Logout or shutdown: asks as closing would when the session allows it, and otherwise
-    // commits without asking and keeps the editor's unsaved page for the next start.
+    // commits without asking and keeps the editor's unsaved page, and the fields the project
+    // did not take, for the next start.
     void endSession(SessionEnd& session);
 
     // Menu handlers, public so that tests and automation reach them as the user does.

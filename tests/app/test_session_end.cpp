@@ -1,4 +1,4 @@
-// The end of the desktop session through the real windows, and the page it kept for the next start.
+// The end of the desktop session through the real windows, and what it kept for the next start.
 #include "main_window_harness.h"
 #include "scratch_folders.h"
 
