@@ -15,6 +15,8 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libsqlite3-dev libicu-dev libbenchmark-dev
     fonts-ipafont xvfb xauth xdg-utils
+    libcurl4-openssl-dev qtkeychain-qt6-dev
+    openssh-server openssh-client python3-pyftpdlib openssl gnome-keyring dbus-x11
 )
 
 as_root() {

@@ -30,7 +30,6 @@ const char* connectionMessage(const CurlFailure& f)
     switch (f.code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
-        return msg::kCannotReachHost;
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
