@@ -236,13 +236,14 @@ bool FtpServer::makeCertificate()
                     ext});
 }
 
-bool FtpServer::start()
+bool FtpServer::start(int port)
 {
     if (!dir_.isValid() || (options_.tls && !QFile::exists(caFile()) && !makeCertificate()))
         return false;
     QStringList arguments = {QStringLiteral(POKOPE_FTP_SERVER_SCRIPT),
                              QStringLiteral("--root"), root_, QStringLiteral("--user"), user(),
-                             QStringLiteral("--password"), password()};
+                             QStringLiteral("--password"), password(),
+                             QStringLiteral("--port"), QString::number(port)};
     if (options_.tls)
         arguments << QStringLiteral("--cert") << dir_.filePath(QStringLiteral("server.pem"))
                   << QStringLiteral("--key") << dir_.filePath(QStringLiteral("server.key"));

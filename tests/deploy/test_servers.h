@@ -56,7 +56,7 @@ public:
     FtpServer(QString root, Options options);
     ~FtpServer();
 
-    bool start();
+    bool start(int port = 0); // 0: any free port
     void stop();
     int port() const { return port_; }
     QString caFile() const { return dir_.filePath(QStringLiteral("ca.pem")); }
