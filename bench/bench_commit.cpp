@@ -75,7 +75,7 @@ void BM_Commit(benchmark::State& bench)
     }
     for (auto _ : bench) {
         const bool stored = part == kIndexOnly || db.saveProjectRecords(state);
-        const bool written = part == kStoreOnly || pkp::writeIndexPage(project.folder, state).ok;
+        const bool written = part == kStoreOnly || pkp::writeIndexPage(project.folder, state).ok();
         if (!stored || !written) {
             bench.SkipWithError("commit failed");
             break;
@@ -179,7 +179,7 @@ void BM_WriteIndex(benchmark::State& bench)
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     for (auto _ : bench) {
-        if (!pkp::writeIndexPage(folder, state).ok) {
+        if (!pkp::writeIndexPage(folder, state).ok()) {
             bench.SkipWithError("write failed");
             break;
         }

@@ -91,7 +91,8 @@ private:
     bool openProjectTables(const QString& path, ProjectDatabase::Check check);
     void closeProjectTables();
     bool passesVersionCheck(const QString& folder, const QString& path);
-    void loadProjectRecords();
+    bool loadProjectRecords();
+    void refuseOpenProject(const QString& error);
     void markLinkPosition(int entry);
     void resetToEmptyProject();
     bool copyTemplateTo(const QString& path);

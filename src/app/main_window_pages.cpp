@@ -87,8 +87,10 @@ void MainWindow::deleteCommand()
     }
     if (services_.prompter.askYesNo(text(msg::kAskDelete)) != AnswerYes)
         return;
-    if (const auto record = database_.readMainRecord())
-        deletePageFile(record->filePath, pages_.row(row).fileName);
+    // A file already gone is no reason to keep the row; the project file itself is never one.
+    const QString& fileName = pages_.row(row).fileName;
+    if (!database_.isProjectFile(database_.folder() + fileName))
+        (void)deletePageFile(database_.folder(), fileName);
     pages_.removeRow(row);
     commitMainPage();
 }

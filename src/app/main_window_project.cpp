@@ -104,16 +104,16 @@ bool MainWindow::commitMainPage()
                                      !pages_.isEmpty());
     }
     committing_ = false;
-    if (!result.accepted) {
+    if (!result.accepted()) {
         services_.prompter.showWarning(result.refusal);
         return false;
     }
     applyTrimmedTexts(result.trimmed);
-    if (!result.storeError.isEmpty())
-        services_.prompter.showWarning(text(msg::kStoreFailedLead) + result.storeError +
+    if (!result.stored)
+        services_.prompter.showWarning(text(msg::kStoreFailedLead) + result.stored.error() +
                                        text(msg::kErrorTail));
-    if (!result.indexError.isEmpty())
-        services_.prompter.showWarning(text(msg::kIndexFailedLead) + result.indexError +
+    if (!result.indexed)
+        services_.prompter.showWarning(text(msg::kIndexFailedLead) + result.indexed.error() +
                                        text(msg::kErrorTail));
     return true;
 }
@@ -121,13 +121,13 @@ bool MainWindow::commitMainPage()
 bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check check)
 {
     closeProjectTables();
-    bool opened = false;
+    Result<void> opened;
     {
         BusyCursor busy;
         opened = database_.open(path, check);
     }
     if (!opened) {
-        services_.prompter.showWarning(database_.lastError());
+        services_.prompter.showWarning(opened.error());
         return false;
     }
     if (recent_.add(path))
@@ -168,9 +168,21 @@ void MainWindow::openProject()
     }
     if (!passesVersionCheck(folder, path))
         return;
-    database_.stampLocation(path, folder);
-    loadProjectRecords();
+    // A file that cannot take its own location cannot take a commit either.
+    if (const Result<void> stamped = database_.stampLocation(path, folder); !stamped) {
+        refuseOpenProject(stamped.error());
+        return;
+    }
+    if (!loadProjectRecords())
+        return;
     showProjectCaption();
+}
+
+void MainWindow::refuseOpenProject(const QString& error)
+{
+    services_.prompter.showWarning(error);
+    closeProjectTables();
+    showNoProjectState();
 }
 
 bool MainWindow::passesVersionCheck(const QString& folder, const QString& path)
@@ -200,24 +212,36 @@ bool MainWindow::passesVersionCheck(const QString& folder, const QString& path)
         return false;
     {
         BusyCursor busy;
-        if (const auto error = convertOldProject(folder, path, templatePath()))
-            prompter.showWarning(*error);
+        if (const Result<void> converted = convertOldProject(folder, path, templatePath());
+            !converted)
+            prompter.showWarning(converted.error());
     }
     prompter.showWarning(text(msg::kConvertDone));
     return false;
 }
 
-void MainWindow::loadProjectRecords()
+bool MainWindow::loadProjectRecords()
 {
+    Result<MainRecord> record = failure(QString());
+    Result<std::vector<PageRow>> pages = failure(QString());
+    {
+        BusyCursor busy;
+        record = database_.readMainRecord();
+        pages = database_.readPages();
+    }
+    // Never a shortened list: the next commit would store it over the pages left unread.
+    if (!record || !pages) {
+        refuseOpenProject(!record ? record.error() : pages.error());
+        return false;
+    }
     BusyCursor busy;
-    const auto record = database_.readMainRecord();
-    const MainRecord main = record.value_or(MainRecord{});
-    txtMainTitle_->setText(main.mainTitle);
-    txtBackName_->setText(main.backName);
-    txtBackUrl_->setText(main.backUrl);
-    colorMenu_.setColorChoice(main.color);
-    markLinkPosition(main.editLinkPosition);
-    pages_.reset(pageFileName(main.htmlCounter), database_.readPages());
+    txtMainTitle_->setText(record->mainTitle);
+    txtBackName_->setText(record->backName);
+    txtBackUrl_->setText(record->backUrl);
+    colorMenu_.setColorChoice(record->color);
+    markLinkPosition(record->editLinkPosition);
+    pages_.reset(pageFileName(record->htmlCounter), *pages);
+    return true;
 }
 
 void MainWindow::colorClicked(int number)
@@ -258,7 +282,7 @@ bool MainWindow::copyTemplateTo(const QString& path)
     // Staged beside the target, so a confirmed overwrite is replaced in one step.
     const QString staged = path + QStringLiteral("#newqphfiletemp#");
     QFile::remove(staged);
-    if (copyTemplate(templatePath(), staged) || replaceFile(staged, path)) {
+    if (!copyTemplate(templatePath(), staged) || !replaceFile(staged, path)) {
         QFile::remove(staged);
         return false;
     }
@@ -300,7 +324,7 @@ void MainWindow::newProjectCommand()
         showNoProjectState();
         return;
     }
-    database_.addMainRecord(path, folder, 0);
+    (void)database_.addMainRecord(path, folder, 0);
     commitMainPage();
     showProjectCaption();
 }
@@ -327,8 +351,7 @@ void MainWindow::clearRecentFilesCommand()
 void MainWindow::previewCommand()
 {
     commitMainPage();
-    const auto record = database_.readMainRecord();
-    openWithBrowser(services_.prompter, services_.launcher, record ? record->filePath : QString(),
+    openWithBrowser(services_.prompter, services_.launcher, database_.folder(),
                     QStringLiteral("index.htm"));
 }
 

@@ -27,7 +27,7 @@ void prepare(CommonDialog& dialog, const char* title, int flags)
     dialog.cancelError = true;
 }
 
-QString failure(const char* lead, const QString& error)
+QString failedWith(const char* lead, const QString& error)
 {
     return text(lead) + error + text(msg::kErrorTail);
 }
@@ -49,10 +49,10 @@ void runCompactCommand(Prompter& prompter, CommonDialog& dialog, QWidget* /*wind
     const QString destination = dialog.fileName;
 
     BusyCursor busy;
-    const auto error =
+    const Result<void> compacted =
         destination == source ? compactInPlace(source) : compactDatabase(source, destination);
-    if (error)
-        prompter.showWarning(failure(msg::kCompactFailedLead, *error));
+    if (!compacted)
+        prompter.showWarning(failedWith(msg::kCompactFailedLead, compacted.error()));
     else
         prompter.showWarning(text(msg::kCompactDone));
 }
@@ -68,8 +68,8 @@ void runRepairCommand(Prompter& prompter, CommonDialog& dialog, const QString& t
     const QString path = dialog.fileName;
 
     BusyCursor busy;
-    if (const auto error = repairDatabase(path, templatePath))
-        prompter.showWarning(failure(msg::kRepairFailedLead, *error));
+    if (const Result<void> repaired = repairDatabase(path, templatePath); !repaired)
+        prompter.showWarning(failedWith(msg::kRepairFailedLead, repaired.error()));
     else
         prompter.showWarning(text(msg::kRepairDone));
 }

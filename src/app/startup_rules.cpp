@@ -40,14 +40,6 @@ StampAge compareStamp(bool hasStamp, double storedStamp)
     return StampAge::Current;
 }
 
-QString projectFolderOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0)
-        return path.left(slash + 1);
-    return QDir::currentPath() + QLatin1Char('/');
-}
-
 QString aboutTitle()
 {
     return QString::fromUtf8(msg::kAboutLead) + QString::number(double(kAppVersion), 'f', 2);

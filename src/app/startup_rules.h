@@ -21,9 +21,6 @@ enum class StampAge { Current, Newer, Older };
 // Compared as single-precision numbers; a missing stamp counts as current.
 StampAge compareStamp(bool hasStamp, double storedStamp);
 
-// The folder of a project file, ending with the separator.
-QString projectFolderOf(const QString& path);
-
 // "ぽこぺHTML v" + the version formatted "#0.00".
 QString aboutTitle();
 

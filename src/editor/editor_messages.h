@@ -12,6 +12,7 @@ inline constexpr const char* kCounterFull =
     "これ以上ページを追加できません（ページ番号が上限に達しました）";
 // Followed by the system's error text and ")".
 inline constexpr const char* kPageNotWritten = "ページファイルの保存に失敗しました(";
+inline constexpr const char* kPageIsProject = "ページファイル名がプロジェクトファイルと同じです";
 
 // Questions and notices of the editor.
 inline constexpr const char* kSaveAsNew = "新規として保存します";

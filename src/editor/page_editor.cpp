@@ -200,11 +200,10 @@ void PageEditor::preview()
     }
     if (!savePage())
         return;
-    const auto record = context_.database.readMainRecord();
     const int row = context_.pages.selectedRow();
-    if (!record || row < 0)
+    if (!context_.database.isOpen() || row < 0)
         return;
-    openWithBrowser(context_.prompter, context_.launcher, record->filePath,
+    openWithBrowser(context_.prompter, context_.launcher, context_.database.folder(),
                     context_.pages.row(row).fileName);
 }
 
@@ -223,7 +222,7 @@ void PageEditor::readFile()
     if (!commonDialog_.showOpen())
         return;
     BusyCursor busy;
-    const std::optional<QString> content = readCp932File(commonDialog_.fileName);
+    const Result<QString> content = readCp932File(commonDialog_.fileName);
     if (!content || content->isEmpty())
         return;
     // Always at the very end, wherever the caret stands.

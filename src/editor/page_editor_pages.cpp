@@ -83,9 +83,9 @@ bool PageEditor::savePage()
     if (row < 0)
         return false;
 
-    const std::optional<MainRecord> record = context_.database.readMainRecord();
-    if (!record || record->filePath.isEmpty()) {
-        warn(notWritten(context_.database.lastError()));
+    const Result<MainRecord> record = context_.database.readMainRecord();
+    if (!record) {
+        warn(notWritten(record.error()));
         return false;
     }
     QString fileName = context_.pages.row(row).fileName;
@@ -99,16 +99,22 @@ bool PageEditor::savePage()
         fileName = pageFileName(*number);
     }
 
+    // Only into the folder of the file actually open; never over the project file itself.
+    const QString folder = context_.database.folder();
+    if (isPageFileName(fileName) && context_.database.isProjectFile(folder + fileName)) {
+        warn(notWritten(text(msg::kPageIsProject)));
+        return false;
+    }
     const QString trimmedTitle = trimSpaces(title);
     const int color = colorMenu_.colorChoice();
-    WriteResult written;
+    Result<void> written;
     {
         BusyCursor busy;
-        written = writePageFile(record->filePath, fileName, trimmedTitle, color, body);
+        written = writePageFile(folder, fileName, trimmedTitle, color, body);
     }
-    if (!written.ok) {
+    if (!written) {
         // Nothing is recorded: the list, the counter and the old file stay as they were.
-        warn(notWritten(written.error));
+        warn(notWritten(written.error()));
         return false;
     }
 
@@ -139,7 +145,7 @@ QString PageEditor::allocatePageFile(int writtenNumber)
 {
     const int counter = writtenNumber + 1;
     // Not reported when it fails: the next new page skips names the list already holds.
-    context_.database.storeHtmlCounter(counter);
+    (void)context_.database.storeHtmlCounter(counter);
     return pageFileName(counter);
 }
 
@@ -154,11 +160,10 @@ void PageEditor::loadPageContent()
     savedTitle_ = title_->text();
 
     QString body;
-    const std::optional<MainRecord> record = context_.database.readMainRecord();
     const QString& fileName = pages.row(row).fileName;
-    // Only a bare name in the project folder is read; anything else reads as missing.
-    if (record && !record->filePath.isEmpty() && isPageFileName(fileName))
-        body = readPageText(record->filePath, fileName);
+    // Only a bare name in the folder of the open file is read; anything else reads as missing.
+    if (context_.database.isOpen() && isPageFileName(fileName))
+        body = readPageText(context_.database.folder(), fileName);
     text_->setPlainText(body);
     savedText_ = text_->toPlainText();
 }

@@ -109,7 +109,7 @@ QString indexPageText(const MainPageState& state)
     return out;
 }
 
-WriteResult writeIndexPage(const QString& folder, const MainPageState& state)
+Result<void> writeIndexPage(const QString& folder, const MainPageState& state)
 {
     return writeCp932File(folder + QStringLiteral("index.htm"), indexPageText(state));
 }

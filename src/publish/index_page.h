@@ -10,6 +10,6 @@ namespace pkp {
 QString indexPageText(const MainPageState& state);
 
 // Writes folder + "index.htm"; folder ends with the separator.
-WriteResult writeIndexPage(const QString& folder, const MainPageState& state);
+Result<void> writeIndexPage(const QString& folder, const MainPageState& state);
 
 } // namespace pkp

@@ -104,11 +104,11 @@ QString pageFileText(const QString& title, int color, const QString& text)
     return out;
 }
 
-WriteResult writePageFile(const QString& folder, const QString& fileName, const QString& title,
-                          int color, const QString& text)
+Result<void> writePageFile(const QString& folder, const QString& fileName, const QString& title,
+                           int color, const QString& text)
 {
     if (!isPageFileName(fileName))
-        return {false, QString::fromUtf8(msg::kNotBareFileName)};
+        return failure(QString::fromUtf8(msg::kNotBareFileName));
     return writeCp932File(folder + fileName, pageFileText(title, color, text));
 }
 
@@ -127,13 +127,18 @@ QString readPageText(const QString& folder, const QString& fileName)
 {
     if (!isPageFileName(fileName))
         return {};
-    const std::optional<QString> fileText = readCp932File(folder + fileName);
+    const Result<QString> fileText = readCp932File(folder + fileName);
     return fileText ? pageTextFromFile(*fileText) : QString();
 }
 
-bool deletePageFile(const QString& folder, const QString& fileName)
+Result<void> deletePageFile(const QString& folder, const QString& fileName)
 {
-    return isPageFileName(fileName) && QFile::remove(folder + fileName);
+    if (!isPageFileName(fileName))
+        return failure(QString::fromUtf8(msg::kNotBareFileName));
+    QFile file(folder + fileName);
+    if (!file.remove())
+        return failure(file.errorString());
+    return {};
 }
 
 } // namespace pkp

@@ -25,8 +25,8 @@ bool containsEndMarker(const QString& text);
 QString pageFileText(const QString& title, int color, const QString& text);
 
 // Writes folder + fileName; a name that is not bare fails without touching anything.
-WriteResult writePageFile(const QString& folder, const QString& fileName, const QString& title,
-                          int color, const QString& text);
+Result<void> writePageFile(const QString& folder, const QString& fileName, const QString& title,
+                           int color, const QString& text);
 
 // The text between the markers with "\n" line breaks; empty when the file is missing,
 // unreadable, not bare or has no start marker; up to the end when no end marker follows.
@@ -34,6 +34,6 @@ QString readPageText(const QString& folder, const QString& fileName);
 QString pageTextFromFile(const QString& fileText);
 
 // Removes a page's file; a name that is not bare is left alone.
-bool deletePageFile(const QString& folder, const QString& fileName);
+Result<void> deletePageFile(const QString& folder, const QString& fileName);
 
 } // namespace pkp

@@ -260,17 +260,17 @@ QString decodeCp932(const QByteArray& bytes)
     return out;
 }
 
-WriteResult writeCp932File(const QString& path, const QString& text)
+Result<void> writeCp932File(const QString& path, const QString& text)
 {
     UErrorCode error = U_ZERO_ERROR;
     const std::optional<QByteArray> bytes = tryEncode(text, error);
     if (!bytes)
-        return {false, QString::fromLatin1(u_errorName(error))};
+        return failure(QString::fromLatin1(u_errorName(error)));
     QSaveFile file(path);
     // Unbuffered, and written until every byte is in: a buffered QFileDevice takes a short
     // write (a full disk) for success, and commit() would then put a cut file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, file.errorString()};
+        return failure(file.errorString());
     const char* data = bytes->constData();
     qint64 left = bytes->size();
     while (left > 0) {
@@ -278,24 +278,24 @@ WriteResult writeCp932File(const QString& path, const QString& text)
         if (written <= 0) {
             const QString error = file.errorString();
             file.cancelWriting();
-            return {false, error};
+            return failure(error);
         }
         data += written;
         left -= written;
     }
     if (!file.commit())
-        return {false, file.errorString()};
+        return failure(file.errorString());
     return {};
 }
 
-std::optional<QString> readCp932File(const QString& path)
+Result<QString> readCp932File(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return failure(file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return failure(file.errorString());
     return decodeCp932(bytes);
 }
 

@@ -37,10 +37,8 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& stat
     CommitResult result;
     result.trimmed = state;
     result.refusal = firstRefusal(state);
-    if (!result.refusal.isEmpty()) {
-        result.accepted = false;
+    if (!result.accepted())
         return result;
-    }
     if (!hasPageRows)
         return result;
     result.trimmed = trimmedState(state);
@@ -48,17 +46,13 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& stat
         return result;
 
     // The texts are stored as typed; the trimmed ones reach the file at the next commit.
-    if (!database->saveProjectRecords(state))
-        result.storeError = database->lastError();
-    const auto record = database->readMainRecord();
-    if (!record) {
-        if (result.storeError.isEmpty())
-            result.storeError = database->lastError();
-        return result;
-    }
-    const WriteResult written = writeIndexPage(record->filePath, result.trimmed);
-    if (!written.ok)
-        result.indexError = written.error;
+    result.stored = database->saveProjectRecords(state);
+    // Into the folder of the file actually open, never the folder the file records.
+    const QString index = database->folder() + QStringLiteral("index.htm");
+    if (database->isProjectFile(index))
+        result.indexed = failure(QString::fromUtf8(msg::kIndexIsProject));
+    else
+        result.indexed = writeIndexPage(database->folder(), result.trimmed);
     return result;
 }
 

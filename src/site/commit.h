@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project_types.h"
+#include "result.h"
 
 #include <QString>
 
@@ -9,13 +10,15 @@ namespace pkp {
 class ProjectDatabase;
 
 // What a commit of the main window came to. A refusal stores and writes nothing;
-// otherwise the window takes `trimmed` back into its three boxes.
+// otherwise the window takes `trimmed` back into its three boxes. Storing and publishing
+// are separate steps that each run and fail on their own, so each has its own result.
 struct CommitResult {
-    bool accepted = true;
-    QString refusal;    // the warning for the first field that failed
-    QString storeError; // the project file could not be written
-    QString indexError; // index.htm could not be written
+    QString refusal; // the warning for the first field that failed
     MainPageState trimmed;
+    Result<void> stored;  // the project file
+    Result<void> indexed; // index.htm
+
+    bool accepted() const { return refusal.isEmpty(); }
 };
 
 // Validates the three fields, stores the state into the open project and rewrites

@@ -40,11 +40,11 @@ bool samePath(const QString& a, const QString& b)
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-std::optional<std::int64_t> countRows(Database& db, const char* sql)
+Result<std::int64_t> countRows(Database& db, const char* sql)
 {
     RawStatement count(db, sql);
     if (count.step() != SQLITE_ROW)
-        return std::nullopt;
+        return failure(db.lastError());
     return count.int64(0);
 }
 
@@ -143,20 +143,20 @@ QString conversionCopyPath(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-std::optional<QString> convertOldProject(const QString& folder, const QString& path,
-                                         const QString& templatePath)
+Result<void> convertOldProject(const QString& folder, const QString& path,
+                               const QString& templatePath)
 {
     // There the copy would land on the template itself.
     if (isApplicationFolder(folder, templatePath))
-        return text(msg::kConvertInAppFolder);
+        return failure(text(msg::kConvertInAppFolder));
     const QString copyPath = conversionCopyPath(folder);
     if (samePath(copyPath, path))
-        return text(msg::kConvertNameClash);
+        return failure(text(msg::kConvertNameClash));
 
     // A copy left by an earlier failed conversion is ours to replace.
     removeDatabaseFile(copyPath);
-    if (auto error = copyTemplate(templatePath, copyPath))
-        return error;
+    if (auto copied = copyTemplate(templatePath, copyPath); !copied)
+        return copied;
 
     QString error;
     bool converted = false;
@@ -172,16 +172,16 @@ std::optional<QString> convertOldProject(const QString& folder, const QString& p
         // Both close here, before the files are renamed or removed.
     }
     if (converted) {
-        if (auto renameError = replaceFile(copyPath, path)) {
-            error = *renameError;
+        if (auto renamed = replaceFile(copyPath, path); !renamed) {
+            error = renamed.error();
             converted = false;
         }
     }
     if (!converted) {
         removeDatabaseFile(copyPath);
-        return error.isEmpty() ? text(msg::kRecordsMissing) : error;
+        return failure(error.isEmpty() ? text(msg::kRecordsMissing) : error);
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace pkp

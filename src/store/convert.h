@@ -1,21 +1,21 @@
 #pragma once
 
-#include <QString>
+#include "result.h"
 
-#include <optional>
+#include <QString>
 
 namespace pkp {
 
 // Rewrites the project at `path` (written by an older version) into a fresh copy of the
 // template and puts the copy in its place. `folder` is the project folder ending with "/";
 // the copy is built there as folder + "q_pkphtm.qpa".
-// Returns nullopt on success, otherwise the error text; on failure the old file is left
+// On failure, with the error text, the old file is left
 // byte for byte as it was, the copy is removed and neither file stays open.
 // Values are carried over as stored: a null stays null (every reader takes it as empty
 // text or the field's default), except that a stamp below 1.21 (a null stamp counting
 // as 0) resets EditLinkPosition to 1.
-std::optional<QString> convertOldProject(const QString& folder, const QString& path,
-                                         const QString& templatePath);
+Result<void> convertOldProject(const QString& folder, const QString& path,
+                               const QString& templatePath);
 
 // The name of the template copy that a conversion builds in `folder`.
 QString conversionCopyPath(const QString& folder);

@@ -44,30 +44,26 @@ QString existsError(const QString& path)
 }
 
 // SQLite takes an empty file for an empty database; for a project file it is none.
-bool openExisting(Database& db, const QString& path, QString& error)
+Result<void> openExisting(Database& db, const QString& path)
 {
     const QFileInfo info(path);
-    if (info.isFile() && info.size() == 0) {
-        error = text(msg::kNotADatabase);
-        return false;
-    }
-    if (!db.openExclusive(path)) {
-        error = db.lastError();
-        return false;
-    }
-    return true;
+    if (info.isFile() && info.size() == 0)
+        return failure(text(msg::kNotADatabase));
+    if (!db.openExclusive(path))
+        return failure(db.lastError());
+    return {};
 }
 
-std::optional<QString> vacuumInto(Database& db, const QString& destination)
+Result<void> vacuumInto(Database& db, const QString& destination)
 {
     Statement vacuum(db, "VACUUM INTO ?1");
     vacuum.bind(1, destination);
     if (vacuum.run())
-        return std::nullopt;
+        return {};
     const QString error = db.lastError();
     // The destination did not exist before, so whatever is there now is a partial copy.
     removeDatabaseFile(destination);
-    return error;
+    return failure(error);
 }
 
 bool isIntact(Database& db)
@@ -190,24 +186,24 @@ QString repairTempPath(const QString& path)
     return path + QStringLiteral("#repqphfiletemp#");
 }
 
-std::optional<QString> replaceFile(const QString& from, const QString& to)
+Result<void> replaceFile(const QString& from, const QString& to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return std::nullopt;
-    return withReason(msg::kRenameFailed, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    return failure(withReason(msg::kRenameFailed, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-std::optional<QString> copyTemplate(const QString& templatePath, const QString& destination)
+Result<void> copyTemplate(const QString& templatePath, const QString& destination)
 {
     if (!QFileInfo(templatePath).isFile())
-        return withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath));
+        return failure(withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath)));
     QFile source(templatePath);
     if (!source.copy(destination))
-        return withReason(msg::kTemplateCopyFailed, source.errorString());
+        return failure(withReason(msg::kTemplateCopyFailed, source.errorString()));
     // An installed template may be read-only; its copy is a project to be written.
     QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                            QFile::ReadOther);
-    return std::nullopt;
+    return {};
 }
 
 void removeDatabaseFile(const QString& path)
@@ -216,54 +212,52 @@ void removeDatabaseFile(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-std::optional<QString> compactDatabase(const QString& source, const QString& destination)
+Result<void> compactDatabase(const QString& source, const QString& destination)
 {
     if (pathTaken(destination))
-        return existsError(destination);
+        return failure(existsError(destination));
     Database db;
-    QString error;
-    if (!openExisting(db, source, error))
-        return error;
+    if (auto opened = openExisting(db, source); !opened)
+        return opened;
     return vacuumInto(db, destination);
 }
 
-std::optional<QString> compactInPlace(const QString& path)
+Result<void> compactInPlace(const QString& path)
 {
     const QString temp = compactTempPath(path);
     if (pathTaken(temp))
-        return existsError(temp);
+        return failure(existsError(temp));
     Database db;
-    QString error;
-    if (!openExisting(db, path, error))
-        return error;
-    if (auto vacuumError = vacuumInto(db, temp))
-        return vacuumError;
+    if (auto opened = openExisting(db, path); !opened)
+        return opened;
+    if (auto vacuumed = vacuumInto(db, temp); !vacuumed)
+        return vacuumed;
     QFile::setPermissions(temp, QFile::permissions(path));
     // Renamed while the source is still held, so nobody writes to it in between.
-    if (auto renameError = replaceFile(temp, path)) {
+    if (auto renamed = replaceFile(temp, path); !renamed) {
         QFile::remove(temp);
-        return renameError;
+        return renamed;
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> repairDatabase(const QString& path, const QString& templatePath)
+Result<void> repairDatabase(const QString& path, const QString& templatePath)
 {
     Database old;
-    QString error;
-    if (!openExisting(old, path, error))
-        return error;
+    if (auto opened = openExisting(old, path); !opened)
+        return opened;
     if (isIntact(old))
-        return std::nullopt;
+        return {};
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
     old.exec("PRAGMA cell_size_check=ON");
 
     const QString temp = repairTempPath(path);
     if (pathTaken(temp))
-        return existsError(temp);
-    if (auto copyError = copyTemplate(templatePath, temp))
-        return copyError;
+        return failure(existsError(temp));
+    if (auto copied = copyTemplate(templatePath, temp); !copied)
+        return copied;
 
+    QString error;
     bool rebuilt = false;
     {
         Database fresh;
@@ -282,16 +276,16 @@ std::optional<QString> repairDatabase(const QString& path, const QString& templa
     }
     if (rebuilt) {
         QFile::setPermissions(temp, QFile::permissions(path));
-        if (auto renameError = replaceFile(temp, path)) {
-            error = *renameError;
+        if (auto renamed = replaceFile(temp, path); !renamed) {
+            error = renamed.error();
             rebuilt = false;
         }
     }
     if (!rebuilt) {
         removeDatabaseFile(temp);
-        return error.isEmpty() ? text(msg::kDamaged) : error;
+        return failure(error.isEmpty() ? text(msg::kDamaged) : error);
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace pkp

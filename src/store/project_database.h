@@ -1,11 +1,11 @@
 #pragma once
 
 #include "project_types.h"
+#include "result.h"
 #include "sqlite_db.h"
 
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace pkp {
@@ -16,32 +16,47 @@ class ProjectDatabase {
 public:
     enum class Check { TablesOnly, TablesAndRecord };
 
-    // Opens the file exclusively and checks it is a project; on failure nothing stays open.
-    bool open(const QString& path, Check check = Check::TablesAndRecord);
+    ProjectDatabase() = default;
+    ProjectDatabase(const ProjectDatabase&) = delete;
+    ProjectDatabase& operator=(const ProjectDatabase&) = delete;
+
+    // Opens the file exclusively for reading and writing and checks it is a project whose
+    // records all read; a read-only file is refused. On failure nothing stays open.
+    Result<void> open(const QString& path, Check check = Check::TablesAndRecord);
     void close();
     bool isOpen() const { return db_.isOpen(); }
-    QString lastError() const { return db_.lastError(); }
     QString path() const { return path_; }
+    // The folder of the file actually opened, ending with "/": index.htm and the page files
+    // go there, whatever folder the file itself records.
+    QString folder() const;
+    // True when `file` names the open project file itself.
+    bool isProjectFile(const QString& file) const;
 
-    std::optional<MainRecord> readMainRecord();
-    std::vector<PageRow> readPages();
+    Result<MainRecord> readMainRecord();
+    // Every page or an error: a read that stopped early never passes for a shorter list.
+    Result<std::vector<PageRow>> readPages();
 
     // Gives a fresh template copy its settings record.
-    bool addMainRecord(const QString& fileName, const QString& filePath, int htmlCounter);
-    bool stampLocation(const QString& fileName, const QString& filePath);
-    bool storeHtmlCounter(int htmlCounter);
+    Result<void> addMainRecord(const QString& fileName, const QString& filePath, int htmlCounter);
+    Result<void> stampLocation(const QString& fileName, const QString& filePath);
+    Result<void> storeHtmlCounter(int htmlCounter);
     // Stores the window's state into t_Main and rewrites t_Body, all in one transaction.
-    bool saveProjectRecords(const MainPageState& state);
+    Result<void> saveProjectRecords(const MainPageState& state);
 
     Database& database() { return db_; }
 
 private:
     bool hasProjectTables();
     bool hasMainRecord();
+    Result<void> readsWhole();
+    Result<void> updated(Statement& statement);
 
     Database db_;
     QString path_;
 };
+
+// The folder part of a project path, ending with "/"; a bare name lies in the current folder.
+QString projectFolderOf(const QString& path);
 
 // Local date and time as ISO-8601 text, the form UpdateDate holds.
 QString currentUpdateDate();

@@ -88,6 +88,11 @@ bool Database::openForCreate(const QString& path)
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
+bool Database::isReadOnly() const
+{
+    return handle_ && sqlite3_db_readonly(handle_, "main") != 0;
+}
+
 void Database::close()
 {
     if (handle_) {

@@ -23,6 +23,8 @@ public:
     bool openForCreate(const QString& path);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
+    // True when the engine could open the file for reading only.
+    bool isReadOnly() const;
 
     // Runs fixed SQL text only: every value from outside goes through Statement::bind.
     bool exec(const char* sql);

@@ -12,4 +12,13 @@ inline constexpr const char* kDiskFull = "ディスクの空き容量が足り�
 inline constexpr const char* kIoError = "ファイルの読み書きに失敗しました";
 inline constexpr const char* kNotAProject = "ぽこぺHTMLのプロジェクトファイルではありません";
 
+// Opening refuses what it could not use whole; the file name follows in parentheses.
+inline constexpr const char* kProjectReadOnly =
+    "プロジェクトファイルが読み取り専用のため開けません (";
+// Behind the engine's text, on a line of their own.
+inline constexpr const char* kMainUnreadable = "設定レコード (t_Main) の一部が読み込めません。";
+inline constexpr const char* kPagesUnreadable =
+    "ページのレコード (t_Body) の一部が読み込めません。";
+inline constexpr const char* kRepairHint = "ﾌｧｲﾙ > 修復 で修復して下さい";
+
 } // namespace pkp::msg

@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(record.htmlCounter, 0);
         QCOMPARE(record.editLinkPosition, 1);
         QCOMPARE(record.aplVersion, double(1.24f));
-        QVERIFY(h.window->database().readPages().empty());
+        QVERIFY(h.window->database().readPages()->empty());
         // The project that was open before was stored before the dialog, alignment 3.
         h.window->database().close();
         ProjectDatabase previous;
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "Q", "P", "R"}));
         QCOMPARE(pages.selectedRow(), 2);
         QCOMPARE(pages.row(2), (PageRow{"P", "qph00000.htm", 2}));
-        QCOMPARE(h.window->database().readPages()[0].title, QStringLiteral("Q"));
+        QCOMPARE(h.window->database().readPages()->at(0).title, QStringLiteral("Q"));
         QVERIFY(fixture::readBytes(indexOf(path))
                     .contains("<p><a href=\"qph00001.htm\">Q</a></p>\r\n<p><a "
                               "href=\"qph00000.htm\">P</a></p>\r\n"));
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QCOMPARE(pages.selectedRow(), -1);
         QVERIFY(!QFile::exists(folder + "/qph00001.htm"));
         QVERIFY(QFile::exists(folder + "/qph00002.htm"));
-        const auto stored = h.window->database().readPages();
+        const auto stored = h.window->database().readPages().value();
         QCOMPARE(stored.size(), std::size_t(2));
         QCOMPARE(stored[1], (PageRow{"R", "qph00002.htm", 4}));
         QCOMPARE(h.window->database().readMainRecord()->htmlCounter, 3);

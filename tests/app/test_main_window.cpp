@@ -192,7 +192,7 @@ private Q_SLOTS:
         h.openThroughDialog(second);
         QVERIFY(h.checkedEntries("mnu_EditLinkPosition", 3).isEmpty());
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "B1"}));
-        QCOMPARE(h.window->database().readPages().size(), std::size_t(1));
+        QCOMPARE(h.window->database().readPages()->size(), std::size_t(1));
         QVERIFY(!QFile::exists(QFileInfo(second).absolutePath() + QStringLiteral("/index.htm")));
     }
 

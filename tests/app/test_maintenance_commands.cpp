@@ -185,7 +185,7 @@ void TestMaintenanceCommands::compactOutcome()
     QCOMPARE(entries(bench.dir.path()), filesAfter);
     pkp::ProjectDatabase project;
     QVERIFY(project.open(succeeds ? destination : bench.source));
-    QCOMPARE(project.readPages().size(), size_t(1));
+    QCOMPARE(project.readPages()->size(), size_t(1));
 }
 
 void TestMaintenanceCommands::repairEndsOnNoOrCancel_data()

@@ -18,8 +18,10 @@ bool EditorFixture::make(const fixture::ProjectSpec& spec)
         return false;
     projectPath = projectFolder + QStringLiteral("/site.qph");
     folder = projectFolder + QLatin1Char('/');
-    if (!fixture::makeProject(projectPath, spec) || !database.open(projectPath)) {
-        qWarning("cannot open the project: %s", qPrintable(database.lastError()));
+    if (!fixture::makeProject(projectPath, spec))
+        return false;
+    if (const auto opened = database.open(projectPath); !opened) {
+        qWarning("cannot open the project: %s", qPrintable(opened.error()));
         return false;
     }
     pages.reset(pkp::pageFileName(spec.htmlCounter), spec.pages);

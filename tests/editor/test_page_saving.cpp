@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void writesTextUnchanged();
     void namesOutsideFolderAreNotTouched_data();
     void namesOutsideFolderAreNotTouched();
+    void recordedFolderIsNeverUsed();
     void failedWriteRecordsNothing_data();
     void failedWriteRecordsNothing();
     void counterLimit();
@@ -225,7 +227,7 @@ void TestPageSaving::namesOutsideFolderAreNotTouched()
     QVERIFY(f.make(project(1, {{QStringLiteral("V"), name, 1}})));
     const QString victim = kind == QLatin1String("index")     ? f.path(QStringLiteral("index.htm"))
                            : kind == QLatin1String("project") ? f.projectPath
-                                                               : outside;
+                                                              : outside;
     if (kind != QLatin1String("project"))
         QVERIFY(fixture::writeBytes(victim, pageWithText("secret")));
     const QByteArray victimBytes = fixture::readBytes(victim);
@@ -245,24 +247,45 @@ void TestPageSaving::namesOutsideFolderAreNotTouched()
     QVERIFY(editor->hasUnsavedChanges());
 }
 
+// A copied or crafted project records another folder; its page files are not the project's.
+void TestPageSaving::recordedFolderIsNeverUsed()
+{
+    EditorFixture f;
+    const QString elsewhere = f.dir.path() + QStringLiteral("/elsewhere/");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(
+        fixture::writeBytes(elsewhere + QStringLiteral("qph00000.htm"), pageWithText("theirs")));
+    QVERIFY(f.make(project(1, {page("P", "qph00000.htm")}, elsewhere)));
+    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pageWithText("mine")));
+
+    auto editor = f.open(1);
+    QCOMPARE(textBox(*editor)->toPlainText(), QStringLiteral("mine"));
+    textBox(*editor)->setPlainText(QStringLiteral("changed"));
+    QVERIFY(editor->savePage());
+
+    QVERIFY(fixture::readBytes(f.path("qph00000.htm")).contains("changed"));
+    QCOMPARE(fixture::readBytes(elsewhere + QStringLiteral("qph00000.htm")),
+             pageWithText("theirs"));
+}
+
 void TestPageSaving::failedWriteRecordsNothing_data()
 {
-    QTest::addColumn<QString>("filePath"); // recorded FilePath below the temporary folder
+    QTest::addColumn<bool>("folderInTheWay"); // a folder holds the new page's name
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("limitFileSize");
-    QTest::newRow("missing folder, new page") << "/nowhere/" << 0 << false;
-    QTest::newRow("folder is a file, page") << "/plain.txt/" << 1 << false;
-    QTest::newRow("write cut short, page") << "/site/" << 1 << true;
+    QTest::newRow("name taken by a folder, new page") << true << 0 << false;
+    QTest::newRow("write cut short, page") << false << 1 << true;
 }
 
 void TestPageSaving::failedWriteRecordsNothing()
 {
-    QFETCH(QString, filePath);
+    QFETCH(bool, folderInTheWay);
     QFETCH(int, row);
     QFETCH(bool, limitFileSize);
     EditorFixture f;
-    QVERIFY(f.make(project(1, {page("P", "qph00000.htm")}, f.dir.path() + filePath)));
-    QVERIFY(fixture::writeBytes(f.dir.path() + QStringLiteral("/plain.txt"), "x"));
+    QVERIFY(f.make(project(1, {page("P", "qph00000.htm")})));
+    if (folderInTheWay)
+        QVERIFY(QDir().mkpath(f.path("qph00001.htm")));
     const QByteArray old = pageWithText("abc");
     QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), old));
     const std::vector<PageRow> rowsBefore = {f.pages.row(0), f.pages.row(1)};
@@ -292,7 +315,7 @@ void TestPageSaving::failedWriteRecordsNothing()
     QVERIFY2(shown.size() > warning(msg::kPageNotWritten).size() + 1, "no error text");
 
     QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), old);
-    QVERIFY(!QFile::exists(f.path("qph00001.htm")));
+    QVERIFY(!QFileInfo(f.path("qph00001.htm")).isFile());
     QCOMPARE(f.pages.count(), 2);
     QCOMPARE(f.pages.row(0), rowsBefore[0]);
     QCOMPARE(f.pages.row(1), rowsBefore[1]);

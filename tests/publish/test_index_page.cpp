@@ -80,7 +80,7 @@ void TestIndexPage::centredLayoutByteForByte()
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    QVERIFY(writeIndexPage(folder, threePages(1)).ok);
+    QVERIFY(writeIndexPage(folder, threePages(1)).ok());
     const QByteArray expected = "<html>\r\n"
                                 "<head>\r\n"
                                 "<title>\r\n"
@@ -205,7 +205,7 @@ void TestIndexPage::japaneseAndUnencodableCharacters()
 
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    QVERIFY(writeIndexPage(folder, state).ok);
+    QVERIFY(writeIndexPage(folder, state).ok());
     QCOMPARE(fixture::readBytes(folder + QStringLiteral("index.htm")), crlfLines(lines));
 }
 
@@ -226,13 +226,13 @@ void TestIndexPage::rewritingGivesIdenticalBytesAndTruncates()
     const QString folder = dir.path() + QLatin1Char('/');
     const QString path = folder + QStringLiteral("index.htm");
     MainPageState state = threePages(1);
-    QVERIFY(writeIndexPage(folder, state).ok);
+    QVERIFY(writeIndexPage(folder, state).ok());
     const QByteArray first = fixture::readBytes(path);
-    QVERIFY(writeIndexPage(folder, state).ok);
+    QVERIFY(writeIndexPage(folder, state).ok());
     QCOMPARE(fixture::readBytes(path), first);
 
     state.pages.pop_back();
-    QVERIFY(writeIndexPage(folder, state).ok);
+    QVERIFY(writeIndexPage(folder, state).ok());
     const QByteArray shorter = fixture::readBytes(path);
     QCOMPARE(shorter, encodeCp932(indexPageText(state)));
     QVERIFY(!shorter.contains("Three"));
@@ -250,9 +250,9 @@ void TestIndexPage::unwritableFolderReportsAnError()
     QFETCH(QString, relative);
     QTemporaryDir dir;
     QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("file")), "plain"));
-    const WriteResult result = writeIndexPage(dir.filePath(relative), threePages(1));
-    QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    const Result<void> result = writeIndexPage(dir.filePath(relative), threePages(1));
+    QVERIFY(!result.ok());
+    QVERIFY(!result.error().isEmpty());
     QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("file"))), QByteArray("plain"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
@@ -263,20 +263,20 @@ void TestIndexPage::failedWriteKeepsTheOldIndex()
     const QString folder = dir.path() + QLatin1Char('/');
     const QString path = folder + QStringLiteral("index.htm");
     MainPageState state = threePages(1);
-    QVERIFY(writeIndexPage(folder, state).ok);
+    QVERIFY(writeIndexPage(folder, state).ok());
     const QByteArray old = fixture::readBytes(path);
 
     // A commit whose file would not fit: the disk fills up half way.
     for (int i = 0; i < 200; ++i)
         state.pages.push_back({QStringLiteral("More"), QStringLiteral("qph09999.htm"), 1});
-    WriteResult result;
+    Result<void> result;
     {
         FileSizeLimit limit(rlim_t(old.size()) + 100);
         QVERIFY(limit.active());
         result = writeIndexPage(folder, state);
     }
-    QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    QVERIFY(!result.ok());
+    QVERIFY(!result.error().isEmpty());
     QCOMPARE(fixture::readBytes(path), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("index.htm")});

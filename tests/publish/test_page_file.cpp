@@ -134,7 +134,7 @@ void TestPageFile::layoutByteForByte()
     Folders folders;
     QVERIFY(writePageFile(folders.project, QStringLiteral("qph00000.htm"), QStringLiteral("Top"), 1,
                           text)
-                .ok);
+                .ok());
     QCOMPARE(fixture::readBytes(folders.project + QStringLiteral("qph00000.htm")),
              pageBytes("Top", textBytes));
 }
@@ -175,7 +175,7 @@ void TestPageFile::roundTrip()
     QFETCH(QString, readBack);
     Folders folders;
     const QString name = QStringLiteral("qph00007.htm");
-    QVERIFY(writePageFile(folders.project, name, QStringLiteral("題"), 2, text).ok);
+    QVERIFY(writePageFile(folders.project, name, QStringLiteral("題"), 2, text).ok());
     QCOMPARE(readPageText(folders.project, name), readBack);
 }
 
@@ -221,7 +221,7 @@ void TestPageFile::missingFileReadsEmpty()
     // Saving it again writes the file under its old name.
     QVERIFY(writePageFile(folders.project, QStringLiteral("qph00003.htm"), QStringLiteral("t"), 1,
                           QStringLiteral("new"))
-                .ok);
+                .ok());
     QCOMPARE(readPageText(folders.project, QStringLiteral("qph00003.htm")), QStringLiteral("new"));
 }
 
@@ -243,10 +243,10 @@ void TestPageFile::namesOutsideTheFolderAreRefused()
     QVERIFY(fixture::writeBytes(folders.outside(QStringLiteral("victim.htm")), victim));
     QVERIFY(fixture::writeBytes(folders.project + QStringLiteral("sub/victim.htm"), victim));
 
-    const WriteResult written =
+    const Result<void> written =
         writePageFile(folders.project, name, QStringLiteral("t"), 1, QStringLiteral("overwritten"));
-    QVERIFY(!written.ok);
-    QCOMPARE(written.error, QStringLiteral("ページファイル名が正しくありません"));
+    QVERIFY(!written.ok());
+    QCOMPARE(written.error(), QStringLiteral("ページファイル名が正しくありません"));
     QCOMPARE(readPageText(folders.project, name), QString());
     QVERIFY(!deletePageFile(folders.project, name));
 
@@ -259,7 +259,7 @@ void TestPageFile::deletesOnlyItsOwnFile()
 {
     Folders folders;
     const QString name = QStringLiteral("qph00001.htm");
-    QVERIFY(writePageFile(folders.project, name, QStringLiteral("t"), 1, QStringLiteral("x")).ok);
+    QVERIFY(writePageFile(folders.project, name, QStringLiteral("t"), 1, QStringLiteral("x")).ok());
     QVERIFY(fixture::writeBytes(folders.project + QStringLiteral("qph00002.htm"), "other"));
     QVERIFY(deletePageFile(folders.project, name));
     QVERIFY(!QFileInfo::exists(folders.project + name));
@@ -277,7 +277,7 @@ void TestPageFile::endMarkerInTheText()
     Folders folders;
     QVERIFY(
         writePageFile(folders.project, QStringLiteral("qph00000.htm"), QStringLiteral("t"), 1, text)
-            .ok);
+            .ok());
     QVERIFY(fixture::readBytes(folders.project + QStringLiteral("qph00000.htm"))
                 .contains("before<!q_pkphtm e>after<!q_pkphtm e>\r\n"));
     QCOMPARE(readPageText(folders.project, QStringLiteral("qph00000.htm")),

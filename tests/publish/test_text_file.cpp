@@ -150,11 +150,11 @@ void TestTextFile::writesBytesWithoutByteOrderMark()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.htm"));
-    const WriteResult result = writeCp932File(path, QStringLiteral("日本\r\n"));
-    QVERIFY(result.ok);
-    QVERIFY(result.error.isEmpty());
+    const Result<void> result = writeCp932File(path, QStringLiteral("日本\r\n"));
+    QVERIFY(result.ok());
+    QVERIFY(result.error().isEmpty());
     QCOMPARE(fixture::readBytes(path), QByteArray("\x93\xfa\x96\x7b\r\n"));
-    QCOMPARE(readCp932File(path), std::optional<QString>(QStringLiteral("日本\r\n")));
+    QCOMPARE(readCp932File(path).value(), QStringLiteral("日本\r\n"));
 }
 
 void TestTextFile::replacesAnExistingFileWhole()
@@ -162,7 +162,7 @@ void TestTextFile::replacesAnExistingFileWhole()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.htm"));
     QVERIFY(fixture::writeBytes(path, QByteArray(1000, 'x')));
-    QVERIFY(writeCp932File(path, QStringLiteral("short")).ok);
+    QVERIFY(writeCp932File(path, QStringLiteral("short")).ok());
     QCOMPARE(fixture::readBytes(path), QByteArray("short"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.htm")});
 }
@@ -182,9 +182,9 @@ void TestTextFile::failedOpenReportsTheSystemError()
     QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("file")), "old"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
-    const WriteResult result = writeCp932File(dir.filePath(relative), QStringLiteral("text"));
-    QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    const Result<void> result = writeCp932File(dir.filePath(relative), QStringLiteral("text"));
+    QVERIFY(!result.ok());
+    QVERIFY(!result.error().isEmpty());
     QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("file"))), QByteArray("old"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
@@ -195,14 +195,14 @@ void TestTextFile::failedWriteKeepsTheOldFile()
     const QString path = dir.filePath(QStringLiteral("a.htm"));
     const QByteArray old = "old content\r\n";
     QVERIFY(fixture::writeBytes(path, old));
-    WriteResult result;
+    Result<void> result;
     {
         FileSizeLimit limit(64);
         QVERIFY(limit.active());
         result = writeCp932File(path, QString(10000, QLatin1Char('n')));
     }
-    QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    QVERIFY(!result.ok());
+    QVERIFY(!result.error().isEmpty());
     QCOMPARE(fixture::readBytes(path), old);
     // No half-written temporary is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -212,8 +212,8 @@ void TestTextFile::failedWriteKeepsTheOldFile()
 void TestTextFile::readsMissingFileAsNothing()
 {
     QTemporaryDir dir;
-    QCOMPARE(readCp932File(dir.filePath(QStringLiteral("none.htm"))), std::nullopt);
-    QCOMPARE(readCp932File(dir.path()), std::nullopt);
+    QVERIFY(!readCp932File(dir.filePath(QStringLiteral("none.htm"))));
+    QVERIFY(!readCp932File(dir.path()));
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)

@@ -62,6 +62,7 @@ private Q_SLOTS:
     {
         project_ = dir_.filePath(QStringLiteral("site.qph"));
         QFile::remove(dir_.filePath(QStringLiteral("index.htm")));
+        QDir(dir_.path()).rmdir(QStringLiteral("index.htm"));
         fixture::ProjectSpec spec;
         spec.aplVersion = double(1.3f);
         spec.pages = {{QStringLiteral("Old"), QStringLiteral("qph00009.htm"), 2}};
@@ -101,7 +102,7 @@ private Q_SLOTS:
         state.backName = backName;
         state.backUrl = backUrl;
         const CommitResult result = commitMainPage(&db, state, true);
-        QVERIFY(!result.accepted);
+        QVERIFY(!result.accepted());
         QCOMPARE(result.refusal, refusal);
         db.close();
         QCOMPARE(fixture::readBytes(project_), before);
@@ -113,9 +114,9 @@ private Q_SLOTS:
         ProjectDatabase db;
         QVERIFY(db.open(project_));
         const CommitResult result = commitMainPage(&db, stateWith(alphaBetaGamma()), true);
-        QVERIFY(result.accepted);
-        QVERIFY(result.storeError.isEmpty());
-        QVERIFY(result.indexError.isEmpty());
+        QVERIFY(result.accepted());
+        QVERIFY(result.stored);
+        QVERIFY(result.indexed);
         QCOMPARE(result.trimmed.mainTitle, QStringLiteral("私のサイト"));
 
         const MainRecord record = *db.readMainRecord();
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(record.color, 3);
         QCOMPARE(record.editLinkPosition, 2);
         QVERIFY(QDateTime::fromString(record.updateDate, Qt::ISODate).isValid());
-        QCOMPARE(db.readPages(), alphaBetaGamma());
+        QCOMPARE(db.readPages().value(), alphaBetaGamma());
         db.close();
         QCOMPARE(bodyRows(project_), (QStringList{"1|Alpha|qph00000.htm|1", "2|Beta|qph00001.htm|4",
                                                   "3|Gamma|qph00002.htm|7"}));
@@ -136,10 +137,10 @@ private Q_SLOTS:
     {
         ProjectDatabase db;
         QVERIFY(db.open(project_));
-        QVERIFY(commitMainPage(&db, stateWith(alphaBetaGamma()), true).accepted);
+        QVERIFY(commitMainPage(&db, stateWith(alphaBetaGamma()), true).accepted());
         auto pages = alphaBetaGamma();
         std::rotate(pages.begin(), pages.begin() + 2, pages.end());
-        QVERIFY(commitMainPage(&db, stateWith(pages), true).accepted);
+        QVERIFY(commitMainPage(&db, stateWith(pages), true).accepted());
         db.close();
         QCOMPARE(bodyRows(project_),
                  (QStringList{"1|Gamma|qph00002.htm|7", "2|Alpha|qph00000.htm|1",
@@ -150,7 +151,7 @@ private Q_SLOTS:
     {
         ProjectDatabase db;
         QVERIFY(db.open(project_));
-        QVERIFY(commitMainPage(&db, stateWith({}), true).accepted);
+        QVERIFY(commitMainPage(&db, stateWith({}), true).accepted());
         db.close();
         QVERIFY(bodyRows(project_).isEmpty());
     }
@@ -161,9 +162,9 @@ private Q_SLOTS:
         QVERIFY(db.open(project_));
         MainPageState state = stateWith({});
         state.editLinkPosition = 3;
-        QVERIFY(commitMainPage(&db, state, true).accepted);
+        QVERIFY(commitMainPage(&db, state, true).accepted());
         state.editLinkPosition = 0;
-        QVERIFY(commitMainPage(&db, state, true).accepted);
+        QVERIFY(commitMainPage(&db, state, true).accepted());
         QCOMPARE(db.readMainRecord()->editLinkPosition, 3);
     }
 
@@ -171,7 +172,7 @@ private Q_SLOTS:
     {
         const QByteArray before = fixture::readBytes(project_);
         const CommitResult result = commitMainPage(nullptr, stateWith(alphaBetaGamma()), false);
-        QVERIFY(result.accepted);
+        QVERIFY(result.accepted());
         QCOMPARE(result.trimmed.mainTitle, QStringLiteral("  私のサイト "));
         QCOMPARE(fixture::readBytes(project_), before);
     }
@@ -180,7 +181,7 @@ private Q_SLOTS:
     {
         ProjectDatabase db; // never opened: an open that failed or was declined
         const CommitResult result = commitMainPage(&db, stateWith(alphaBetaGamma()), true);
-        QVERIFY(result.accepted);
+        QVERIFY(result.accepted());
         QCOMPARE(result.trimmed.mainTitle, QStringLiteral("私のサイト"));
         QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("index.htm"))));
     }
@@ -197,10 +198,10 @@ private Q_SLOTS:
         ProjectDatabase db;
         QVERIFY(db.open(project_));
         const CommitResult result = commitMainPage(&db, stateWith(alphaBetaGamma()), true);
-        QVERIFY(result.accepted);
-        QVERIFY2(result.storeError.contains(QStringLiteral("disk I/O error")),
-                 qPrintable(result.storeError));
-        QCOMPARE(db.readPages(), (std::vector<PageRow>{{"Old", "qph00009.htm", 2}}));
+        QVERIFY(result.accepted());
+        QVERIFY2(result.stored.error().contains(QStringLiteral("disk I/O error")),
+                 qPrintable(result.stored.error()));
+        QCOMPARE(db.readPages().value(), (std::vector<PageRow>{{"Old", "qph00009.htm", 2}}));
         QCOMPARE(db.readMainRecord()->aplVersion, double(1.3f));
         db.close();
         QCOMPARE(fixture::readBytes(project_), before);
@@ -210,12 +211,12 @@ private Q_SLOTS:
     {
         ProjectDatabase db;
         QVERIFY(db.open(project_));
-        // A FilePath whose folder does not exist cannot receive index.htm.
-        QVERIFY(db.stampLocation(project_, dir_.filePath(QStringLiteral("gone/"))));
+        // A folder in its place cannot be replaced by index.htm.
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("index.htm")));
         const CommitResult result = commitMainPage(&db, stateWith(alphaBetaGamma()), true);
-        QVERIFY(result.accepted);
-        QVERIFY(result.storeError.isEmpty());
-        QVERIFY(!result.indexError.isEmpty());
+        QVERIFY(result.accepted());
+        QVERIFY(result.stored);
+        QVERIFY(!result.indexed);
     }
 };
 

@@ -103,8 +103,8 @@ void TestConvert::alignmentByStamp()
     spec.editLinkPosition = stored;
     QVERIFY(fixture::makeProject(path, spec));
 
-    const auto error = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const auto result = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
+    QVERIFY2(result, qPrintable(result.error()));
 
     pkp::ProjectDatabase project;
     QVERIFY(project.open(path));
@@ -138,9 +138,9 @@ void TestConvert::carriesEverythingOver()
     QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("qph00002.htm")), pageBytes));
 
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    const auto error = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
+    const auto result = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QVERIFY2(result, qPrintable(result.error()));
 
     // One project file in its place, the page file untouched, no copy or journal left.
     QCOMPARE(entries(dir.path()),
@@ -148,7 +148,8 @@ void TestConvert::carriesEverythingOver()
     QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("qph00002.htm"))), pageBytes);
 
     pkp::ProjectDatabase project;
-    QVERIFY2(project.open(path), qPrintable(project.lastError()));
+    const auto opened = project.open(path);
+    QVERIFY2(opened, qPrintable(opened.error()));
     const auto record = project.readMainRecord();
     QVERIFY(record);
     QVERIFY(record->aplVersion == double(1.24f));
@@ -179,12 +180,12 @@ void TestConvert::noPagesGiveNoRows()
     spec.aplVersion = double(1.2f);
     QVERIFY(fixture::makeProject(path, spec));
 
-    QVERIFY(!pkp::convertOldProject(folderOf(dir), path, fixture::templatePath()));
+    QVERIFY(pkp::convertOldProject(folderOf(dir), path, fixture::templatePath()));
 
     QVERIFY(storedPages(path).isEmpty());
     pkp::ProjectDatabase project;
     QVERIFY(project.open(path));
-    QVERIFY(project.readPages().empty());
+    QVERIFY(project.readPages()->empty());
 }
 
 void TestConvert::nullsStayNull()
@@ -197,7 +198,7 @@ void TestConvert::nullsStayNull()
                                  "VALUES (NULL, 3, 4);"
                                  "INSERT INTO t_Body (SortingKey, Color) VALUES (1, 2);")));
 
-    QVERIFY(!pkp::convertOldProject(folderOf(dir), path, fixture::templatePath()));
+    QVERIFY(pkp::convertOldProject(folderOf(dir), path, fixture::templatePath()));
 
     pkp::Database db;
     QVERIFY(db.openExclusive(path));
@@ -224,8 +225,8 @@ void TestConvert::leftoverCopyIsReplaced()
     QVERIFY(fixture::makeProject(path, spec));
     QVERIFY(fixture::writeBytes(pkp::conversionCopyPath(folderOf(dir)), "left from a crash"));
 
-    const auto error = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const auto result = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
+    QVERIFY2(result, qPrintable(result.error()));
 
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
     pkp::ProjectDatabase project;
@@ -243,11 +244,12 @@ void TestConvert::templateMissing()
     QVERIFY(fixture::makeProject(path, spec));
     const QByteArray oldBytes = fixture::readBytes(path);
 
-    const auto error = pkp::convertOldProject(folderOf(dir), path,
-                                              dir.filePath(QStringLiteral("app/q_pkphtm.qpa")));
+    const auto result = pkp::convertOldProject(folderOf(dir), path,
+                                               dir.filePath(QStringLiteral("app/q_pkphtm.qpa")));
 
-    QVERIFY(error);
-    QVERIFY2(error->startsWith(QString::fromUtf8(pkp::msg::kTemplateNotFound)), qPrintable(*error));
+    QVERIFY(!result);
+    QVERIFY2(result.error().startsWith(QString::fromUtf8(pkp::msg::kTemplateNotFound)),
+             qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), oldBytes);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
@@ -300,10 +302,10 @@ void TestConvert::failureLeavesOldFileUntouched()
     QVERIFY(fixture::execSql(path, oldSql));
     const QByteArray oldBytes = fixture::readBytes(path);
 
-    const auto error = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
+    const auto result = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
 
-    QVERIFY(error);
-    QVERIFY2(error->contains(errorPart), qPrintable(*error));
+    QVERIFY(!result);
+    QVERIFY2(result.error().contains(errorPart), qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), oldBytes);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("old.qph")});
     // Nothing holds the old file any more.
@@ -322,10 +324,11 @@ void TestConvert::oldFileHeldElsewhere()
     pkp::Database holder;
     QVERIFY(holder.openExclusive(path));
 
-    const auto error = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
+    const auto result = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
 
-    QVERIFY(error);
-    QVERIFY2(error->startsWith(QString::fromUtf8(pkp::msg::kFileBusy)), qPrintable(*error));
+    QVERIFY(!result);
+    QVERIFY2(result.error().startsWith(QString::fromUtf8(pkp::msg::kFileBusy)),
+             qPrintable(result.error()));
     holder.close();
     QCOMPARE(fixture::readBytes(path), oldBytes);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
@@ -345,10 +348,10 @@ void TestConvert::applicationFolderRefused()
     const QByteArray oldBytes = fixture::readBytes(path);
 
     // The same folder spelled another way is still the application folder.
-    const auto error =
+    const auto result =
         pkp::convertOldProject(dir.filePath(QStringLiteral("app/../app/")), path, appTemplate);
 
-    QCOMPARE(error.value_or(QString()), QString::fromUtf8(pkp::msg::kConvertInAppFolder));
+    QCOMPARE(result.error(), QString::fromUtf8(pkp::msg::kConvertInAppFolder));
     QCOMPARE(fixture::readBytes(appTemplate), templateBytes);
     QCOMPARE(fixture::readBytes(path), oldBytes);
     QCOMPARE(entries(dir.filePath(QStringLiteral("app"))),

@@ -1,3 +1,4 @@
+#include "file_image.h"
 #include "maintenance.h"
 #include "project_database.h"
 #include "project_fixture.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <set>
 
+using fixture::FileImage;
+using fixture::rootPage;
 using pkp::PageRow;
 
 namespace {
@@ -57,7 +60,10 @@ std::optional<Snapshot> snapshot(const QString& path)
     const auto main = project.readMainRecord();
     if (!main)
         return std::nullopt;
-    return Snapshot{*main, project.readPages()};
+    const auto pages = project.readPages();
+    if (!pages)
+        return std::nullopt;
+    return Snapshot{*main, *pages};
 }
 
 void compareMain(const pkp::MainRecord& a, const pkp::MainRecord& b)
@@ -80,77 +86,6 @@ bool intact(const QString& path)
         return false;
     pkp::Statement check(db, "PRAGMA integrity_check");
     return check.step() && check.text(0) == QLatin1String("ok");
-}
-
-// --- reading the b-tree of a closed file, to damage one page of it on purpose ---
-
-struct FileImage {
-    QByteArray bytes;
-    int pageSize = 0;
-
-    explicit FileImage(const QByteArray& data) : bytes(data)
-    {
-        const int stored = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
-        pageSize = stored == 1 ? 65536 : stored;
-    }
-    qsizetype pageStart(int page) const { return qsizetype(page - 1) * pageSize; }
-    qsizetype headerStart(int page) const { return pageStart(page) + (page == 1 ? 100 : 0); }
-    int byteAt(qsizetype offset) const { return uchar(bytes[offset]); }
-    int u16(qsizetype offset) const { return (byteAt(offset) << 8) | byteAt(offset + 1); }
-    int u32(qsizetype offset) const
-    {
-        return int((quint32(byteAt(offset)) << 24) | (quint32(byteAt(offset + 1)) << 16) |
-                   (quint32(byteAt(offset + 2)) << 8) | quint32(byteAt(offset + 3)));
-    }
-    qint64 varint(qsizetype& offset) const
-    {
-        qint64 value = 0;
-        for (int i = 0; i < 9; ++i) {
-            const int b = byteAt(offset++);
-            if (i == 8)
-                return (value << 8) | b;
-            value = (value << 7) | (b & 0x7f);
-            if (!(b & 0x80))
-                break;
-        }
-        return value;
-    }
-    // The child pages of an interior table page, left to right.
-    QList<int> children(int page) const
-    {
-        const qsizetype header = headerStart(page);
-        QList<int> result;
-        if (byteAt(header) != 0x05)
-            return result;
-        const int cells = u16(header + 3);
-        for (int i = 0; i < cells; ++i)
-            result << u32(pageStart(page) + u16(header + 12 + 2 * i));
-        result << u32(header + 8);
-        return result;
-    }
-    // The rowids held by a leaf table page.
-    std::set<qint64> rowids(int page) const
-    {
-        const qsizetype header = headerStart(page);
-        std::set<qint64> result;
-        const int cells = u16(header + 3);
-        for (int i = 0; i < cells; ++i) {
-            qsizetype cell = pageStart(page) + u16(header + 8 + 2 * i);
-            varint(cell); // payload size
-            result.insert(varint(cell));
-        }
-        return result;
-    }
-};
-
-int rootPage(const QString& path, const char* table)
-{
-    pkp::Database db;
-    if (!db.openExclusive(path))
-        return 0;
-    pkp::Statement query(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1");
-    query.bind(1, QString::fromLatin1(table));
-    return query.step() ? query.integer(0, 0) : 0;
 }
 
 QMap<qint64, PageRow> pagesByRowid(const QString& path)
@@ -209,8 +144,8 @@ void TestMaintenance::compactOntoItself()
     QVERIFY(before);
     const qint64 sizeBefore = QFileInfo(path).size();
 
-    const auto error = pkp::compactInPlace(path);
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const auto result = pkp::compactInPlace(path);
+    QVERIFY2(result, qPrintable(result.error()));
 
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
     QVERIFY(QFileInfo(path).size() < sizeBefore);
@@ -232,8 +167,8 @@ void TestMaintenance::compactIntoNewName()
     const auto before = snapshot(source);
     QVERIFY(before);
 
-    const auto error = pkp::compactDatabase(source, destination);
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const auto result = pkp::compactDatabase(source, destination);
+    QVERIFY2(result, qPrintable(result.error()));
 
     QCOMPARE(fixture::readBytes(source), sourceBytes);
     QVERIFY(QFileInfo(destination).size() < sourceBytes.size());
@@ -255,10 +190,10 @@ void TestMaintenance::compactOntoExistingFileRefused()
     const QByteArray sourceBytes = fixture::readBytes(source);
     const QByteArray otherBytes = fixture::readBytes(other);
 
-    const auto error = pkp::compactDatabase(source, other);
+    const auto result = pkp::compactDatabase(source, other);
 
-    QCOMPARE(error.value_or(QString()), QString::fromUtf8(pkp::msg::kFileExists) +
-                                            QStringLiteral(" (") + other + QLatin1Char(')'));
+    QCOMPARE(result.error(), QString::fromUtf8(pkp::msg::kFileExists) + QStringLiteral(" (") +
+                                 other + QLatin1Char(')'));
     QCOMPARE(fixture::readBytes(source), sourceBytes);
     QCOMPARE(fixture::readBytes(other), otherBytes);
 }
@@ -273,10 +208,11 @@ void TestMaintenance::leftoverTempFileRefused()
     QVERIFY(fixture::writeBytes(temp, "earlier attempt"));
     const QByteArray bytes = fixture::readBytes(path);
 
-    const auto error = pkp::compactInPlace(path);
+    const auto result = pkp::compactInPlace(path);
 
-    QVERIFY(error);
-    QVERIFY2(error->startsWith(QString::fromUtf8(pkp::msg::kFileExists)), qPrintable(*error));
+    QVERIFY(!result);
+    QVERIFY2(result.error().startsWith(QString::fromUtf8(pkp::msg::kFileExists)),
+             qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), bytes);
     QCOMPARE(fixture::readBytes(temp), QByteArray("earlier attempt"));
 }
@@ -299,9 +235,9 @@ void TestMaintenance::fileHeldByAnotherProcess()
 
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(60000));
-    QVERIFY(toNew && toNew->startsWith(busy));
-    QVERIFY(inPlace && inPlace->startsWith(busy));
-    QVERIFY(repaired && repaired->startsWith(busy));
+    QVERIFY(!toNew && toNew.error().startsWith(busy));
+    QVERIFY(!inPlace && inPlace.error().startsWith(busy));
+    QVERIFY(!repaired && repaired.error().startsWith(busy));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
@@ -324,9 +260,9 @@ void TestMaintenance::notADatabase()
     const auto inPlace = pkp::compactInPlace(path);
     const auto repaired = pkp::repairDatabase(path, fixture::templatePath());
 
-    QVERIFY(compacted && compacted->startsWith(expected));
-    QVERIFY(inPlace && inPlace->startsWith(expected));
-    QVERIFY2(repaired && repaired->startsWith(expected), qPrintable(repaired.value_or(QString())));
+    QVERIFY(!compacted && compacted.error().startsWith(expected));
+    QVERIFY(!inPlace && inPlace.error().startsWith(expected));
+    QVERIFY2(!repaired && repaired.error().startsWith(expected), qPrintable(repaired.error()));
     QCOMPARE(fixture::readBytes(path), content);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("letter.qph")});
 }
@@ -338,9 +274,9 @@ void TestMaintenance::repairIntactFileLeavesItAlone()
     QVERIFY(fixture::makeProject(path, manyPages(20)));
     const QByteArray bytes = fixture::readBytes(path);
 
-    const auto error = pkp::repairDatabase(path, fixture::templatePath());
+    const auto result = pkp::repairDatabase(path, fixture::templatePath());
 
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QVERIFY2(result, qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), bytes);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
@@ -375,8 +311,8 @@ void TestMaintenance::repairDamagedPages()
     QVERIFY(fixture::writeBytes(path, image.bytes));
     QVERIFY(!intact(path));
 
-    const auto error = pkp::repairDatabase(path, fixture::templatePath());
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const auto result = pkp::repairDatabase(path, fixture::templatePath());
+    QVERIFY2(result, qPrintable(result.error()));
 
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
     QVERIFY(intact(path));
@@ -411,10 +347,11 @@ void TestMaintenance::repairUnreadableSettingsFails()
     image.bytes.replace(image.headerStart(mainPage), 16, QByteArray(16, '\xff'));
     QVERIFY(fixture::writeBytes(path, image.bytes));
 
-    const auto error = pkp::repairDatabase(path, fixture::templatePath());
+    const auto result = pkp::repairDatabase(path, fixture::templatePath());
 
-    QVERIFY(error);
-    QVERIFY2(error->startsWith(QString::fromUtf8(pkp::msg::kNoMainRecord)), qPrintable(*error));
+    QVERIFY(!result);
+    QVERIFY2(result.error().startsWith(QString::fromUtf8(pkp::msg::kNoMainRecord)),
+             qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), image.bytes);
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }

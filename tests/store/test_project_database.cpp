@@ -1,8 +1,12 @@
 #include "project_database.h"
 
+#include "file_image.h"
 #include "project_fixture.h"
+#include "store_messages.h"
+#include "unprivileged.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,7 +36,8 @@ private Q_SLOTS:
         spec.editLinkPosition = 3;
         QVERIFY(fixture::makeProject(path("a.qph"), spec));
         ProjectDatabase db;
-        QVERIFY2(db.open(path("a.qph")), qPrintable(db.lastError()));
+        const auto opened = db.open(path("a.qph"));
+        QVERIFY2(opened, qPrintable(opened.error()));
         const auto record = db.readMainRecord();
         QVERIFY(record);
         QVERIFY(record->hasStamp);
@@ -55,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(db.open(path("order.qph")));
         const std::vector<PageRow> expected = {
             {"A", "qph00000.htm", 1}, {"B", "qph00001.htm", 2}, {"C", "qph00002.htm", 3}};
-        QCOMPARE(db.readPages(), expected);
+        QCOMPARE(db.readPages().value(), expected);
     }
 
     void nullFieldsReadAsTheirDefaults()
@@ -76,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(record.htmlCounter, 0);
         QCOMPARE(record.color, 1);
         QCOMPARE(record.editLinkPosition, 1);
-        const std::vector<PageRow> pages = db.readPages();
+        const std::vector<PageRow> pages = db.readPages().value();
         QCOMPARE(pages.size(), std::size_t(2));
         QVERIFY(pages[0] == (PageRow{"late", "x.htm", 4}) ||
                 pages[1] == (PageRow{"late", "x.htm", 4}));
@@ -118,9 +123,9 @@ private Q_SLOTS:
             QVERIFY(fixture::execSql(file, QStringLiteral("DROP VIEW q_Body")));
         } else if (setup == "narrowquery") {
             QVERIFY(fixture::makeProject(file));
-            QVERIFY(fixture::execSql(file, QStringLiteral(
-                                               "DROP VIEW q_Body; CREATE VIEW q_Body AS SELECT "
-                                               "SortingKey, SubTitle, FileName FROM t_Body")));
+            QVERIFY(fixture::execSql(
+                file, QStringLiteral("DROP VIEW q_Body; CREATE VIEW q_Body AS SELECT "
+                                     "SortingKey, SubTitle, FileName FROM t_Body")));
         } else if (setup == "damaged") {
             QVERIFY(fixture::makeProject(file));
             QByteArray bytes = fixture::readBytes(file);
@@ -129,14 +134,111 @@ private Q_SLOTS:
         }
         const QByteArray before = fixture::readBytes(file);
         ProjectDatabase db;
-        QVERIFY(!db.open(file));
+        const auto opened = db.open(file);
+        QVERIFY(!opened);
         QVERIFY(!db.isOpen());
-        QVERIFY(!db.lastError().isEmpty());
+        QVERIFY(!opened.error().isEmpty());
         if (!errorPart.isEmpty())
-            QVERIFY2(db.lastError().contains(errorPart), qPrintable(db.lastError()));
+            QVERIFY2(opened.error().contains(errorPart), qPrintable(opened.error()));
         QCOMPARE(fixture::readBytes(file), before);
         if (setup == "missing")
             QVERIFY(!QFile::exists(file));
+    }
+
+    // A record the engine cannot read refuses the whole file, which stays as it was.
+    void refusesDamagedRecords_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<QString>("named");
+        const QString pages = QString::fromUtf8(msg::kPagesUnreadable);
+        QTest::newRow("page record header") << QByteArray("pageheader") << pages;
+        QTest::newRow("page b-tree page") << QByteArray("leaf") << pages;
+        QTest::newRow("settings record header")
+            << QByteArray("mainheader") << QString::fromUtf8(msg::kMainUnreadable);
+    }
+    void refusesDamagedRecords()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(QString, named);
+        const QString file = path("damaged.qph");
+        fixture::ProjectSpec spec;
+        const int count = damage == "leaf" ? 80 : 10;
+        for (int i = 0; i < count; ++i) {
+            // Long titles spread 80 pages over several leaves of the b-tree.
+            const QString title = damage == "leaf" ? QString(200, QChar(0x3042)) : QString();
+            spec.pages.push_back({title + QString::number(i), QStringLiteral("p%1.htm").arg(i), 1});
+        }
+        QVERIFY(fixture::makeProject(file, spec));
+        if (damage == "pageheader")
+            QVERIFY(fixture::damageRecordHeader(file, "t_Body", 5, 1));
+        else if (damage == "leaf")
+            QVERIFY(fixture::damageMiddleLeaf(file, "t_Body"));
+        else
+            QVERIFY(fixture::damageRecordHeader(file, "t_Main", 1, 5));
+        const QByteArray before = fixture::readBytes(file);
+
+        ProjectDatabase db;
+        const auto opened = db.open(file);
+
+        QVERIFY(!opened);
+        QVERIFY(!db.isOpen());
+        const QString& error = opened.error();
+        QVERIFY2(error.startsWith(QString::fromUtf8(msg::kDamaged)), qPrintable(error));
+        QVERIFY2(error.contains(QLatin1Char('\n') + named + QString::fromUtf8(msg::kRepairHint)),
+                 qPrintable(error));
+        QCOMPARE(fixture::readBytes(file), before);
+    }
+
+    // A read that stops part way is an error, never the rows read so far.
+    void unreadableRowFailsTheWholeList()
+    {
+        const QString file = path("overflow.qph");
+        fixture::ProjectSpec spec;
+        spec.pages = {{"a", "qph00000.htm", 1}};
+        QVERIFY(fixture::makeProject(file, spec));
+        QVERIFY(fixture::execSql(
+            file, QStringLiteral("DROP VIEW q_Body; CREATE VIEW q_Body AS SELECT SortingKey, "
+                                 "SubTitle, FileName, CASE WHEN SubTitle = 'bad' THEN "
+                                 "abs(-9223372036854775807 - 1) ELSE Color END AS Color "
+                                 "FROM t_Body ORDER BY SortingKey")));
+        ProjectDatabase db;
+        QVERIFY(db.open(file));
+        MainPageState state;
+        state.pages = {{"a", "qph00000.htm", 1}, {"bad", "qph00001.htm", 1}, {"c", "c.htm", 1}};
+        QVERIFY(db.saveProjectRecords(state));
+
+        const auto pages = db.readPages();
+
+        QVERIFY(!pages);
+        QVERIFY2(pages.error().contains(QStringLiteral("integer overflow")),
+                 qPrintable(pages.error()));
+    }
+
+    // The engine would fall back to reading only; every later write would then fail.
+    void refusesAReadOnlyFile()
+    {
+        const QString folder = path("readonly");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/site.qph");
+        QVERIFY(fixture::makeProject(file));
+        QVERIFY(
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(openToEveryone(QFile::encodeName(dir_.path()).constData()));
+        QVERIFY(openToEveryone(QFile::encodeName(folder).constData()));
+        const QByteArray before = fixture::readBytes(file);
+
+        ProjectDatabase db;
+        Result<void> opened;
+        {
+            Unprivileged asUser;
+            opened = db.open(file);
+        }
+
+        QVERIFY(!opened);
+        QVERIFY(!db.isOpen());
+        QCOMPARE(opened.error(),
+                 QString::fromUtf8(msg::kProjectReadOnly) + file + QLatin1Char(')'));
+        QCOMPARE(fixture::readBytes(file), before);
     }
 
     // The lock must hold against another program, not only another connection.
@@ -176,10 +278,11 @@ private Q_SLOTS:
         // A page colour beyond 16 bits is refused by the file, and nothing of the save stays.
         state.mainTitle = QStringLiteral("changed");
         state.pages.push_back({"y", "qph00001.htm", 70000});
-        QVERIFY(!db.saveProjectRecords(state));
-        QVERIFY(!db.lastError().isEmpty());
+        const auto saved = db.saveProjectRecords(state);
+        QVERIFY(!saved);
+        QVERIFY(!saved.error().isEmpty());
         QCOMPARE(db.readMainRecord()->mainTitle, QString());
-        QCOMPARE(db.readPages().size(), std::size_t(1));
+        QCOMPARE(db.readPages()->size(), std::size_t(1));
     }
 };
 
@@ -189,8 +292,8 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--try-open") == 0) {
         QCoreApplication app(argc, argv);
         ProjectDatabase db;
-        const bool opened = db.open(QString::fromLocal8Bit(argv[2]));
-        std::cout << db.lastError().toStdString() << std::endl;
+        const auto opened = db.open(QString::fromLocal8Bit(argv[2]));
+        std::cout << opened.error().toStdString() << std::endl;
         return opened ? 0 : 1;
     }
     QCoreApplication app(argc, argv);

@@ -1,0 +1,137 @@
+// Damaged, read-only and relocated projects, opened through the real main window.
+#include "main_window_harness.h"
+
+#include "file_image.h"
+#include "page_file.h"
+#include "store_messages.h"
+#include "unprivileged.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace pkp;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+fixture::ProjectSpec tenPages()
+{
+    fixture::ProjectSpec spec;
+    spec.mainTitle = QStringLiteral("十ページ");
+    spec.htmlCounter = 10;
+    for (int i = 0; i < 10; ++i)
+        spec.pages.push_back({QStringLiteral("page %1").arg(i), pageFileName(i), 1});
+    return spec;
+}
+
+} // namespace
+
+class OpenSafetyTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    int folders_ = 0;
+
+    QString freshFolder()
+    {
+        const QString folder = dir_.filePath(QStringLiteral("f%1").arg(++folders_));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+private Q_SLOTS:
+    // Page 5's record cannot be read: nothing is shown, stored or published, before or after.
+    void damagedPageRecordRefusesTheProject()
+    {
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/site.qph");
+        QVERIFY(fixture::makeProject(path, tenPages()));
+        QVERIFY(fixture::damageRecordHeader(path, "t_Body", 5, 1));
+        const QByteArray before = fixture::readBytes(path);
+
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].startsWith(QStringLiteral("W:") + u8(msg::kDamaged)),
+                 qPrintable(prompts[0]));
+        QVERIFY(prompts[0].endsWith(u8(msg::kPagesUnreadable) + u8(msg::kRepairHint)));
+        QVERIFY(!h.window->projectOpen());
+        QVERIFY(h.editingDisabled());
+        QVERIFY(h.window->close());
+        QCOMPARE(fixture::readBytes(path), before);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/index.htm")));
+    }
+
+    // Refused at open, so no edit can end up in the folder the file records.
+    void readOnlyProjectIsRefused()
+    {
+        const QString elsewhere = freshFolder();
+        QVERIFY(fixture::writeBytes(elsewhere + QStringLiteral("/index.htm"), "theirs"));
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/site.qph");
+        fixture::ProjectSpec spec = tenPages();
+        spec.filePath = elsewhere + QLatin1Char('/');
+        QVERIFY(fixture::makeProject(path, spec));
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(openToEveryone(QFile::encodeName(dir_.path()).constData()));
+        QVERIFY(openToEveryone(QFile::encodeName(folder).constData()));
+        const QByteArray before = fixture::readBytes(path);
+
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        {
+            Unprivileged asUser;
+            h.openThroughDialog(path);
+        }
+
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{QStringLiteral("W:") + u8(msg::kProjectReadOnly) + path +
+                             QLatin1Char(')')});
+        QVERIFY(!h.window->projectOpen());
+        QVERIFY(h.editingDisabled());
+        QVERIFY(h.window->close());
+        QCOMPARE(fixture::readBytes(path), before);
+        QCOMPARE(fixture::readBytes(elsewhere + QStringLiteral("/index.htm")), "theirs");
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/index.htm")));
+    }
+
+    // A copied or crafted file records another folder: every file goes beside the file opened.
+    void recordedFolderIsNeverUsed()
+    {
+        const QString elsewhere = freshFolder();
+        for (const char* name : {"index.htm", "qph00000.htm"})
+            QVERIFY(fixture::writeBytes(elsewhere + '/' + name, "theirs"));
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/site.qph");
+        fixture::ProjectSpec spec = tenPages();
+        spec.filePath = elsewhere + QLatin1Char('/');
+        QVERIFY(fixture::makeProject(path, spec));
+        QVERIFY(fixture::writeBytes(folder + QStringLiteral("/qph00000.htm"), "mine"));
+
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        QVERIFY(h.window->projectOpen());
+        h.window->commitMainPage();
+        h.window->pageList().select(1);
+        h.prompter.queueAnswers({AnswerYes});
+        h.window->deleteCommand();
+
+        QCOMPARE(h.window->database().readMainRecord()->filePath, folder + QLatin1Char('/'));
+        QVERIFY(fixture::readBytes(folder + QStringLiteral("/index.htm")).contains("page 9"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/qph00000.htm")));
+        for (const char* name : {"index.htm", "qph00000.htm"})
+            QCOMPARE(fixture::readBytes(elsewhere + '/' + name), "theirs");
+    }
+};
+
+QTEST_MAIN(OpenSafetyTest)
+#include "test_open_safety.moc"
