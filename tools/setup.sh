@@ -16,7 +16,7 @@ packages=(
     libsqlite3-dev libicu-dev libbenchmark-dev
     fonts-ipafont xvfb xauth xdg-utils
     libcurl4-openssl-dev qtkeychain-qt6-dev
-    openssh-server openssh-client python3-pyftpdlib openssl gnome-keyring dbus-x11
+    openssh-server openssh-client python3-pyftpdlib openssl gnome-keyring dbus dbus-x11
 )
 
 as_root() {

@@ -239,7 +239,7 @@ Result<void> CurlSession::makeFolder(const QString& folder)
     return runCommands(commands, folder);
 }
 
-Result<void> CurlSession::send(const QString& localPath, const QString& name)
+Result<void> CurlSession::send(const QString& localPath, const QString& name, bool replacing)
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -255,7 +255,8 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name)
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     if (target_.method == TransferMethod::Sftp) {
         // SFTP's rename does not replace a file, so the old one goes just before.
-        commands_ = curl_slist_append(commands_, ("*rm " + final).constData());
+        if (replacing)
+            commands_ = curl_slist_append(commands_, ("*rm " + final).constData());
         commands_ = curl_slist_append(commands_, ("rename " + temp + ' ' + final).constData());
     } else {
         commands_ = curl_slist_append(commands_, ("RNFR " + temp).constData());

@@ -34,8 +34,9 @@ public:
     Result<RemoteListing> list(const QString& folder);
     // Creates the folder and those above it that are missing.
     Result<void> makeFolder(const QString& folder);
-    // Sends under a temporary name, then renames over the old file.
-    Result<void> send(const QString& localPath, const QString& name);
+    // Sends under a temporary name, then renames over the old file, which `replacing` says
+    // the server holds.
+    Result<void> send(const QString& localPath, const QString& name, bool replacing);
     Result<void> remove(const QString& name);
 
     enum class HostKey { Unchecked, Trusted, Declined, Changed };

@@ -23,6 +23,7 @@ QString baseName(const QString& name) { return name.mid(name.lastIndexOf(u'/') +
 
 struct Plan {
     std::vector<SiteFile> toSend;
+    QSet<QString> onServer; // of those to send, the ones the server already holds
     QStringList toRemove; // pages sent earlier, still on the server
     QStringList toForget; // pages sent earlier, already gone from the server
     QStringList missingFolders;
@@ -66,6 +67,8 @@ Plan makePlan(const std::vector<SiteFile>& files, const QHash<QString, SentFile>
         current.insert(file.name);
         if (needsSending(file, sent, listings)) {
             plan.toSend.push_back(file);
+            if (listings.at(folderOf(file.name)).sizes.contains(baseName(file.name)))
+                plan.onServer.insert(file.name);
             plan.bytes += file.size;
         }
     }
@@ -97,7 +100,7 @@ public:
                 return failureOf(made);
         }
         for (const SiteFile& file : plan.toSend) {
-            if (auto sent = sendOne(folder, file); !sent)
+            if (auto sent = sendOne(folder, file, plan.onServer.contains(file.name)); !sent)
                 return failureOf(sent);
         }
         for (const QString& name : plan.toRemove) {
@@ -112,12 +115,12 @@ public:
     }
 
 private:
-    Result<void> sendOne(const QString& folder, const SiteFile& file)
+    Result<void> sendOne(const QString& folder, const SiteFile& file, bool replacing)
     {
         if (observer_.cancelled())
             return failure(QString::fromUtf8(msg::kCancelled));
         observer_.sending(file.name);
-        if (auto sent = session_.send(folder + file.name, file.name); !sent)
+        if (auto sent = session_.send(folder + file.name, file.name, replacing); !sent)
             return sent;
         if (auto recorded = record_.markSent(target_, file); !recorded)
             return recorded;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <optional>
+
 namespace pkp {
 
 namespace {
@@ -50,6 +52,42 @@ bool isPlainRelative(const QString& src)
             return false;
     }
     return !src.isEmpty() && !src.startsWith(u'/');
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+qsizetype skipBlanks(const QByteArray& text, qsizetype pos, qsizetype stop)
+{
+    while (pos < stop && isBlank(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// The value of the src attribute inside one tag, from `from` up to `stop`.
+std::optional<QString> srcValue(const QByteArray& page, const QByteArray& lower, qsizetype from,
+                                qsizetype stop)
+{
+    for (qsizetype src = lower.indexOf("src", from); src >= 0 && src < stop;
+         src = lower.indexOf("src", src + 3)) {
+        if (!isBlank(lower[src - 1]))
+            continue;
+        qsizetype pos = skipBlanks(lower, src + 3, stop);
+        if (pos >= stop || lower[pos] != '=')
+            continue;
+        pos = skipBlanks(lower, pos + 1, stop);
+        qsizetype valueEnd = pos;
+        if (pos < stop && (lower[pos] == '"' || lower[pos] == '\'')) {
+            const char quote = lower[pos++];
+            valueEnd = lower.indexOf(quote, pos);
+            if (valueEnd < 0 || valueEnd > stop)
+                valueEnd = stop;
+        } else {
+            while (valueEnd < stop && !isBlank(lower[valueEnd]))
+                ++valueEnd;
+        }
+        return QString::fromLatin1(page.mid(pos, valueEnd - pos)).trimmed();
+    }
+    return std::nullopt;
 }
 
 bool liesInside(const QString& folder, const QString& path)
@@ -118,30 +156,8 @@ QStringList imageSources(const QByteArray& page)
     for (qsizetype at = lower.indexOf("<img"); at >= 0; at = lower.indexOf("<img", at + 4)) {
         const qsizetype end = lower.indexOf('>', at);
         const qsizetype stop = end < 0 ? lower.size() : end;
-        qsizetype src = lower.indexOf("src", at + 4);
-        while (src >= 0 && src < stop && !QByteArrayView(" \t\r\n").contains(lower[src - 1]))
-            src = lower.indexOf("src", src + 3);
-        if (src < 0 || src >= stop)
-            continue;
-        qsizetype pos = src + 3;
-        while (pos < stop && QByteArrayView(" \t\r\n").contains(lower[pos]))
-            ++pos;
-        if (pos >= stop || lower[pos] != '=')
-            continue;
-        ++pos;
-        while (pos < stop && QByteArrayView(" \t\r\n").contains(lower[pos]))
-            ++pos;
-        qsizetype valueEnd = pos;
-        if (pos < stop && (lower[pos] == '"' || lower[pos] == '\'')) {
-            const char quote = lower[pos++];
-            valueEnd = lower.indexOf(quote, pos);
-            if (valueEnd < 0 || valueEnd > stop)
-                valueEnd = stop;
-        } else {
-            while (valueEnd < stop && !QByteArrayView(" \t\r\n").contains(lower[valueEnd]))
-                ++valueEnd;
-        }
-        sources.append(QString::fromLatin1(page.mid(pos, valueEnd - pos)).trimmed());
+        if (const auto value = srcValue(page, lower, at + 4, stop))
+            sources.append(*value);
     }
     return sources;
 }

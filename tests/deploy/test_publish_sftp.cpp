@@ -3,18 +3,16 @@
 #include "site_fixture.h"
 #include "test_servers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
-#include <pwd.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 using namespace pkp;
 using namespace pkp::test;
 
 namespace {
-
-QString currentUser() { return QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name); }
 
 QString message(const char* text) { return QString::fromUtf8(text); }
 
@@ -30,7 +28,7 @@ private:
         t.method = TransferMethod::Sftp;
         t.host = QStringLiteral("127.0.0.1");
         t.port = server.port();
-        t.user = currentUser();
+        t.user = SshServer::loginUser();
         t.keyFile = server.userKey();
         t.folder = site_->serverRoot() + QStringLiteral("/www/site");
         t.knownHostsFile = site_->folder() + QStringLiteral("../known_hosts");
@@ -72,6 +70,9 @@ private Q_SLOTS:
         site_ = std::make_unique<SiteFixture>();
         server_ = std::make_unique<SshServer>();
         QVERIFY(site_->isValid());
+        // The server's account is an ordinary one: it reaches the server's disk and no more.
+        QVERIFY(openToAll(site_->folder() + QStringLiteral("..")));
+        QVERIFY(::chmod(QFile::encodeName(site_->serverRoot()).constData(), 0777) == 0);
         QVERIFY2(server_->start(), qPrintable(server_->log()));
         trust(*server_);
     }
@@ -274,18 +275,18 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(site_->serverRoot()), QStringList());
     }
 
-    void serverThatRefusesWritesReportsPermission()
+    void folderWithoutWritePermissionIsReported()
     {
-        SshServer readOnly(SshServer::Options{true});
-        QVERIFY(readOnly.start());
-        trust(readOnly);
-        QDir().mkpath(remote());
+        QVERIFY(QDir().mkpath(remote()));
+        QVERIFY(::chmod(QFile::encodeName(remote()).constData(), 0555) == 0);
         const QStringList pages = site_->writePages(2);
         RecordingObserver observer;
-        Result<TransferSummary> result =
-            publishSite(site_->request(target(readOnly), pages), observer);
+        Result<TransferSummary> result = publish(pages, observer);
         QCOMPARE(result.error().section(u' ', 0, 0), message(msg::kPermissionDenied));
         QCOMPARE(filesBelow(remote()), QStringList());
+        QVERIFY(::chmod(QFile::encodeName(remote()).constData(), 0777) == 0);
+        RecordingObserver next;
+        QCOMPARE(publish(pages, next)->filesSent, 3);
     }
 
     void hostNobodyListensOnCannotBeReached()

@@ -6,8 +6,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pkp::test {
@@ -102,7 +104,19 @@ int freePort()
     return ntohs(address.sin_port);
 }
 
-SshServer::SshServer(Options options) : options_(options) {}
+SshServer::SshServer() = default;
+
+QString SshServer::loginUser()
+{
+    if (::geteuid() == 0)
+        return QStringLiteral("nobody");
+    return QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+}
+
+bool openToAll(const QString& folder)
+{
+    return ::chmod(QFile::encodeName(folder).constData(), 0755) == 0;
+}
 
 SshServer::~SshServer() { stop(); }
 
@@ -121,6 +135,12 @@ bool SshServer::generateKeys()
     if (!QFile::copy(dir_.filePath(QStringLiteral("user_key.pub")),
                      dir_.filePath(QStringLiteral("authorized_keys"))))
         return false;
+    // sshd reads the keys with the rights of the account that logs in.
+    QFile::setPermissions(dir_.filePath(QStringLiteral("authorized_keys")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                              QFile::ReadOther);
+    if (!openToAll(dir_.path()))
+        return false;
     QByteArray printed;
     if (!runTool(QStringLiteral("ssh-keygen"),
                  {QStringLiteral("-l"), QStringLiteral("-E"), QStringLiteral("sha256"),
@@ -136,7 +156,6 @@ bool SshServer::writeConfig()
     QFile config(dir_.filePath(QStringLiteral("sshd_config")));
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QByteArray sftp = options_.readOnly ? "internal-sftp -R" : "internal-sftp";
     config.write("Port " + QByteArray::number(port_) + "\n" +
                  "ListenAddress 127.0.0.1\n"
                  "HostKey " + dir_.filePath(QStringLiteral("host_key")).toUtf8() + "\n" +
@@ -144,7 +163,7 @@ bool SshServer::writeConfig()
                  "\n"
                  "PasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\n"
                  "StrictModes no\nPermitRootLogin prohibit-password\nPidFile none\n"
-                 "LogLevel INFO\nSubsystem sftp " + sftp + "\n");
+                 "LogLevel INFO\nSubsystem sftp internal-sftp\n");
     return config.error() == QFileDevice::NoError;
 }
 

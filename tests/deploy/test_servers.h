@@ -15,11 +15,7 @@ bool runTool(const QString& program, const QStringList& arguments, QByteArray* o
 // one authorised user key and internal-sftp. Stopped with its sessions when destroyed.
 class SshServer {
 public:
-    struct Options {
-        bool readOnly = false; // the SFTP server refuses every write
-    };
-    explicit SshServer(Options options);
-    SshServer() : SshServer(Options{}) {}
+    SshServer();
     ~SshServer();
 
     bool start(); // also after stop(), on a new port, with the same keys
@@ -30,6 +26,9 @@ public:
     QString fingerprint() const { return fingerprint_; }
     // A known_hosts line for this server's key, or for a key it does not have.
     QByteArray knownHostsLine(bool otherKey = false) const;
+    // The account a test logs in with: an ordinary one even when the tests run as root,
+    // so that the server's file permissions hold for the session.
+    static QString loginUser();
     // Logins the server accepted since it started.
     int logins() const;
     QString log() const;
@@ -38,7 +37,6 @@ private:
     bool generateKeys();
     bool writeConfig();
 
-    Options options_;
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
@@ -73,6 +71,9 @@ private:
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
 };
+
+// Lets every account reach a folder and what lies in it (a QTemporaryDir is its owner's).
+bool openToAll(const QString& folder);
 
 // A loopback port nothing listens on, at the moment of asking.
 int freePort();
