@@ -3,6 +3,7 @@
 #include "platform_messages.h"
 #include "qt_file_chooser.h"
 #include "qt_prompter.h"
+#include "secret_store.h"
 #include "settings_store.h"
 #include "ui_metrics.h"
 
@@ -43,8 +44,9 @@ int main(int argc, char** argv)
     pkp::QtFileChooser chooser;
     pkp::DesktopLauncher launcher;
     pkp::QtSettingsStore settings;
-    pkp::MainWindow window(
-        {prompter, chooser, launcher, settings, QCoreApplication::applicationDirPath()});
+    pkp::KeychainSecretStore keyring;
+    pkp::MainWindow window({prompter, chooser, launcher, settings,
+                            QCoreApplication::applicationDirPath(), 1000, &keyring});
     prompter.setParent(&window);
     chooser.setParent(&window);
     window.startUp(commandLineText(QCoreApplication::arguments()));

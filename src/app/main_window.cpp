@@ -180,6 +180,8 @@ void MainWindow::buildMenus()
     connect(mnuCond_, &QAction::triggered, this, &MainWindow::compactCommand);
     mnuRepaire_ = addNamedAction(file, "修復", "mnu_Repaire");
     connect(mnuRepaire_, &QAction::triggered, this, &MainWindow::repairCommand);
+    mnuDeploy_ = addNamedAction(file, "ｻｰﾊﾞｰへ転送(&T)...", "mnu_Deploy");
+    connect(mnuDeploy_, &QAction::triggered, this, &MainWindow::deployCommand);
     file->addSeparator();
     connect(addNamedAction(file, "閉じる(&X)", "mnu_Close"), &QAction::triggered, this,
             &QWidget::close);
@@ -243,6 +245,7 @@ void MainWindow::setProjectControlsEnabled(bool enabled)
         menu->menuAction()->setEnabled(enabled);
     for (QWidget* control : projectControls())
         control->setEnabled(enabled);
+    mnuDeploy_->setEnabled(enabled);
     // Compaction and repair work on closed files only.
     mnuCond_->setEnabled(!enabled);
     mnuRepaire_->setEnabled(!enabled);

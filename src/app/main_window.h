@@ -22,6 +22,7 @@ namespace pkp {
 class BrowserLauncher;
 class FileChooser;
 class Prompter;
+class SecretStore;
 class SettingsStore;
 struct MainPageState;
 
@@ -33,6 +34,7 @@ struct AppServices {
     SettingsStore& settings;
     QString appFolder; // holds the template, help.htm and README.TXT
     int splashMilliseconds = 1000;
+    SecretStore* secrets = nullptr; // the desktop's keyring; null when there is none
 };
 
 // frm_Main: the project's main page fields, the page list and every command on them.
@@ -68,6 +70,7 @@ public:
     void versionCommand();
     void compactCommand();
     void repairCommand();
+    void deployCommand();
     void addCommand();
     void updateCommand();
     void deleteCommand();
@@ -125,6 +128,7 @@ private:
     QMenu* mnuHtml_ = nullptr;
     QAction* mnuCond_ = nullptr;
     QAction* mnuRepaire_ = nullptr;
+    QAction* mnuDeploy_ = nullptr;
     QAction* mnuAdd_ = nullptr;
     QAction* mnuUpdate_ = nullptr;
     QAction* mnuDelete_ = nullptr;
