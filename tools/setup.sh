@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the program needs from Debian's packages, builds it, then runs it or its tests.
-#   tools/setup.sh run [project.qph]   build and start the program
+#   tools/setup.sh run [project.qph]   build the program only and start it (needs a desktop session)
 #   tools/setup.sh test                build and run every test
 #   tools/setup.sh bench               build and run the benchmarks
+#   tools/setup.sh deps                install the missing packages and stop
 set -euo pipefail
 
 mode=${1:-run}
@@ -15,48 +16,87 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libsqlite3-dev libicu-dev libbenchmark-dev
     fonts-ipafont xvfb xauth xdg-utils
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
     libcurl4-openssl-dev qtkeychain-qt6-dev
     openssh-server openssh-client python3-pyftpdlib openssl gnome-keyring dbus dbus-x11
 )
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+missing_packages() {
+    local p
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
+
+# Prints how to become root without asking anyone: nothing when already root, "sudo -n" when
+# sudo works without a password; fails otherwise.
+root_prefix() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo ""
+    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+        echo "sudo -n"
+    else
+        return 1
+    fi
+}
+
+apt_install() {
+    local prefix=$1
+    shift
+    export DEBIAN_FRONTEND=noninteractive
+    $prefix apt-get install -y --no-install-recommends "$@" >&2 ||
+        { $prefix apt-get update >&2 && $prefix apt-get install -y --no-install-recommends "$@" >&2; }
+}
+
+tell_administrator() {
+    {
+        echo "必要なパッケージが入っていません: $*"
+        echo "管理者に次のコマンドを実行してもらって下さい:"
+        echo "apt-get install -y --no-install-recommends $*"
+    } >&2
+    exit 1
 }
 
 install_packages() {
-    local missing=()
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
+    local missing prefix
+    mapfile -t missing < <(missing_packages)
     [ ${#missing[@]} -eq 0 ] && return 0
-    export DEBIAN_FRONTEND=noninteractive
-    as_root apt-get install -y --no-install-recommends "${missing[@]}" ||
-        { as_root apt-get update && as_root apt-get install -y --no-install-recommends "${missing[@]}"; }
+    prefix=$(root_prefix) || tell_administrator "${missing[@]}"
+    apt_install "$prefix" "${missing[@]}" || tell_administrator "${missing[@]}"
 }
 
-configure_and_build() {
-    local bench=$1
-    cmake -S "$top" -B "$build" -DPOKOPE_BUILD_TESTS=ON -DPOKOPE_BUILD_BENCH="$bench"
-    cmake --build "$build" -j"$(nproc)"
+configure() {
+    cmake -S "$top" -B "$build" -DPOKOPE_BUILD_TESTS=ON -DPOKOPE_BUILD_BENCH="$1"
+}
+
+build_jobs() {
+    local n
+    n=$(nproc)
+    [ "$n" -gt 6 ] && n=6
+    echo "$n"
 }
 
 install_packages
 case "$mode" in
+deps) ;;
 run)
-    configure_and_build OFF
+    configure OFF
+    cmake --build "$build" -j"$(build_jobs)" --target pokopehtml
     exec "$build/bin/pokopehtml" "$@"
     ;;
 test)
-    configure_and_build ON
+    configure ON
+    cmake --build "$build" -j"$(build_jobs)"
     cd "$build"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(build_jobs)" "$@"
     ;;
 bench)
-    configure_and_build ON
+    configure ON
+    cmake --build "$build" -j"$(build_jobs)"
     for b in "$build"/bench/*; do [ -x "$b" ] && "$b" "$@"; done
     ;;
 *)
-    echo "usage: tools/setup.sh run [file.qph] | test | bench" >&2
+    echo "usage: tools/setup.sh run [file.qph] | test | bench | deps" >&2
     exit 2
     ;;
 esac

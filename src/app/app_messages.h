@@ -41,5 +41,8 @@ inline constexpr const char* kOpenTitle = "ファイルを開く";
 inline constexpr const char* kNewTitle = "新規作成";
 inline constexpr const char* kNewFileName = "新規.qph";
 inline constexpr const char* kAboutLead = "ぽこぺHTML v";
+inline constexpr const char* kAppFileMissing = "ぽこぺHTMLのファイルが見つかりません: ";
+inline constexpr const char* kNeedsDesktop =
+    "ぽこぺHTMLの起動にはデスクトップ環境が必要です (DISPLAY または WAYLAND_DISPLAY が設定されていません)";
 
 } // namespace pkp::msg

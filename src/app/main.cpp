@@ -1,4 +1,7 @@
+#include "app_messages.h"
 #include "browser.h"
+#include "desktop_recent.h"
+#include "launch_environment.h"
 #include "main_window.h"
 #include "platform_messages.h"
 #include "qt_file_chooser.h"
@@ -11,6 +14,8 @@
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace {
 
@@ -28,10 +33,28 @@ QString commandLineText(const QStringList& arguments)
     return arguments.mid(1).join(QLatin1Char(' '));
 }
 
+QStringList argumentList(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Said before anything else, so a broken install shows without a desktop too.
+    const pkp::AppFolders folders = pkp::locateAppFolders(pkp::executableFolder(argv[0]));
+    for (const QString& missing : pkp::missingAppFiles(folders))
+        std::fprintf(stderr, "%s%s\n", pkp::msg::kAppFileMissing,
+                     missing.toLocal8Bit().constData());
+    // Qt would abort without a display; say what is missing instead.
+    if (!pkp::desktopSessionAvailable(argumentList(argc, argv))) {
+        std::fprintf(stderr, "%s\n", pkp::msg::kNeedsDesktop);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(pkp::msg::kAppName));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pokopehtml/icon.png")));
@@ -44,9 +67,10 @@ int main(int argc, char** argv)
     pkp::QtFileChooser chooser;
     pkp::DesktopLauncher launcher;
     pkp::QtSettingsStore settings;
+    pkp::DesktopRecentList desktopRecent(pkp::DesktopRecentList::defaultFile());
     pkp::KeychainSecretStore keyring;
-    pkp::MainWindow window({prompter, chooser, launcher, settings,
-                            QCoreApplication::applicationDirPath(), 1000, &keyring});
+    pkp::MainWindow window({prompter, chooser, launcher, settings, folders.templateFolder, 1000,
+                            folders.documentFolder, &desktopRecent, &keyring});
     prompter.setParent(&window);
     chooser.setParent(&window);
     window.startUp(commandLineText(QCoreApplication::arguments()));

@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "project_drop.h"
 
 #include "app_messages.h"
 #include "platform_messages.h"
@@ -77,6 +78,8 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
         if (!commitMainPage() && session.allowsInteraction())
             session.cancel();
     });
+    acceptProjectDrops(this, {txtMainTitle_, txtBackName_, txtBackUrl_},
+                       [this](const QString& path) { openFileCommand(path); });
 }
 
 MainWindow::~MainWindow() = default;

@@ -20,6 +20,7 @@ class QPushButton;
 namespace pkp {
 
 class BrowserLauncher;
+class DesktopRecentList;
 class FileChooser;
 class Prompter;
 class SecretStore;
@@ -32,9 +33,13 @@ struct AppServices {
     FileChooser& chooser;
     BrowserLauncher& launcher;
     SettingsStore& settings;
-    QString appFolder; // holds the template, help.htm and README.TXT
+    QString appFolder; // holds the template
     int splashMilliseconds = 1000;
-    SecretStore* secrets = nullptr; // the desktop's keyring; null when there is none
+    QString documentFolder;                     // help.htm and README.TXT; empty: appFolder
+    DesktopRecentList* desktopRecent = nullptr; // the session's list, besides our own five
+    SecretStore* secrets = nullptr;             // the desktop's keyring; null when there is none
+
+    QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
 };
 
 // frm_Main: the project's main page fields, the page list and every command on them.
@@ -62,6 +67,7 @@ public:
     void openCommand();
     void newProjectCommand();
     void recentFileClicked(int number);
+    void openFileCommand(const QString& path); // a dropped file: commit, then open like File > open
     void clearRecentFilesCommand();
     void colorClicked(int number);
     void linkPositionClicked(int number);

@@ -40,7 +40,7 @@ void MainWindow::openPageEditor()
                               services_.prompter,
                               services_.chooser,
                               services_.launcher,
-                              services_.appFolder,
+                              services_.documents(),
                               windowTitle()};
         PageEditor editor(context, this);
         // Closing the editor by its close box must not end the program while we are hidden.

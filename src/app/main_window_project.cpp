@@ -6,6 +6,7 @@
 #include "browser.h"
 #include "commit.h"
 #include "convert.h"
+#include "desktop_recent.h"
 #include "maintenance.h"
 #include "maintenance_commands.h"
 #include "page_file.h"
@@ -132,6 +133,9 @@ bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check c
     }
     if (recent_.add(path))
         refreshRecentMenu();
+    // The desktop's list is a convenience: a file it cannot take never stops the opening.
+    if (services_.desktopRecent)
+        (void)services_.desktopRecent->add(path);
     return true;
 }
 
@@ -334,6 +338,11 @@ void MainWindow::recentFileClicked(int number)
     const QString path = recent_.entry(number);
     if (path.isEmpty())
         return;
+    openFileCommand(path);
+}
+
+void MainWindow::openFileCommand(const QString& path)
+{
     if (!commitMainPage())
         return;
     dialog_.fileName = path;
@@ -357,7 +366,7 @@ void MainWindow::previewCommand()
 
 void MainWindow::helpCommand()
 {
-    openWithBrowser(services_.prompter, services_.launcher, services_.appFolder,
+    openWithBrowser(services_.prompter, services_.launcher, services_.documents(),
                     QStringLiteral("help.htm"));
 }
 

@@ -149,39 +149,34 @@ Result<void> convertOldProject(const QString& folder, const QString& path,
     // There the copy would land on the template itself.
     if (isApplicationFolder(folder, templatePath))
         return failure(text(msg::kConvertInAppFolder));
-    const QString copyPath = conversionCopyPath(folder);
-    if (samePath(copyPath, path))
+    const QString legacyCopy = conversionCopyPath(folder);
+    if (samePath(legacyCopy, path))
         return failure(text(msg::kConvertNameClash));
 
-    // A copy left by an earlier failed conversion is ours to replace.
-    removeDatabaseFile(copyPath);
-    if (auto copied = copyTemplate(templatePath, copyPath); !copied)
-        return copied;
+    Database old;
+    if (!old.openExclusive(path))
+        return failure(old.lastError());
+    // Held exclusively now, so what earlier runs left beside it is no longer anybody's.
+    removeProjectLeftovers(path);
+    removeDatabaseFile(legacyCopy);
 
+    StagedFile staged;
+    if (auto created = staged.create(conversionTempStem(path)); !created)
+        return created;
+    if (auto copied = copyTemplateInto(templatePath, staged); !copied)
+        return copied;
     QString error;
-    bool converted = false;
     {
-        Database old;
         Database copy;
-        if (!old.openExclusive(path))
-            error = old.lastError();
-        else if (!copy.openExclusive(copyPath))
-            error = copy.lastError();
-        else
-            converted = copyRecords(old, copy, error);
-        // Both close here, before the files are renamed or removed.
+        if (!copy.openExclusive(staged.path()))
+            return failure(copy.lastError());
+        if (!copyRecords(old, copy, error))
+            return failure(error.isEmpty() ? text(msg::kRecordsMissing) : error);
+        // The copy closes here, before it is renamed.
     }
-    if (converted) {
-        if (auto renamed = replaceFile(copyPath, path); !renamed) {
-            error = renamed.error();
-            converted = false;
-        }
-    }
-    if (!converted) {
-        removeDatabaseFile(copyPath);
-        return failure(error.isEmpty() ? text(msg::kRecordsMissing) : error);
-    }
-    return {};
+    QFile::setPermissions(staged.path(), QFile::permissions(path));
+    // Renamed while the old file is still held, so nobody writes to it in between.
+    return staged.commitOver(path);
 }
 
 } // namespace pkp

@@ -43,27 +43,21 @@ QString existsError(const QString& path)
     return withReason(msg::kFileExists, QDir::toNativeSeparators(path));
 }
 
-// SQLite takes an empty file for an empty database; for a project file it is none.
 Result<void> openExisting(Database& db, const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() == 0)
-        return failure(text(msg::kNotADatabase));
     if (!db.openExclusive(path))
         return failure(db.lastError());
     return {};
 }
 
-Result<void> vacuumInto(Database& db, const QString& destination)
+// VACUUM INTO accepts an existing file only when it is empty, as a fresh staged file is.
+Result<void> vacuumInto(Database& db, const StagedFile& staged)
 {
     Statement vacuum(db, "VACUUM INTO ?1");
-    vacuum.bind(1, destination);
+    vacuum.bind(1, staged.path());
     if (vacuum.run())
         return {};
-    const QString error = db.lastError();
-    // The destination did not exist before, so whatever is there now is a partial copy.
-    removeDatabaseFile(destination);
-    return failure(error);
+    return failure(db.lastError());
 }
 
 bool isIntact(Database& db)
@@ -176,14 +170,26 @@ bool copyPages(Database& old, Database& fresh, QString& error)
 
 } // namespace
 
-QString compactTempPath(const QString& path)
+QString compactTempStem(const QString& path)
 {
     return path + QStringLiteral("#condqphfiletemp#");
 }
 
-QString repairTempPath(const QString& path)
+QString repairTempStem(const QString& path)
 {
     return path + QStringLiteral("#repqphfiletemp#");
+}
+
+QString conversionTempStem(const QString& path)
+{
+    return path + QStringLiteral("#cnvqphfiletemp#");
+}
+
+void removeProjectLeftovers(const QString& path)
+{
+    removeLeftovers(compactTempStem(path));
+    removeLeftovers(repairTempStem(path));
+    removeLeftovers(conversionTempStem(path));
 }
 
 Result<void> replaceFile(const QString& from, const QString& to)
@@ -206,6 +212,13 @@ Result<void> copyTemplate(const QString& templatePath, const QString& destinatio
     return {};
 }
 
+Result<void> copyTemplateInto(const QString& templatePath, StagedFile& staged)
+{
+    if (!QFileInfo(templatePath).isFile())
+        return failure(withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath)));
+    return staged.copyFrom(templatePath);
+}
+
 void removeDatabaseFile(const QString& path)
 {
     QFile::remove(path);
@@ -219,73 +232,73 @@ Result<void> compactDatabase(const QString& source, const QString& destination)
     Database db;
     if (auto opened = openExisting(db, source); !opened)
         return opened;
-    return vacuumInto(db, destination);
+    // Only runs that have ended left these: a live run holds its file's lock.
+    removeLeftovers(compactTempStem(destination));
+    StagedFile staged;
+    if (auto created = staged.create(compactTempStem(destination)); !created)
+        return created;
+    if (auto vacuumed = vacuumInto(db, staged); !vacuumed)
+        return vacuumed;
+    return staged.commitAsNew(destination);
 }
 
 Result<void> compactInPlace(const QString& path)
 {
-    const QString temp = compactTempPath(path);
-    if (pathTaken(temp))
-        return failure(existsError(temp));
     Database db;
     if (auto opened = openExisting(db, path); !opened)
         return opened;
-    if (auto vacuumed = vacuumInto(db, temp); !vacuumed)
+    removeProjectLeftovers(path);
+    StagedFile staged;
+    if (auto created = staged.create(compactTempStem(path)); !created)
+        return created;
+    if (auto vacuumed = vacuumInto(db, staged); !vacuumed)
         return vacuumed;
-    QFile::setPermissions(temp, QFile::permissions(path));
+    QFile::setPermissions(staged.path(), QFile::permissions(path));
     // Renamed while the source is still held, so nobody writes to it in between.
-    if (auto renamed = replaceFile(temp, path); !renamed) {
-        QFile::remove(temp);
-        return renamed;
-    }
+    return staged.commitOver(path);
+}
+
+namespace {
+
+// Fills the staged template copy from every record of `old` that can be read.
+Result<void> rebuildInto(Database& old, const StagedFile& staged)
+{
+    Database fresh;
+    if (!fresh.openExclusive(staged.path()))
+        return failure(fresh.lastError());
+    Transaction transaction(fresh);
+    if (!transaction.begun())
+        return failure(fresh.lastError());
+    QString error;
+    if (!copyMainRecord(old, fresh, error) || !copyPages(old, fresh, error))
+        return failure(error.isEmpty() ? text(msg::kDamaged) : error);
+    if (!transaction.commit())
+        return failure(fresh.lastError());
     return {};
 }
+
+} // namespace
 
 Result<void> repairDatabase(const QString& path, const QString& templatePath)
 {
     Database old;
     if (auto opened = openExisting(old, path); !opened)
         return opened;
+    removeProjectLeftovers(path);
     if (isIntact(old))
         return {};
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
     old.exec("PRAGMA cell_size_check=ON");
 
-    const QString temp = repairTempPath(path);
-    if (pathTaken(temp))
-        return failure(existsError(temp));
-    if (auto copied = copyTemplate(templatePath, temp); !copied)
+    StagedFile staged;
+    if (auto created = staged.create(repairTempStem(path)); !created)
+        return created;
+    if (auto copied = copyTemplateInto(templatePath, staged); !copied)
         return copied;
-
-    QString error;
-    bool rebuilt = false;
-    {
-        Database fresh;
-        if (!fresh.openExclusive(temp)) {
-            error = fresh.lastError();
-        } else {
-            Transaction transaction(fresh);
-            if (!transaction.begun())
-                error = fresh.lastError();
-            else if (copyMainRecord(old, fresh, error) && copyPages(old, fresh, error)) {
-                rebuilt = transaction.commit();
-                if (!rebuilt)
-                    error = fresh.lastError();
-            }
-        }
-    }
-    if (rebuilt) {
-        QFile::setPermissions(temp, QFile::permissions(path));
-        if (auto renamed = replaceFile(temp, path); !renamed) {
-            error = renamed.error();
-            rebuilt = false;
-        }
-    }
-    if (!rebuilt) {
-        removeDatabaseFile(temp);
-        return failure(error.isEmpty() ? text(msg::kDamaged) : error);
-    }
-    return {};
+    if (auto rebuilt = rebuildInto(old, staged); !rebuilt)
+        return rebuilt;
+    QFile::setPermissions(staged.path(), QFile::permissions(path));
+    return staged.commitOver(path);
 }
 
 } // namespace pkp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "result.h"
+#include "staged_file.h"
 
 #include <QString>
 
@@ -10,21 +11,26 @@ namespace pkp {
 
 // Writes a compacted copy of the closed database `source` to `destination`, which must not
 // exist yet. The source is held exclusively meanwhile, so a file in use elsewhere fails.
+// The copy is built beside `destination` and takes its name only once it is complete.
 Result<void> compactDatabase(const QString& source, const QString& destination);
 
-// The temporary file of an in-place compaction: the whole path with "#condqphfiletemp#".
-QString compactTempPath(const QString& path);
+// What the names of the temporary files beside `path` start with: those of a compaction
+// (in place, or into `path` as a new file), a repair and a conversion.
+QString compactTempStem(const QString& path);
+QString repairTempStem(const QString& path);
+QString conversionTempStem(const QString& path);
 
-// Compacts `path` into compactTempPath(path), then renames the copy over `path` in one step.
-// A temporary file left from an earlier attempt makes it fail without touching anything.
+// Removes what interrupted compactions, repairs and conversions of the project at `path` left
+// beside it. Call it only while holding the project exclusively; files in use are kept.
+void removeProjectLeftovers(const QString& path);
+
+// Compacts `path` into a temporary file beside it, then renames the copy over `path` in one
+// step. Leftovers of earlier interrupted runs are removed first.
 Result<void> compactInPlace(const QString& path);
 
-// The file that a repair builds beside `path` before it takes the original's place.
-QString repairTempPath(const QString& path);
-
 // Checks the file and, when it is damaged, rebuilds it from every record that can still be
-// read into a fresh copy of the template, which then replaces it in one step. An intact file
-// is left untouched. A file that is no database or cannot be read at all fails.
+// read into a fresh copy of the template beside it, which then replaces it in one step. An intact
+// file is left untouched. A file that is no database or cannot be read at all fails.
 Result<void> repairDatabase(const QString& path, const QString& templatePath);
 
 // Renames `from` over `to` in one step (an existing `to` is replaced, never deleted first).
@@ -32,6 +38,9 @@ Result<void> replaceFile(const QString& from, const QString& to);
 
 // Copies the template to `destination` (which must not exist) as a writable file.
 Result<void> copyTemplate(const QString& templatePath, const QString& destination);
+
+// Fills a fresh staged file with the template's bytes.
+Result<void> copyTemplateInto(const QString& templatePath, StagedFile& staged);
 
 // Removes a database file this store made, with its journal if one was left.
 void removeDatabaseFile(const QString& path);

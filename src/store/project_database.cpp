@@ -1,6 +1,7 @@
 #include "project_database.h"
 
 #include "app_version.h"
+#include "maintenance.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
 
@@ -77,6 +78,8 @@ Result<void> ProjectDatabase::open(const QString& path, Check check)
     if (check == Check::TablesAndRecord && !hasMainRecord())
         return refuse(text(msg::kNotAProject));
     path_ = path;
+    // Held exclusively now: what interrupted maintenance runs left beside it is nobody's.
+    removeProjectLeftovers(path);
     return {};
 }
 

@@ -2,6 +2,9 @@
 
 #include "store_messages.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace pkp {
@@ -31,6 +34,17 @@ QString leadForCode(int code)
     default:
         return {};
     }
+}
+
+// SQLite takes an empty or very short file for an empty database and would write its first
+// page into it; a file that does not begin with the header is refused before SQLite sees it.
+bool startsLikeDatabase(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return true; // SQLite reports why it cannot open it
+    static const QByteArray header("SQLite format 3", 16);
+    return file.read(header.size()) == header;
 }
 
 } // namespace
@@ -64,6 +78,11 @@ bool Database::openWithFlags(const QString& path, int flags)
 
 bool Database::openExclusive(const QString& path)
 {
+    if (!startsLikeDatabase(path)) {
+        close();
+        lastError_ = QString::fromUtf8(msg::kNotADatabase);
+        return false;
+    }
     if (!openWithFlags(path, SQLITE_OPEN_READWRITE))
         return false;
     // The exclusive lock is taken by the first write transaction and kept until close.

@@ -12,6 +12,7 @@ inline constexpr const char* kTemplateCopyFailed = "テンプレートファイ�
 inline constexpr const char* kRecordsMissing =
     "変換後のファイルに元のファイルの全てのレコードがありません";
 inline constexpr const char* kRenameFailed = "ファイル名を変更できません";
+inline constexpr const char* kStagingFailed = "一時ファイルを作成できません";
 inline constexpr const char* kFileExists = "ファイルは既に存在します";
 inline constexpr const char* kNoMainRecord = "設定レコードを読み込めません";
 

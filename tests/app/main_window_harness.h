@@ -25,7 +25,8 @@ struct MainWindowHarness {
     std::unique_ptr<pkp::QtSettingsStore> settings;
     std::unique_ptr<pkp::MainWindow> window;
 
-    explicit MainWindowHarness(QString appFolder = {}, QString settingsFile = {})
+    explicit MainWindowHarness(QString appFolder = {}, QString settingsFile = {},
+                               pkp::DesktopRecentList* desktopRecent = nullptr)
     {
         if (settingsFile.isEmpty())
             settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
@@ -35,7 +36,8 @@ struct MainWindowHarness {
                            QStringLiteral("01.24"));
         if (appFolder.isEmpty())
             appFolder = QFileInfo(fixture::templatePath()).absolutePath();
-        pkp::AppServices services{prompter, chooser, launcher, *settings, appFolder, 0};
+        pkp::AppServices services{prompter,  chooser, launcher, *settings,
+                                  appFolder, 0,       {},       desktopRecent};
         window = std::make_unique<pkp::MainWindow>(services);
     }
 

@@ -89,7 +89,7 @@ private Q_SLOTS:
         for (QAction* entry : h.menu("mnu_File")->actions())
             file << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         QCOMPARE(file, (QStringList{"新規作成(&N)", "ﾌｧｲﾙを開く(&O)", "-", "最近使ったファイル(&D)",
-                                    "履歴のクリア", "-", "最適化", "修復", "-", "閉じる(&X)"}));
+                                    "履歴のクリア", "-", "最適化", "修復", "ｻｰﾊﾞｰへ転送(&T)...", "-", "閉じる(&X)"}));
         QCOMPARE(h.action("mnu_Color_6")->text(), QStringLiteral("&6 ﾐﾃﾞｨｱﾑﾌﾞﾙｰ"));
         QCOMPARE(h.action("mnu_EditLinkPosition_3")->text(), QStringLiteral("&3 右寄せ"));
     }
@@ -285,6 +285,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("kind");
         QTest::newRow("not a database") << QByteArray("text");
+        QTest::newRow("empty file") << QByteArray("empty");
         QTest::newRow("damaged") << QByteArray("damaged");
         QTest::newRow("not a project") << QByteArray("foreign");
     }
@@ -294,7 +295,9 @@ private Q_SLOTS:
         const QString open = project(QStringLiteral("open-before"));
         const QString bad = dir_.filePath(QStringLiteral("bad-") + QString::fromLatin1(kind) +
                                           QStringLiteral(".qph"));
-        if (kind == "text") {
+        if (kind == "empty") {
+            QVERIFY(fixture::writeBytes(bad, QByteArray()));
+        } else if (kind == "text") {
             QVERIFY(fixture::writeBytes(
                 bad, QByteArray("plain text, not a database\r\n").repeated(100)));
         } else if (kind == "damaged") {

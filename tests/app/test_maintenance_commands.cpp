@@ -1,3 +1,4 @@
+#include "app_messages.h"
 #include "common_dialog.h"
 #include "maintenance.h"
 #include "maintenance_commands.h"
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void repairEndsOnNoOrCancel_data();
     void repairEndsOnNoOrCancel();
     void repairOutcome();
+    void emptyFileRefused_data();
+    void emptyFileRefused();
 };
 
 void TestMaintenanceCommands::compactEndsOnlyOnNo_data()
@@ -238,6 +241,40 @@ void TestMaintenanceCommands::repairOutcome()
              qPrintable(prompts[3]));
     QCOMPARE(bench.hourglass, QList<bool>({false, true, false, true}));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMaintenanceCommands::emptyFileRefused_data()
+{
+    QTest::addColumn<bool>("compacting");
+    QTest::addColumn<QString>("destinationName");
+    QTest::newRow("compact onto itself") << true << "empty.qph";
+    QTest::newRow("compact into a new file") << true << "copy.qph";
+    QTest::newRow("repair") << false << QString();
+}
+
+void TestMaintenanceCommands::emptyFileRefused()
+{
+    QFETCH(bool, compacting);
+    QFETCH(QString, destinationName);
+    Bench bench;
+    const QString empty = bench.dir.filePath(QStringLiteral("empty.qph"));
+    QVERIFY(fixture::writeBytes(empty, QByteArray()));
+    const QByteArray sourceBytes = fixture::readBytes(bench.source);
+    bench.chooser.answers.append(empty);
+    if (compacting)
+        bench.chooser.answers.append(bench.dir.filePath(destinationName));
+
+    compacting ? bench.compact() : bench.repair();
+
+    const char* lead = compacting ? pkp::msg::kCompactFailedLead : pkp::msg::kRepairFailedLead;
+    const char* ask = compacting ? pkp::msg::kBackupBeforeCompact : pkp::msg::kBackupBeforeRepair;
+    QCOMPARE(bench.prompter.prompts,
+             QStringList({question(ask), warning(text(lead) + text(pkp::msg::kNotADatabase) +
+                                                 text(pkp::msg::kErrorTail))}));
+    QCOMPARE(fixture::readBytes(empty), QByteArray());
+    QCOMPARE(fixture::readBytes(bench.source), sourceBytes);
+    QCOMPARE(entries(bench.dir.path()),
+             QStringList({QStringLiteral("empty.qph"), QStringLiteral("site.qph")}));
 }
 
 QTEST_MAIN(TestMaintenanceCommands)

@@ -124,7 +124,6 @@ private Q_SLOTS:
     void compactOntoItself();
     void compactIntoNewName();
     void compactOntoExistingFileRefused();
-    void leftoverTempFileRefused();
     void fileHeldByAnotherProcess();
     void notADatabase_data();
     void notADatabase();
@@ -196,25 +195,6 @@ void TestMaintenance::compactOntoExistingFileRefused()
                                  other + QLatin1Char(')'));
     QCOMPARE(fixture::readBytes(source), sourceBytes);
     QCOMPARE(fixture::readBytes(other), otherBytes);
-}
-
-void TestMaintenance::leftoverTempFileRefused()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("site.qph"));
-    QVERIFY(fixture::makeProject(path, manyPages(3)));
-    const QString temp = pkp::compactTempPath(path);
-    QCOMPARE(temp, path + QStringLiteral("#condqphfiletemp#"));
-    QVERIFY(fixture::writeBytes(temp, "earlier attempt"));
-    const QByteArray bytes = fixture::readBytes(path);
-
-    const auto result = pkp::compactInPlace(path);
-
-    QVERIFY(!result);
-    QVERIFY2(result.error().startsWith(QString::fromUtf8(pkp::msg::kFileExists)),
-             qPrintable(result.error()));
-    QCOMPARE(fixture::readBytes(path), bytes);
-    QCOMPARE(fixture::readBytes(temp), QByteArray("earlier attempt"));
 }
 
 void TestMaintenance::fileHeldByAnotherProcess()

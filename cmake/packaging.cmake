@@ -1,0 +1,27 @@
+# A Debian package from the same build: cpack -G DEB in the build folder.
+set(CPACK_PACKAGE_NAME pokopehtml)
+set(CPACK_PACKAGE_VENDOR "PokopeHTML developers")
+set(CPACK_PACKAGE_CONTACT "PokopeHTML developers <pokopehtml@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make a simple home page without writing HTML")
+set(CPACK_PACKAGE_DESCRIPTION
+    "PokopeHTML is a desktop program, in Japanese, that builds a small static
+web site from a main title, a back link, a colour scheme and a list of pages.
+Every change is written at once to index.htm and the page files, in Shift_JIS.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
+# The install rules see the final prefix, so the desktop entry names /usr/bin/pokopehtml.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Japanese fonts and Qt's Japanese texts are needed at run time but are not linked.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

@@ -1,0 +1,70 @@
+#include "launch_environment.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pkp {
+
+namespace {
+
+bool platformArgumentGiven(const QStringList& arguments)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform") ||
+            argument.startsWith(QLatin1String("-platform=")) ||
+            argument.startsWith(QLatin1String("--platform=")))
+            return true;
+    }
+    return false;
+}
+
+// The build tree keeps every file beside the executable; an install keeps them under share/.
+QString folderHolding(const QString& executableFolder, const QString& file,
+                      const QString& installedFolder)
+{
+    const QDir beside(executableFolder);
+    if (QFileInfo::exists(beside.filePath(file)))
+        return QDir::cleanPath(beside.absolutePath());
+    return QDir::cleanPath(beside.absoluteFilePath(installedFolder));
+}
+
+} // namespace
+
+bool desktopSessionAvailable(const QStringList& arguments)
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || platformArgumentGiven(arguments) ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+AppFolders locateAppFolders(const QString& executableFolder)
+{
+    return {folderHolding(executableFolder, QStringLiteral("q_pkphtm.qpa"),
+                          QStringLiteral("../share/pokopehtml")),
+            folderHolding(executableFolder, QStringLiteral("help.htm"),
+                          QStringLiteral("../share/doc/pokopehtml"))};
+}
+
+QString executableFolder(const char* argv0)
+{
+    QFileInfo self(QStringLiteral("/proc/self/exe"));
+    if (self.canonicalFilePath().isEmpty())
+        self = QFileInfo(QString::fromLocal8Bit(argv0));
+    return QFileInfo(self.canonicalFilePath()).absolutePath();
+}
+
+QStringList missingAppFiles(const AppFolders& folders)
+{
+    QStringList missing;
+    const QString files[][2] = {{folders.templateFolder, QStringLiteral("q_pkphtm.qpa")},
+                                {folders.documentFolder, QStringLiteral("help.htm")},
+                                {folders.documentFolder, QStringLiteral("README.TXT")}};
+    for (const auto& [folder, name] : files) {
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo(path).isFile())
+            missing.append(path);
+    }
+    return missing;
+}
+
+} // namespace pkp

@@ -1,0 +1,214 @@
+#include "staged_file.h"
+
+#include "store_maintenance_messages.h"
+#include "store_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pkp {
+
+namespace {
+
+constexpr int kCreateAttempts = 16;
+
+QString withReason(const char* lead, const QString& reason)
+{
+    return QString::fromUtf8(lead) + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+// True while `fd` is still the file named `path`: another run may have removed it meanwhile.
+bool stillNamed(int fd, const QString& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(fd, &opened) != 0 || lstat(native(path).constData(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// An unsynced folder entry may vanish in a crash even though the rename returned.
+void syncFolderOf(const QString& path)
+{
+    const int dir = open(native(QFileInfo(path).absolutePath()).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    fsync(dir);
+    close(dir);
+}
+
+int renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return -1;
+    // Some file systems (FAT media among them) know no such flag: check, then rename.
+    struct stat existing {};
+    if (lstat(to.constData(), &existing) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.constData(), to.constData());
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, std::size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Removes the file if no live run holds its lock; the lock is held across the removal.
+void removeIfAbandoned(const QString& path)
+{
+    const int fd = open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path)) {
+        QFile::remove(journalOf(path));
+        unlink(native(path).constData());
+    }
+    close(fd);
+}
+
+} // namespace
+
+StagedFile::~StagedFile()
+{
+    discard();
+}
+
+Result<void> StagedFile::create(const QString& stem)
+{
+    discard();
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const QString candidate =
+            stem + QString::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = open(native(candidate).constData(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return failure(withReason(msg::kStagingFailed, systemError()));
+        }
+        // Locked at once; a run that swept the name away in between is caught by the check.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, candidate)) {
+            fd_ = fd;
+            path_ = candidate;
+            return {};
+        }
+        close(fd);
+    }
+    return failure(withReason(msg::kStagingFailed, QDir::toNativeSeparators(stem)));
+}
+
+Result<void> StagedFile::copyFrom(const QString& source)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return failure(withReason(msg::kTemplateCopyFailed, input.errorString()));
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return failure(withReason(msg::kTemplateCopyFailed, input.errorString()));
+    if (!writeAll(fd_, bytes.constData(), bytes.size()))
+        return failure(withReason(msg::kTemplateCopyFailed, systemError()));
+    return {};
+}
+
+Result<void> StagedFile::commitOver(const QString& target)
+{
+    return put(target, true);
+}
+
+Result<void> StagedFile::commitAsNew(const QString& target)
+{
+    return put(target, false);
+}
+
+Result<void> StagedFile::put(const QString& target, bool replace)
+{
+    if (fsync(fd_) != 0)
+        return failure(withReason(msg::kIoError, systemError()));
+    const QByteArray from = native(path_);
+    const QByteArray to = native(target);
+    const int rc =
+        replace ? std::rename(from.constData(), to.constData()) : renameNoReplace(from, to);
+    if (rc != 0) {
+        if (errno == EEXIST)
+            return failure(withReason(msg::kFileExists, QDir::toNativeSeparators(target)));
+        return failure(withReason(msg::kRenameFailed, systemError()));
+    }
+    syncFolderOf(target);
+    close(fd_);
+    fd_ = -1;
+    path_.clear();
+    return {};
+}
+
+void StagedFile::discard()
+{
+    if (fd_ < 0)
+        return;
+    QFile::remove(journalOf(path_));
+    unlink(native(path_).constData());
+    close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+void removeLeftovers(const QString& stem)
+{
+    const QFileInfo info(stem);
+    const QString prefix = info.fileName();
+    const QDir folder = info.absoluteDir();
+    // Compared as plain text: a name filter would read brackets in the name as wildcards.
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QString journal = QStringLiteral("-journal");
+    for (const QString& name : names) {
+        if (name.startsWith(prefix) && !name.endsWith(journal))
+            removeIfAbandoned(folder.filePath(name));
+    }
+    // A journal whose database is gone serves nobody.
+    for (const QString& name : names) {
+        if (name.startsWith(prefix) && name.endsWith(journal) &&
+            !QFileInfo::exists(folder.filePath(name.chopped(journal.size()))))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+} // namespace pkp
