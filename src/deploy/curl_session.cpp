@@ -51,9 +51,19 @@ struct CurlCallbacks {
         return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
     }
 
-    static int progress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    static int progress(void* session, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
     {
-        return static_cast<CurlSession*>(session)->observer_.cancelled() ? 1 : 0;
+        auto* self = static_cast<CurlSession*>(session);
+        if (self->observer_.cancelled())
+            return 1;
+        if (down + up != self->moved_) {
+            self->moved_ = down + up;
+            self->sinceMoved_.start();
+        } else if (self->sinceMoved_.hasExpired(kStallSeconds * 1000)) {
+            self->stalled_ = true;
+            return 1;
+        }
+        return 0;
     }
 
     static int hostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
@@ -112,12 +122,15 @@ void CurlSession::prepare(const QByteArray& url)
     commands_ = nullptr;
     errorText_.fill(0);
     download_.clear();
+    moved_ = 0;
+    stalled_ = false;
+    sinceMoved_.start();
     curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_.data());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    // libcurl's own low-speed limit makes its SFTP loop spin; the progress callback watches.
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallSeconds);
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "sftp,ftp");
     curl_easy_setopt(curl_, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
     curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
@@ -172,7 +185,7 @@ Result<void> CurlSession::perform(const QString& name)
     if (curl_)
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &lastResponse_);
     CurlFailure f;
-    f.code = lastCode_;
+    f.code = stalled_ ? CURLE_OPERATION_TIMEDOUT : lastCode_;
     f.response = lastResponse_;
     f.detail = QString::fromUtf8(errorText_.data());
     if (f.detail.isEmpty())

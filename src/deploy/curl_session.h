@@ -5,6 +5,7 @@
 #include "result.h"
 #include "transfer_observer.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <array>
@@ -63,6 +64,9 @@ private:
     QByteArray knownHosts_;
     QByteArray keyFile_;
     QByteArray caFile_;
+    qint64 moved_ = 0; // bytes of the running request, to see a stalled connection
+    QElapsedTimer sinceMoved_;
+    bool stalled_ = false;
     int lastCode_ = 0;
     long lastResponse_ = 0;
     HostKey hostKey_ = HostKey::Unchecked;
