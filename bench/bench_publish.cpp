@@ -29,7 +29,10 @@ struct Bench {
 
 Bench* bench = nullptr;
 
-QString remoteFolder() { return bench->site.serverRoot() + QStringLiteral("/site"); }
+QString remoteFolder()
+{
+    return bench->site.serverRoot() + QStringLiteral("/site");
+}
 
 void emptyRemoteFolder()
 {
@@ -74,21 +77,35 @@ void BM_PublishFloor(benchmark::State& state)
     QFile batch(bench->site.folder() + QStringLiteral("../batch"));
     batch.open(QIODevice::WriteOnly | QIODevice::Truncate);
     batch.write("cd " + QFile::encodeName(remoteFolder()) + "\n");
-    for (const QString& name : QStringList(bench->pages) << QStringLiteral("index.htm"))
+    QStringList files = bench->pages;
+    files.append(QStringLiteral("index.htm"));
+    for (const QString& name : files)
         batch.write("put " + QFile::encodeName(bench->site.folder() + name) + "\n");
     batch.close();
-    const QStringList arguments = {
-        QStringLiteral("-q"), QStringLiteral("-b"), batch.fileName(), QStringLiteral("-i"),
-        bench->server.userKey(), QStringLiteral("-P"), QString::number(bench->server.port()),
-        QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + bench->knownHosts,
-        QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
-        SshServer::loginUser() + QStringLiteral("@127.0.0.1")};
+    const QStringList arguments = {QStringLiteral("-q"),
+                                   QStringLiteral("-b"),
+                                   batch.fileName(),
+                                   QStringLiteral("-i"),
+                                   bench->server.userKey(),
+                                   QStringLiteral("-P"),
+                                   QString::number(bench->server.port()),
+                                   QStringLiteral("-o"),
+                                   QStringLiteral("UserKnownHostsFile=") + bench->knownHosts,
+                                   QStringLiteral("-o"),
+                                   QStringLiteral("BatchMode=yes"),
+                                   SshServer::loginUser() + QStringLiteral("@127.0.0.1")};
     for (auto _ : state) {
         state.PauseTiming();
         emptyRemoteFolder();
         state.ResumeTiming();
-        if (!runTool(QStringLiteral("sftp"), arguments))
-            state.SkipWithError("sftp -b failed");
+        QProcess sftp;
+        sftp.start(QStringLiteral("sftp"), arguments);
+        if (!sftp.waitForFinished(300000) || sftp.exitCode() != 0) {
+            // The message is kept by pointer until the report is printed.
+            static QByteArray why;
+            why = "sftp -b failed: " + sftp.readAllStandardError();
+            state.SkipWithError(why.constData());
+        }
     }
 }
 
@@ -101,7 +118,8 @@ void BM_PublishOneChange(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        bench->site.write(bench->pages[500], "<html>edit " + QByteArray::number(++round) + "</html>");
+        bench->site.write(bench->pages[500],
+                          "<html>edit " + QByteArray::number(++round) + "</html>");
         bench->site.write(QStringLiteral("index.htm"),
                           bench->site.read(QStringLiteral("index.htm")) + " ");
         state.ResumeTiming();
@@ -110,7 +128,11 @@ void BM_PublishOneChange(benchmark::State& state)
 }
 
 BENCHMARK(BM_Publish)->ArgName("pages")->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PublishFloor)->ArgName("pages")->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PublishFloor)
+    ->ArgName("pages")
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PublishOneChange)
     ->ArgName("pages")
     ->Arg(1000)

@@ -90,8 +90,8 @@ void DeployCommand::keepPassword(const TransferSettings& settings, const QString
         return;
     const QString key = passwordKey(settings.target);
     // Unticking the box forgets a password kept earlier.
-    Result<void> kept = settings.savePassword ? c_.secrets->write(key, password)
-                                              : c_.secrets->remove(key);
+    Result<void> kept =
+        settings.savePassword ? c_.secrets->write(key, password) : c_.secrets->remove(key);
     if (!kept && settings.savePassword)
         c_.prompter.showWarning(kept.error());
 }

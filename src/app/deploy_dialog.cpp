@@ -73,18 +73,17 @@ void DeployDialog::buildControls()
 
     auto* form = new QFormLayout;
     const std::pair<const char*, QWidget*> rows[] = {
-        {"方式(&M):", method_},         {"ホスト(&H):", host_},
-        {"ポート(&P):", port_},         {"ユーザー名(&U):", user_},
-        {"パスワード(&A):", password_}, {"鍵ファイル(&K):", keyFile_},
-        {"CA証明書(&C):", caFile_},     {"転送先フォルダ(&F):", folder_}};
+        {"方式(&M):", method_},     {"ホスト(&H):", host_},          {"ポート(&P):", port_},
+        {"ユーザー名(&U):", user_}, {"パスワード(&A):", password_},  {"鍵ファイル(&K):", keyFile_},
+        {"CA証明書(&C):", caFile_}, {"転送先フォルダ(&F):", folder_}};
     for (const auto& [caption, field] : rows)
         form->addRow(QString::fromUtf8(caption), field);
     form->addRow(QString(), savePassword_);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* send = named(buttons->addButton(QStringLiteral("転送"),
-                                                 QDialogButtonBox::AcceptRole),
-                              "cmd_Send", "転送");
+    QPushButton* send =
+        named(buttons->addButton(QStringLiteral("転送"), QDialogButtonBox::AcceptRole), "cmd_Send",
+              "転送");
     send->setDefault(true);
     named(buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole),
           "cmd_Cancel", "キャンセル");
@@ -139,9 +138,15 @@ TransferSettings DeployDialog::settings() const
     return s;
 }
 
-void DeployDialog::setPassword(const QString& password) { password_->setText(password); }
+void DeployDialog::setPassword(const QString& password)
+{
+    password_->setText(password);
+}
 
-QString DeployDialog::password() const { return password_->text(); }
+QString DeployDialog::password() const
+{
+    return password_->text();
+}
 
 void DeployDialog::setKeyringAvailable(bool available)
 {

@@ -20,7 +20,10 @@ QLabel* namedLabel(QWidget* parent, const char* name, const QString& text)
     return label;
 }
 
-QString number(qint64 n) { return QLocale().toString(n); }
+QString number(qint64 n)
+{
+    return QLocale().toString(n);
+}
 
 } // namespace
 

@@ -91,8 +91,7 @@ struct CurlCallbacks {
 
 CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, QString password,
                          TransferObserver& observer)
-    : target_(target), paths_(std::move(paths)), password_(std::move(password)),
-      observer_(observer)
+    : target_(target), paths_(std::move(paths)), password_(std::move(password)), observer_(observer)
 {
     initOnce();
     curl_ = curl_easy_init();
@@ -256,9 +255,8 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, bo
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(curlMessage(CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true,
-                                               target_.method},
-                                   name));
+        return failure(curlMessage(
+            CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true, target_.method}, name));
     const QByteArray temp = paths_.commandPath(name) + kTempSuffix;
     const QByteArray final = paths_.commandPath(name);
     prepare(paths_.url(name) + kTempSuffix);

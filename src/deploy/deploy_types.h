@@ -19,7 +19,10 @@ struct TransferTarget {
     QString knownHostsFile; // SFTP: empty for ~/.ssh/known_hosts
 };
 
-inline int defaultPort(TransferMethod method) { return method == TransferMethod::Sftp ? 22 : 21; }
+inline int defaultPort(TransferMethod method)
+{
+    return method == TransferMethod::Sftp ? 22 : 21;
+}
 
 // One file of the site as it lies in the project folder.
 struct SiteFile {

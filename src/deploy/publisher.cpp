@@ -19,13 +19,16 @@ QString folderOf(const QString& name)
     return slash < 0 ? QString() : name.left(slash);
 }
 
-QString baseName(const QString& name) { return name.mid(name.lastIndexOf(u'/') + 1); }
+QString baseName(const QString& name)
+{
+    return name.mid(name.lastIndexOf(u'/') + 1);
+}
 
 struct Plan {
     std::vector<SiteFile> toSend;
     QSet<QString> onServer; // of those to send, the ones the server already holds
-    QStringList toRemove; // pages sent earlier, still on the server
-    QStringList toForget; // pages sent earlier, already gone from the server
+    QStringList toRemove;   // pages sent earlier, still on the server
+    QStringList toForget;   // pages sent earlier, already gone from the server
     QStringList missingFolders;
     qint64 bytes = 0;
 };

@@ -3,7 +3,6 @@
 #include "deploy_messages.h"
 #include "site_files.h"
 
-
 namespace pkp {
 
 namespace {

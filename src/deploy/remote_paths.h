@@ -24,9 +24,9 @@ public:
     QList<QByteArray> folderLevels() const;
 
 private:
-    QByteArray origin_;   // scheme://host:port
-    QByteArray urlBase_;  // path of the folder in the URL, ending "/"
-    QByteArray pathBase_; // path of the folder in commands, "" or ending "/"
+    QByteArray origin_;     // scheme://host:port
+    QByteArray urlBase_;    // path of the folder in the URL, ending "/"
+    QByteArray pathBase_;   // path of the folder in commands, "" or ending "/"
     QByteArray pathPrefix_; // "/", "/~/" or ""
     QList<QByteArray> segments_;
     bool sftp_ = true;

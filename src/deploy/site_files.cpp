@@ -23,8 +23,8 @@ bool isSafeSegment(QStringView segment)
     for (QChar c : segment) {
         const char16_t u = c.unicode();
         const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
-                           (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '~' ||
-                           u == '+' || u == '-';
+                           (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '~' || u == '+' ||
+                           u == '-';
         if (!plain)
             return false;
     }
@@ -54,7 +54,10 @@ bool isPlainRelative(const QString& src)
     return !src.isEmpty() && !src.startsWith(u'/');
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 qsizetype skipBlanks(const QByteArray& text, qsizetype pos, qsizetype stop)
 {

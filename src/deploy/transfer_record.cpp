@@ -21,7 +21,10 @@ const char* const kSchema = "PRAGMA journal_mode=WAL;"
                             "CREATE TABLE IF NOT EXISTS t_Setting("
                             " Key TEXT PRIMARY KEY, Value TEXT NOT NULL);";
 
-int methodNumber(TransferMethod method) { return static_cast<int>(method); }
+int methodNumber(TransferMethod method)
+{
+    return static_cast<int>(method);
+}
 
 TransferMethod methodOf(int number)
 {
@@ -45,8 +48,8 @@ QString TransferRecord::pathFor(const QString& projectPath)
 
 Result<void> TransferRecord::fail()
 {
-    return failure(QString::fromUtf8(msg::kRecordFailed) + QStringLiteral(" (") +
-                   db_.lastError() + u')');
+    return failure(QString::fromUtf8(msg::kRecordFailed) + QStringLiteral(" (") + db_.lastError() +
+                   u')');
 }
 
 Result<void> TransferRecord::open(const QString& path)

@@ -117,8 +117,9 @@ private Q_SLOTS:
             if (!w->accessibleName().isEmpty())
                 names << w->accessibleName();
         }
-        for (const char* name : {"方式", "ホスト", "ポート", "ユーザー名", "パスワード", "鍵ファイル",
-                                 "転送先フォルダ", "パスワードを保存", "転送", "キャンセル"})
+        for (const char* name :
+             {"方式", "ホスト", "ポート", "ユーザー名", "パスワード", "鍵ファイル",
+              "転送先フォルダ", "パスワードを保存", "転送", "キャンセル"})
             QVERIFY2(names.contains(QString::fromUtf8(name)), name);
         auto* method = field<QComboBox>(&dialog, "cmb_Method");
         auto* port = field<QSpinBox>(&dialog, "txt_Port");

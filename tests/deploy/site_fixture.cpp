@@ -45,7 +45,10 @@ void SiteFixture::writeIndex(const QStringList& pages)
     write(QStringLiteral("index.htm"), index + "</html>\r\n");
 }
 
-QByteArray SiteFixture::read(const QString& name) const { return fileBytes(folder() + name); }
+QByteArray SiteFixture::read(const QString& name) const
+{
+    return fileBytes(folder() + name);
+}
 
 PublishRequest SiteFixture::request(const TransferTarget& target, const QStringList& pages,
                                     const QString& password) const

@@ -12,9 +12,15 @@ using namespace pkp::test;
 
 namespace {
 
-QString message(const char* text) { return QString::fromUtf8(text); }
+QString message(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
-QString firstPart(const QString& error) { return error.section(u' ', 0, 0); }
+QString firstPart(const QString& error)
+{
+    return error.section(u' ', 0, 0);
+}
 
 } // namespace
 
@@ -106,10 +112,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("expected");
         const QString right = FtpServer::password();
-        QTest::newRow("wrong password") << false << false << false << QStringLiteral("wrong")
-                                        << message(msg::kLoginRefused);
-        QTest::newRow("wrong password, FTPS") << true << false << false << QStringLiteral("x")
-                                              << message(msg::kLoginRefused);
+        QTest::newRow("wrong password")
+            << false << false << false << QStringLiteral("wrong") << message(msg::kLoginRefused);
+        QTest::newRow("wrong password, FTPS")
+            << true << false << false << QStringLiteral("x") << message(msg::kLoginRefused);
         QTest::newRow("no write permission")
             << false << true << false << right << message(msg::kPermissionDenied);
         QTest::newRow("disk full") << true << false << true << right << message(msg::kNoSpace);

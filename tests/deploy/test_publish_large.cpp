@@ -43,8 +43,8 @@ private Q_SLOTS:
         QCOMPARE(server.logins(), 1);
         const QStringList there = filesBelow(site.serverRoot());
         QCOMPARE(there.size(), 32768);
-        for (const QString& name : {pages.first(), pages[16383], pages.last(),
-                                    QStringLiteral("index.htm")})
+        for (const QString& name :
+             {pages.first(), pages[16383], pages.last(), QStringLiteral("index.htm")})
             QCOMPARE(fileBytes(site.serverRoot() + u'/' + name), site.read(name));
 
         RecordingObserver again;

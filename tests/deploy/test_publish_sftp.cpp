@@ -14,7 +14,10 @@ using namespace pkp::test;
 
 namespace {
 
-QString message(const char* text) { return QString::fromUtf8(text); }
+QString message(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 } // namespace
 

@@ -77,7 +77,6 @@ void killGroup(std::unique_ptr<QProcess>& process)
     process.reset();
 }
 
-
 } // namespace
 
 bool runTool(const QString& program, const QStringList& arguments, QByteArray* output)
@@ -118,7 +117,10 @@ bool openToAll(const QString& folder)
     return ::chmod(QFile::encodeName(folder).constData(), 0755) == 0;
 }
 
-SshServer::~SshServer() { stop(); }
+SshServer::~SshServer()
+{
+    stop();
+}
 
 bool SshServer::generateKeys()
 {
@@ -158,8 +160,9 @@ bool SshServer::writeConfig()
         return false;
     config.write("Port " + QByteArray::number(port_) + "\n" +
                  "ListenAddress 127.0.0.1\n"
-                 "HostKey " + dir_.filePath(QStringLiteral("host_key")).toUtf8() + "\n" +
-                 "AuthorizedKeysFile " + dir_.filePath(QStringLiteral("authorized_keys")).toUtf8() +
+                 "HostKey " +
+                 dir_.filePath(QStringLiteral("host_key")).toUtf8() + "\n" + "AuthorizedKeysFile " +
+                 dir_.filePath(QStringLiteral("authorized_keys")).toUtf8() +
                  "\n"
                  "PasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\n"
                  "StrictModes no\nPermitRootLogin prohibit-password\nPidFile none\n"
@@ -197,12 +200,15 @@ bool SshServer::start()
     return false;
 }
 
-void SshServer::stop() { killGroup(process_); }
+void SshServer::stop()
+{
+    killGroup(process_);
+}
 
 QByteArray SshServer::knownHostsLine(bool otherKey) const
 {
-    const QByteArray key = readFile(dir_.filePath(otherKey ? QStringLiteral("other_key.pub")
-                                                           : QStringLiteral("host_key.pub")));
+    const QByteArray key = readFile(
+        dir_.filePath(otherKey ? QStringLiteral("other_key.pub") : QStringLiteral("host_key.pub")));
     const QList<QByteArray> parts = key.split(' ');
     return "[127.0.0.1]:" + QByteArray::number(port_) + ' ' + parts.value(0) + ' ' +
            parts.value(1).trimmed() + '\n';
@@ -213,13 +219,17 @@ QString SshServer::log() const
     return QString::fromUtf8(readFile(dir_.filePath(QStringLiteral("sshd.log"))));
 }
 
-int SshServer::logins() const { return int(log().count(QLatin1String("Accepted publickey"))); }
-
-FtpServer::FtpServer(QString root, Options options) : root_(std::move(root)), options_(options)
+int SshServer::logins() const
 {
+    return int(log().count(QLatin1String("Accepted publickey")));
 }
 
-FtpServer::~FtpServer() { stop(); }
+FtpServer::FtpServer(QString root, Options options) : root_(std::move(root)), options_(options) {}
+
+FtpServer::~FtpServer()
+{
+    stop();
+}
 
 bool FtpServer::makeCertificate()
 {
@@ -231,9 +241,9 @@ bool FtpServer::makeCertificate()
     extFile.close();
     const QString ca = dir_.filePath(QStringLiteral("ca"));
     const QString server = dir_.filePath(QStringLiteral("server"));
-    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"),
-                            QStringLiteral("-pkeyopt"),
-                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    const QStringList ec = {
+        QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     return runTool(QStringLiteral("openssl"),
                    QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
                        QStringList{QStringLiteral("-keyout"), ca + QStringLiteral(".key"),
@@ -251,8 +261,7 @@ bool FtpServer::makeCertificate()
                     ca + QStringLiteral(".pem"), QStringLiteral("-CAkey"),
                     ca + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"),
                     QStringLiteral("-out"), server + QStringLiteral(".pem"),
-                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
-                    ext});
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext});
 }
 
 bool FtpServer::start(int port)
@@ -260,9 +269,14 @@ bool FtpServer::start(int port)
     if (!dir_.isValid() || (options_.tls && !QFile::exists(caFile()) && !makeCertificate()))
         return false;
     QStringList arguments = {QStringLiteral(POKOPE_FTP_SERVER_SCRIPT),
-                             QStringLiteral("--root"), root_, QStringLiteral("--user"), user(),
-                             QStringLiteral("--password"), password(),
-                             QStringLiteral("--port"), QString::number(port)};
+                             QStringLiteral("--root"),
+                             root_,
+                             QStringLiteral("--user"),
+                             user(),
+                             QStringLiteral("--password"),
+                             password(),
+                             QStringLiteral("--port"),
+                             QString::number(port)};
     if (options_.tls)
         arguments << QStringLiteral("--cert") << dir_.filePath(QStringLiteral("server.pem"))
                   << QStringLiteral("--key") << dir_.filePath(QStringLiteral("server.key"));
@@ -283,7 +297,10 @@ bool FtpServer::start(int port)
     return port_ > 0;
 }
 
-void FtpServer::stop() { killGroup(process_); }
+void FtpServer::stop()
+{
+    killGroup(process_);
+}
 
 int FtpServer::logins() const
 {

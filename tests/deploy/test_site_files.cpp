@@ -119,16 +119,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QString badHost = QString::fromUtf8(msg::kBadHost);
         const QString badFolder = QString::fromUtf8(msg::kBadFolder);
-        QTest::newRow("empty host") << "" << "www" << badHost;
-        QTest::newRow("host with a path") << "example.com/x" << "www" << badHost;
-        QTest::newRow("host with a user") << "me@example.com" << "www" << badHost;
-        QTest::newRow("host like an option") << "-oProxyCommand=x" << "www" << badHost;
-        QTest::newRow("folder going up") << "example.com" << "www/../etc" << badFolder;
-        QTest::newRow("folder with a blank") << "example.com" << "my www" << badFolder;
-        QTest::newRow("folder with a line break") << "example.com" << "www\nrm x" << badFolder;
-        QTest::newRow("folder with a quote") << "example.com" << "w\"w" << badFolder;
-        QTest::newRow("plain") << "example.com" << "~/public_html/" << "";
-        QTest::newRow("address") << "::1" << "/" << "";
+        QTest::newRow("empty host") << ""
+                                    << "www" << badHost;
+        QTest::newRow("host with a path") << "example.com/x"
+                                          << "www" << badHost;
+        QTest::newRow("host with a user") << "me@example.com"
+                                          << "www" << badHost;
+        QTest::newRow("host like an option") << "-oProxyCommand=x"
+                                             << "www" << badHost;
+        QTest::newRow("folder going up") << "example.com"
+                                         << "www/../etc" << badFolder;
+        QTest::newRow("folder with a blank") << "example.com"
+                                             << "my www" << badFolder;
+        QTest::newRow("folder with a line break") << "example.com"
+                                                  << "www\nrm x" << badFolder;
+        QTest::newRow("folder with a quote") << "example.com"
+                                             << "w\"w" << badFolder;
+        QTest::newRow("plain") << "example.com"
+                               << "~/public_html/"
+                               << "";
+        QTest::newRow("address") << "::1"
+                                 << "/"
+                                 << "";
     }
 
     void remotePathsRefuseWhatCouldChangeACommand()
@@ -151,12 +163,12 @@ private Q_SLOTS:
         QTest::newRow("SFTP, absolute") << int(TransferMethod::Sftp) << "/srv/www/"
                                         << QByteArray("sftp://h.example:2222/srv/www/a/b.gif")
                                         << QByteArray("/srv/www/a/b.gif");
-        QTest::newRow("SFTP, login folder") << int(TransferMethod::Sftp) << "~/www"
-                                            << QByteArray("sftp://h.example:2222/~/www/a/b.gif")
-                                            << QByteArray("/~/www/a/b.gif");
-        QTest::newRow("FTP, absolute") << int(TransferMethod::Ftp) << "/srv"
-                                       << QByteArray("ftp://h.example:2222/%2Fsrv/a/b.gif")
-                                       << QByteArray("/srv/a/b.gif");
+        QTest::newRow("SFTP, login folder")
+            << int(TransferMethod::Sftp) << "~/www"
+            << QByteArray("sftp://h.example:2222/~/www/a/b.gif") << QByteArray("/~/www/a/b.gif");
+        QTest::newRow("FTP, absolute")
+            << int(TransferMethod::Ftp) << "/srv"
+            << QByteArray("ftp://h.example:2222/%2Fsrv/a/b.gif") << QByteArray("/srv/a/b.gif");
         QTest::newRow("FTPS, login folder itself")
             << int(TransferMethod::Ftps) << "" << QByteArray("ftp://h.example:2222/a/b.gif")
             << QByteArray("a/b.gif");
@@ -206,18 +218,25 @@ private Q_SLOTS:
         QDir().mkpath(dir.filePath(QStringLiteral("a")));
         QCOMPARE(TransferRecord::pathFor(before), dir.filePath(QStringLiteral("a/site.qpt")));
         TransferSettings saved;
-        saved.target = {TransferMethod::Ftps, QStringLiteral("ホスト.example"), 990,
-                        QStringLiteral("me"), QString(), QStringLiteral("/www"),
-                        QStringLiteral("/ca.pem"), QString()};
+        saved.target = {TransferMethod::Ftps,
+                        QStringLiteral("ホスト.example"),
+                        990,
+                        QStringLiteral("me"),
+                        QString(),
+                        QStringLiteral("/www"),
+                        QStringLiteral("/ca.pem"),
+                        QString()};
         saved.savePassword = true;
         {
             TransferRecord record;
             QVERIFY(record.open(TransferRecord::pathFor(before)).ok());
             QVERIFY(record.saveSettings(saved).ok());
         }
-        QVERIFY(QDir().rename(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))));
+        QVERIFY(
+            QDir().rename(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))));
         TransferRecord moved;
-        QVERIFY(moved.open(TransferRecord::pathFor(dir.filePath(QStringLiteral("b/site.qph")))).ok());
+        QVERIFY(
+            moved.open(TransferRecord::pathFor(dir.filePath(QStringLiteral("b/site.qph")))).ok());
         Result<TransferSettings> loaded = moved.settings();
         QVERIFY(loaded.ok());
         QCOMPARE(loaded->target.method, TransferMethod::Ftps);
