@@ -38,6 +38,7 @@ bool KeyringSession::start()
         return false;
     // An empty password on standard input creates and unlocks the login keyring.
     keyring_.write("\n");
+    keyring_.waitForBytesWritten(5000);
     keyring_.closeWriteChannel();
     return waitForSecretService();
 }
