@@ -1,7 +1,9 @@
 #include "deploy_dialog.h"
 #include "deploy_messages.h"
 #include "deploy_window_messages.h"
+#include "keyring_session.h"
 #include "main_window_harness.h"
+#include "secret_store.h"
 #include "site_fixture.h"
 #include "test_servers.h"
 
@@ -21,10 +23,12 @@ using namespace pkp::test;
 
 namespace {
 
-// Acts on the next modal dialog of type W as soon as the window shows it.
-template <typename W> void whenShown(std::function<void(W*)> act, bool* shown = nullptr)
+// Acts on the next modal dialog of type W as soon as the window shows it. The watch ends
+// with its owner, so a dialog that never came cannot be answered in a later test.
+template <typename W>
+void whenShown(QObject* owner, std::function<void(W*)> act, bool* shown = nullptr)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(owner);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act, shown] {
         if (auto* dialog = qobject_cast<W*>(QApplication::activeModalWidget())) {
@@ -78,10 +82,12 @@ private:
 
     std::unique_ptr<SiteFixture> site_;
     std::unique_ptr<SshServer> server_;
+    std::unique_ptr<QObject> scripts_;
 
 private Q_SLOTS:
     void init()
     {
+        scripts_ = std::make_unique<QObject>();
         site_ = std::make_unique<SiteFixture>();
         server_ = std::make_unique<SshServer>();
         QVERIFY(openToAll(site_->folder() + QStringLiteral("..")));
@@ -91,6 +97,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        scripts_.reset();
         server_.reset();
         site_.reset();
     }
@@ -165,7 +172,7 @@ private Q_SLOTS:
                         ->isVisible();
         };
         h.prompter.queueAnswers({AnswerYes});
-        whenShown<DeployDialog>([this](DeployDialog* d) { fillIn(d); });
+        whenShown<DeployDialog>(scripts_.get(), [this](DeployDialog* d) { fillIn(d); });
         h.action("mnu_Deploy")->trigger();
         const QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 2);
@@ -178,7 +185,7 @@ private Q_SLOTS:
 
         // Next time the dialog shows what was entered, and nothing needs sending.
         TransferSettings shown;
-        whenShown<DeployDialog>([&](DeployDialog* d) {
+        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
             shown = d->settings();
             QVERIFY(!field<QCheckBox>(d, "chk_SavePassword")->isEnabled());
             QVERIFY(d->password().isEmpty());
@@ -200,18 +207,65 @@ private Q_SLOTS:
         openProject(h);
         h.box("txt_MainTitle")->setText(QStringLiteral("a<b"));
         bool shown = false;
-        whenShown<DeployDialog>([](DeployDialog* d) { d->reject(); }, &shown);
+        whenShown<DeployDialog>(
+            scripts_.get(), [](DeployDialog* d) { d->reject(); }, &shown);
         h.action("mnu_Deploy")->trigger();
         QCOMPARE(h.prompter.takePrompts().size(), 1);
         QVERIFY(!shown);
         QVERIFY(filesBelow(site_->serverRoot()).isEmpty());
     }
 
+    // A real keyring on a private session bus, as the desktop provides it.
+    void tickedPasswordGoesToTheKeyringOnly()
+    {
+        QVERIFY(KeyringSession::shared());
+        KeychainSecretStore secrets;
+        MainWindowHarness h({}, {}, nullptr, &secrets);
+        openProject(h);
+        FtpServer ftp(site_->serverRoot(), FtpServer::Options{});
+        QVERIFY(ftp.start());
+        const QString password = FtpServer::password();
+        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+            QVERIFY(field<QCheckBox>(d, "chk_SavePassword")->isEnabled());
+            field<QComboBox>(d, "cmb_Method")->setCurrentIndex(2);
+            QVERIFY(field<QLabel>(d, "lbl_FtpWarning")->isVisible());
+            field<QLineEdit>(d, "txt_Host")->setText(QStringLiteral("127.0.0.1"));
+            field<QSpinBox>(d, "txt_Port")->setValue(ftp.port());
+            field<QLineEdit>(d, "txt_User")->setText(FtpServer::user());
+            field<QLineEdit>(d, "txt_Password")->setText(password);
+            field<QLineEdit>(d, "txt_Folder")->setText(QStringLiteral("www"));
+            field<QCheckBox>(d, "chk_SavePassword")->setChecked(true);
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w(msg::kFilesSent).arg(3)});
+        const QString key =
+            QStringLiteral("ftp://%1@127.0.0.1:%2").arg(FtpServer::user()).arg(ftp.port());
+        QCOMPARE(secrets.read(key).value(), password);
+        for (const QString& file : {QStringLiteral("site.qph"), QStringLiteral("site.qpt")})
+            QVERIFY2(!fixture::readBytes(site_->folder() + file).contains(password.toUtf8()),
+                     qPrintable(file));
+        QVERIFY(!fixture::readBytes(h.settingsDir.filePath(QStringLiteral("settings.ini")))
+                     .contains(password.toUtf8()));
+
+        // The next dialog has it filled in; unticking the box forgets it.
+        QString shown;
+        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+            shown = d->password();
+            field<QCheckBox>(d, "chk_SavePassword")->setChecked(false);
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QCOMPARE(shown, password);
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w(msg::kNothingToSend)});
+        QCOMPARE(secrets.read(key).value(), QString());
+    }
+
     void cancelInTheDialogSendsNothing()
     {
         MainWindowHarness h;
         openProject(h);
-        whenShown<DeployDialog>([](DeployDialog* d) {
+        whenShown<DeployDialog>(scripts_.get(), [](DeployDialog* d) {
             QTest::mouseClick(field<QPushButton>(d, "cmd_Cancel"), Qt::LeftButton);
         });
         h.action("mnu_Deploy")->trigger();

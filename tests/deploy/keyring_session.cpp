@@ -2,22 +2,34 @@
 
 #include <QThread>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace pkp::test {
 
-KeyringSession::~KeyringSession()
+KeyringSession* KeyringSession::shared()
 {
-    for (QProcess* process : {&keyring_, &bus_}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
+    static KeyringSession* session = [] {
+        auto* started = new KeyringSession;
+        if (!started->start())
+            return static_cast<KeyringSession*>(nullptr);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", started->address());
+        return started;
+    }();
+    return session;
 }
 
 bool KeyringSession::start()
 {
     if (!home_.isValid())
         return false;
+    // Sessions of their own: whatever they signal on the way out never reaches the tests.
+    for (QProcess* process : {&bus_, &keyring_})
+        process->setChildProcessModifier([] {
+            ::setsid();
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        });
     bus_.start(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--session"), QStringLiteral("--nofork"),
                 QStringLiteral("--print-address=1")});

@@ -29,9 +29,7 @@ private Q_SLOTS:
 
     void savedPasswordComesBackAndCanBeRemoved()
     {
-        KeyringSession session;
-        QVERIFY(session.start());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", session.address());
+        QVERIFY(KeyringSession::shared());
         KeychainSecretStore store;
         const QString key = QStringLiteral("ftps://me@example.com:21");
         QCOMPARE(store.read(key).value(), QString());
