@@ -17,6 +17,7 @@ packages=(
     libsqlite3-dev libicu-dev libbenchmark-dev
     fonts-ipafont xvfb xauth xdg-utils
     librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
+    chromium
     libcurl4-openssl-dev qtkeychain-qt6-dev
     openssh-server openssh-client python3-pyftpdlib openssl gnome-keyring dbus dbus-x11
 )
@@ -85,6 +86,8 @@ run)
     exec "$build/bin/pokopehtml" "$@"
     ;;
 test)
+    # Before the build: the core folders must not include the window system.
+    "$top/tools/check_layering.sh"
     configure ON
     cmake --build "$build" -j"$(build_jobs)"
     cd "$build"

@@ -2,7 +2,9 @@
 
 #include "platform_messages.h"
 #include "startup_rules.h"
+#include "text.h"
 #include "ui_metrics.h"
+#include "widget_kit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,13 +16,11 @@ AboutWindow::AboutWindow(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frm_About"));
-    setWindowTitle(QString::fromUtf8(msg::kAppName));
+    setWindowTitle(text(msg::kAppName));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(twipsSize(5805, 1215));
-    setAutoFillBackground(true);
-    QPalette light = palette();
-    light.setColor(QPalette::Window, QColor(255, 255, 192));
-    setPalette(light);
+    paintLightYellow(this);
+    centreOnFirstShow(this);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("img_Icon"));
@@ -41,12 +41,6 @@ AboutWindow::AboutWindow(QWidget* parent)
     ok->setFont(namedFont(kPGothic, 9));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void AboutWindow::showEvent(QShowEvent* event)
-{
-    centreOnScreen(this);
-    QDialog::showEvent(event);
 }
 
 } // namespace pkp

@@ -8,9 +8,6 @@ namespace pkp {
 class AboutWindow : public QDialog {
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace pkp

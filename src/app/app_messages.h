@@ -15,8 +15,6 @@ inline constexpr const char* kBackupBeforeConvert =
     "変換ツールにより自動的に新しい形式に変換できますが、事前のバックアップをお勧めします";
 inline constexpr const char* kAskConvert = "このファイルを新しいバージョンの形式に変換しますか";
 inline constexpr const char* kConvertDone = "変換が終了しました 再度ファイルを開いて下さい";
-inline constexpr const char* kFolderHasProject =
-    "このディレクトリには既にｑｐｈファイルが存在します";
 inline constexpr const char* kAbortOtherFolder =
     "処理を中断します  他のディレクトリに作成して下さい";
 inline constexpr const char* kTemplateMissing = "ぽこぺHTMLのデフォルトqphファイルが見つかりません";
@@ -36,6 +34,12 @@ inline constexpr const char* kSelectToMove = "移動するタイトルを選択�
 inline constexpr const char* kCannotMoveUp = "上に移動できません";
 inline constexpr const char* kCannotMoveDown = "下に移動できません";
 
+// A page the editor kept when the desktop session ended without leave to ask.
+inline constexpr const char* kDraftFound =
+    "前回の終了時に保存されていないページの編集内容があります";
+inline constexpr const char* kAskResumeDraft =
+    "編集を再開しますか (いいえ を選ぶと編集内容は破棄されます)";
+
 inline constexpr const char* kProjectFilter = "ぽこぺHTML(*.qph)|*.qph";
 inline constexpr const char* kOpenTitle = "ファイルを開く";
 inline constexpr const char* kNewTitle = "新規作成";
@@ -43,6 +47,7 @@ inline constexpr const char* kNewFileName = "新規.qph";
 inline constexpr const char* kAboutLead = "ぽこぺHTML v";
 inline constexpr const char* kAppFileMissing = "ぽこぺHTMLのファイルが見つかりません: ";
 inline constexpr const char* kNeedsDesktop =
-    "ぽこぺHTMLの起動にはデスクトップ環境が必要です (DISPLAY または WAYLAND_DISPLAY が設定されていません)";
+    "ぽこぺHTMLの起動にはデスクトップ環境が必要です (DISPLAY または WAYLAND_DISPLAY "
+    "が設定されていません)";
 
 } // namespace pkp::msg

@@ -2,14 +2,17 @@
 #include "project_drop.h"
 
 #include "app_messages.h"
+#include "page_list_view.h"
 #include "platform_messages.h"
 #include "prompter.h"
+#include "session_end.h"
+#include "text.h"
 #include "ui_metrics.h"
+#include "widget_kit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -25,33 +28,11 @@ namespace {
 constexpr int kClientWidth = 7950;
 constexpr int kClientHeight = 6870;
 
-QLineEdit* makeLineEdit(QWidget* parent, const char* name, const char* accessibleName, QRect place,
-                        QFont font)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAccessibleName(QString::fromUtf8(accessibleName));
-    edit->setGeometry(place);
-    edit->setFont(font);
-    return edit;
-}
-
-QGroupBox* makeFrame(QWidget* parent, const char* name, const char* caption, QRect place)
-{
-    auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setAccessibleName(QString::fromUtf8(caption));
-    frame->setGeometry(place);
-    frame->setFont(namedFont(kGothic, 9));
-    makeBlueCaption(frame);
-    return frame;
-}
-
 QPushButton* makeArrowButton(QWidget* parent, const char* name, const char* caption, QRect place)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(QString::fromUtf8(caption));
+    auto* button = new QPushButton(text(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(text(caption));
     button->setGeometry(place);
     button->setFont(namedFont(kGothic, 15.75, true));
     button->setAutoDefault(false);
@@ -67,16 +48,15 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
       services_(services), dialog_(services.chooser), recent_(services.settings)
 {
     setObjectName(QStringLiteral("frm_Main"));
-    setWindowTitle(QString::fromUtf8(msg::kAppName));
+    setWindowTitle(text(msg::kAppName));
     buildControls();
     buildMenus();
     setFixedSize(twipsToPixels(kClientWidth),
                  twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
     connect(&pages_, &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
-    // Logging off or shutting down goes through the same commit as closing the window.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
-        if (!commitMainPage() && session.allowsInteraction())
-            session.cancel();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        QtSessionEnd session(manager);
+        endSession(session);
     });
     acceptProjectDrops(this, {txtMainTitle_, txtBackName_, txtBackUrl_},
                        [this](const QString& path) { openFileCommand(path); });
@@ -95,15 +75,7 @@ void MainWindow::buildControls()
                                  twipsRect(480, 360, 7095, 375), namedFont(kGothic, 11.25, true));
 
     makeFrame(client, "fra_Main", "サブタイトル", twipsRect(240, 1080, 7575, 4215));
-    lstMain_ = new QListView(client);
-    lstMain_->setObjectName(QStringLiteral("lst_Main"));
-    lstMain_->setAccessibleName(QStringLiteral("サブタイトル"));
-    lstMain_->setGeometry(twipsRect(480, 1440, 6495, 3660));
-    lstMain_->setFont(namedFont(kGothic, 11.25));
-    lstMain_->setModel(&pages_);
-    lstMain_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstMain_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstMain_->setUniformItemSizes(true);
+    buildPageList(client);
     cmdUp_ = makeArrowButton(client, "cmd_Up", "↑", twipsRect(7080, 1440, 495, 1695));
     cmdDown_ = makeArrowButton(client, "cmd_Down", "↓", twipsRect(7080, 3360, 495, 1695));
 
@@ -119,122 +91,139 @@ void MainWindow::buildControls()
     for (QLineEdit* box : {txtMainTitle_, txtBackName_, txtBackUrl_})
         box->installEventFilter(this);
     lstMain_->installEventFilter(this);
+    connect(cmdUp_, &QPushButton::clicked, this, &MainWindow::moveUpCommand);
+    connect(cmdDown_, &QPushButton::clicked, this, &MainWindow::moveDownCommand);
+}
 
-    connect(lstMain_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                pages_.select(current.isValid() ? current.row() : -1);
-            });
-    connect(&pages_, &PageList::selectionChanged, this, [this](int row) {
-        const QModelIndex wanted = row >= 0 ? pages_.index(row) : QModelIndex();
-        if (lstMain_->currentIndex() != wanted || !lstMain_->selectionModel()->isSelected(wanted)) {
-            const QSignalBlocker block(lstMain_->selectionModel());
-            lstMain_->selectionModel()->setCurrentIndex(wanted,
-                                                        QItemSelectionModel::ClearAndSelect);
-        }
-        lstMain_->viewport()->update();
-    });
-    // A list box of one selection is never emptied by the user: a click beside the rows or a
-    // Ctrl+click keeps the selected row, so the view and the page list always agree.
-    connect(lstMain_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (pages_.selectedRow() >= 0 && !lstMain_->selectionModel()->hasSelection()) {
-            const QSignalBlocker block(lstMain_->selectionModel());
-            lstMain_->selectionModel()->setCurrentIndex(pages_.index(pages_.selectedRow()),
-                                                        QItemSelectionModel::ClearAndSelect);
-            lstMain_->viewport()->update();
-        }
-    });
+void MainWindow::buildPageList(QWidget* client)
+{
+    lstMain_ = new PageListView(client);
+    lstMain_->setObjectName(QStringLiteral("lst_Main"));
+    lstMain_->setAccessibleName(QStringLiteral("サブタイトル"));
+    lstMain_->setGeometry(twipsRect(480, 1440, 6495, 3660));
+    lstMain_->setFont(namedFont(kGothic, 11.25));
+    lstMain_->setModel(&pages_);
+    lstMain_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstMain_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstMain_->setUniformItemSizes(true);
+
+    // Only what the user selects counts: a click or a selection key, not the current row alone.
+    connect(lstMain_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::followViewSelection);
+    connect(&pages_, &PageList::selectionChanged, this, &MainWindow::showPageSelection);
     connect(lstMain_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         // A double-click beside the rows selects nothing and opens nothing.
         if (index.isValid() && pages_.selectedRow() == index.row())
             openPageEditor();
     });
-    connect(cmdUp_, &QPushButton::clicked, this, &MainWindow::moveUpCommand);
-    connect(cmdDown_, &QPushButton::clicked, this, &MainWindow::moveDownCommand);
 }
 
-QAction* MainWindow::addNamedAction(QMenu* menu, const char* caption, const char* name)
+void MainWindow::followViewSelection()
 {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
+    const QModelIndexList selected = lstMain_->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty()) {
+        pages_.select(selected.constFirst().row());
+        return;
+    }
+    // A list box of one selection is never emptied by the user: a click beside the rows or a
+    // Ctrl+click keeps the selected row, so the view and the page list always agree.
+    if (pages_.selectedRow() >= 0)
+        showPageSelection(pages_.selectedRow());
+}
+
+void MainWindow::showPageSelection(int row)
+{
+    const QModelIndex wanted = row >= 0 ? pages_.index(row) : QModelIndex();
+    QItemSelectionModel* selection = lstMain_->selectionModel();
+    if (lstMain_->currentIndex() != wanted || !selection->isSelected(wanted) ||
+        (row < 0 && selection->hasSelection())) {
+        const QSignalBlocker block(selection);
+        selection->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect);
+    }
+    lstMain_->viewport()->update();
 }
 
 void MainWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-    file->setObjectName(QStringLiteral("mnu_File"));
-    connect(addNamedAction(file, "新規作成(&N)", "mnu_New"), &QAction::triggered, this,
+    buildFileMenu();
+    buildEditMenus();
+    buildHtmlMenu();
+    QMenu* help = addNamedMenu(menuBar(), "mnu_Help", "ﾍﾙﾌﾟ(&H)");
+    connect(addHelpIndex(help, this, "目次(&C)"), &QAction::triggered, this,
+            &MainWindow::helpCommand);
+    help->addSeparator();
+    connect(addNamedAction(help, "mnu_Version", "ﾊﾞｰｼﾞｮﾝ情報(&A)"), &QAction::triggered, this,
+            &MainWindow::versionCommand);
+}
+
+void MainWindow::buildFileMenu()
+{
+    QMenu* file = addNamedMenu(menuBar(), "mnu_File", "ﾌｧｲﾙ(&F)");
+    connect(addNamedAction(file, "mnu_New", "新規作成(&N)"), &QAction::triggered, this,
             &MainWindow::newProjectCommand);
-    connect(addNamedAction(file, "ﾌｧｲﾙを開く(&O)", "mnu_Open"), &QAction::triggered, this,
+    connect(addNamedAction(file, "mnu_Open", "ﾌｧｲﾙを開く(&O)"), &QAction::triggered, this,
             &MainWindow::openCommand);
     file->addSeparator();
     QMenu* recent = file->addMenu(QStringLiteral("最近使ったファイル(&D)"));
     recent->setObjectName(QStringLiteral("mnu_OldOpenFileSelect"));
+    recent->setAccessibleName(spokenCaption(recent->title()));
     for (int i = 1; i <= RecentFileList::kSize; ++i) {
         QAction* entry = recent->addAction(QString());
         entry->setObjectName(QStringLiteral("mnu_OldOpenFile_%1").arg(i));
         connect(entry, &QAction::triggered, this, [this, i] { recentFileClicked(i); });
         mnuOldOpenFile_[std::size_t(i - 1)] = entry;
     }
-    connect(addNamedAction(file, "履歴のクリア", "mnu_OldOpenFileClear"), &QAction::triggered, this,
+    connect(addNamedAction(file, "mnu_OldOpenFileClear", "履歴のクリア"), &QAction::triggered, this,
             &MainWindow::clearRecentFilesCommand);
     file->addSeparator();
-    mnuCond_ = addNamedAction(file, "最適化", "mnu_Cond");
+    mnuCond_ = addNamedAction(file, "mnu_Cond", "最適化");
     connect(mnuCond_, &QAction::triggered, this, &MainWindow::compactCommand);
-    mnuRepaire_ = addNamedAction(file, "修復", "mnu_Repaire");
+    mnuRepaire_ = addNamedAction(file, "mnu_Repaire", "修復");
     connect(mnuRepaire_, &QAction::triggered, this, &MainWindow::repairCommand);
-    mnuDeploy_ = addNamedAction(file, "ｻｰﾊﾞｰへ転送(&T)...", "mnu_Deploy");
+    mnuDeploy_ = addNamedAction(file, "mnu_Deploy", "ｻｰﾊﾞｰへ転送(&T)...");
     connect(mnuDeploy_, &QAction::triggered, this, &MainWindow::deployCommand);
     file->addSeparator();
-    connect(addNamedAction(file, "閉じる(&X)", "mnu_Close"), &QAction::triggered, this,
+    connect(addNamedAction(file, "mnu_Close", "閉じる(&X)"), &QAction::triggered, this,
             &QWidget::close);
+}
 
-    mnuEdit_ = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    mnuEdit_->setObjectName(QStringLiteral("mnu_Edit"));
-    mnuAdd_ = addNamedAction(mnuEdit_, "追加(&A)", "mnu_Add");
+void MainWindow::buildEditMenus()
+{
+    mnuEdit_ = addNamedMenu(menuBar(), "mnu_Edit", "編集(&E)");
+    mnuAdd_ = addNamedAction(mnuEdit_, "mnu_Add", "追加(&A)");
     connect(mnuAdd_, &QAction::triggered, this, &MainWindow::addCommand);
-    mnuUpdate_ = addNamedAction(mnuEdit_, "変更(&U)", "mnu_Update");
+    mnuUpdate_ = addNamedAction(mnuEdit_, "mnu_Update", "変更(&U)");
     mnuUpdate_->setEnabled(false);
     connect(mnuUpdate_, &QAction::triggered, this, &MainWindow::updateCommand);
-    mnuDelete_ = addNamedAction(mnuEdit_, "削除(&D)", "mnu_Delete");
+    mnuDelete_ = addNamedAction(mnuEdit_, "mnu_Delete", "削除(&D)");
     mnuDelete_->setEnabled(false);
     connect(mnuDelete_, &QAction::triggered, this, &MainWindow::deleteCommand);
 
-    mnuView_ = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    mnuView_->setObjectName(QStringLiteral("mnu_View"));
-    connect(addNamedAction(mnuView_, "ﾌﾞﾗｳｻﾞで確認(&B)", "mnu_View_Brows"), &QAction::triggered,
+    mnuView_ = addNamedMenu(menuBar(), "mnu_View", "表示(&V)");
+    connect(addNamedAction(mnuView_, "mnu_View_Brows", "ﾌﾞﾗｳｻﾞで確認(&B)"), &QAction::triggered,
             this, &MainWindow::previewCommand);
+}
 
-    mnuHtml_ = menuBar()->addMenu(QStringLiteral("HTML(&H)"));
-    mnuHtml_->setObjectName(QStringLiteral("mnu_Html"));
+void MainWindow::buildHtmlMenu()
+{
+    mnuHtml_ = addNamedMenu(menuBar(), "mnu_Html", "HTML(&H)");
     QMenu* colors = mnuHtml_->addMenu(QStringLiteral("ﾊﾞｯｸｶﾗｰ(&C)"));
     colors->setObjectName(QStringLiteral("mnu_ColorSelect"));
+    colors->setAccessibleName(spokenCaption(colors->title()));
     colorMenu_.build(colors);
     for (int n = 1; n <= 7; ++n)
         connect(colorMenu_.entry(n), &QAction::triggered, this, [this, n] { colorClicked(n); });
     QMenu* positions = mnuHtml_->addMenu(QStringLiteral("ｻﾌﾞﾀｲﾄﾙ表示位置(&S)"));
     positions->setObjectName(QStringLiteral("mnu_EditLinkPositionSelect"));
+    positions->setAccessibleName(spokenCaption(positions->title()));
     const char* positionCaptions[] = {"&1 中央寄せ", "&2 左寄せ", "&3 右寄せ"};
     for (int n = 1; n <= 3; ++n) {
-        QAction* entry = positions->addAction(QString::fromUtf8(positionCaptions[n - 1]));
+        QAction* entry = positions->addAction(text(positionCaptions[n - 1]));
         entry->setObjectName(QStringLiteral("mnu_EditLinkPosition_%1").arg(n));
         entry->setCheckable(true);
         connect(entry, &QAction::triggered, this, [this, n] { linkPositionClicked(n); });
         mnuEditLinkPosition_[std::size_t(n - 1)] = entry;
     }
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    help->setObjectName(QStringLiteral("mnu_Help"));
-    QAction* index = addNamedAction(help, "目次(&C)", "mnu_HelpIndex");
-    index->setShortcut(QKeySequence(Qt::Key_F1));
-    index->setShortcutContext(Qt::WindowShortcut);
-    connect(index, &QAction::triggered, this, &MainWindow::helpCommand);
-    help->addSeparator();
-    connect(addNamedAction(help, "ﾊﾞｰｼﾞｮﾝ情報(&A)", "mnu_Version"), &QAction::triggered, this,
-            &MainWindow::versionCommand);
-
-    for (QMenu* menu : findChildren<QMenu*>())
-        menu->setAccessibleName(spokenCaption(menu->title()));
 }
 
 std::array<QWidget*, 6> MainWindow::projectControls() const
@@ -262,7 +251,7 @@ void MainWindow::showNoProjectState()
 void MainWindow::showProjectCaption()
 {
     const auto record = database_.readMainRecord();
-    setWindowTitle(QString::fromUtf8(msg::kAppName) + QStringLiteral(" (") +
+    setWindowTitle(text(msg::kAppName) + QStringLiteral(" (") +
                    (record ? record->fileName : database_.path()) + QLatin1Char(')'));
     setProjectControlsEnabled(true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "color_menu.h"
-#include "common_dialog.h"
+#include "file_dialog.h"
 #include "page_list.h"
 #include "project_database.h"
 #include "recent_files.h"
@@ -11,9 +11,7 @@
 #include <array>
 
 class QAction;
-class QGroupBox;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QPushButton;
 
@@ -22,10 +20,14 @@ namespace pkp {
 class BrowserLauncher;
 class DesktopRecentList;
 class FileChooser;
+class PageEditor;
+class PageListView;
 class Prompter;
 class SecretStore;
+class SessionEnd;
 class SettingsStore;
 struct MainPageState;
+struct PageDraft;
 
 // What the main window needs from the desktop; tests pass scripted ones.
 struct AppServices {
@@ -50,18 +52,17 @@ public:
     explicit MainWindow(const AppServices& services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The Load event: splash, version notice, centring, recent files, the no-project state
-    // and a project named on the command line (the text after the program's name).
+    // Before the window is first shown: splash, version notice, centring, recent files, the
+    // no-project state and a project named on the command line (the text after the program's name).
     void startUp(const QString& commandLineText);
 
     bool commitMainPage();
-    void openProject();
+    void openProject(const QString& path);
     bool projectOpen() const { return database_.isOpen(); }
-    ProjectDatabase& database() { return database_; }
-    PageList& pageList() { return pages_; }
-    CommonDialog& commonDialog() { return dialog_; }
-    const RecentFileList& recentFiles() const { return recent_; }
-    QString templatePath() const;
+
+    // Logout or shutdown: asks as closing would when the session allows it, and otherwise
+    // commits without asking and keeps the editor's unsaved page for the next start.
+    void endSession(SessionEnd& session);
 
     // Menu handlers, public so that tests and automation reach them as the user does.
     void openCommand();
@@ -88,9 +89,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString templatePath() const;
     void buildControls();
+    void buildPageList(QWidget* client);
     void buildMenus();
-    QAction* addNamedAction(QMenu* menu, const char* caption, const char* name);
+    void buildFileMenu();
+    void buildEditMenus();
+    void buildHtmlMenu();
+    void followViewSelection();
+    void showPageSelection(int row);
     std::array<QWidget*, 6> projectControls() const; // in the order the states set them
     void setProjectControlsEnabled(bool enabled);
     void showNoProjectState();
@@ -99,33 +106,39 @@ private:
 
     bool openProjectTables(const QString& path, ProjectDatabase::Check check);
     void closeProjectTables();
+    void rememberOpened(const QString& path);
     bool passesVersionCheck(const QString& folder, const QString& path);
     bool loadProjectRecords();
     void refuseOpenProject(const QString& error);
     void markLinkPosition(int entry);
     void resetToEmptyProject();
-    bool copyTemplateTo(const QString& path);
 
+    bool commitMainPage(Prompter& prompter);
     MainPageState currentState() const;
     int markedLinkPosition() const;
     void applyTrimmedTexts(const MainPageState& trimmed);
 
     void syncPageSelection(int row);
-    void openPageEditor();
+    void openPageEditor(const PageDraft* draft = nullptr);
     void moveSelectedPage(int step);
+    void keepEditorDraft();
+    void dropKeptDraft();
+    void offerDraft();
 
     AppServices services_;
     ProjectDatabase database_;
     PageList pages_;
-    CommonDialog dialog_;
+    FileDialog dialog_;
     RecentFileList recent_;
     ColorMenu colorMenu_;
     bool committing_ = false;
+    PageEditor* editor_ = nullptr; // while the page editor runs
+    bool draftKept_ = false;       // this run kept the editor's page for the next start
 
     QLineEdit* txtMainTitle_ = nullptr;
     QLineEdit* txtBackName_ = nullptr;
     QLineEdit* txtBackUrl_ = nullptr;
-    QListView* lstMain_ = nullptr;
+    PageListView* lstMain_ = nullptr;
     QPushButton* cmdUp_ = nullptr;
     QPushButton* cmdDown_ = nullptr;
 

@@ -4,20 +4,13 @@
 #include "app_messages.h"
 #include "page_editor.h"
 #include "page_file.h"
+#include "page_session.h"
 #include "prompter.h"
+#include "text.h"
 
 #include <QAction>
 
 namespace pkp {
-
-namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 void MainWindow::syncPageSelection(int row)
 {
@@ -28,15 +21,15 @@ void MainWindow::syncPageSelection(int row)
     mnuDelete_->setEnabled(row > 0);
 }
 
-void MainWindow::openPageEditor()
+void MainWindow::openPageEditor(const PageDraft* draft)
 {
     const int row = pages_.selectedRow();
     if (row < 0 || !projectOpen())
         return;
     hide();
     {
-        EditorContext context{pages_,
-                              database_,
+        PageSession session(pages_, database_);
+        EditorContext context{session,
                               services_.prompter,
                               services_.chooser,
                               services_.launcher,
@@ -46,8 +39,16 @@ void MainWindow::openPageEditor()
         // Closing the editor by its close box must not end the program while we are hidden.
         editor.setAttribute(Qt::WA_QuitOnClose, false);
         editor.setWindowTitle(windowTitle() + QStringLiteral(" / ") + pages_.row(row).title);
+        if (draft)
+            editor.restoreDraft(*draft);
+        editor_ = &editor;
         editor.exec();
+        editor_ = nullptr;
+        // Still shown: the program is quitting at the session's end, which committed already.
+        if (editor.isVisible())
+            return;
     }
+    dropKeptDraft();
     show();
     commitMainPage();
 }
@@ -87,10 +88,8 @@ void MainWindow::deleteCommand()
     }
     if (services_.prompter.askYesNo(text(msg::kAskDelete)) != AnswerYes)
         return;
-    // A file already gone is no reason to keep the row; the project file itself is never one.
-    const QString& fileName = pages_.row(row).fileName;
-    if (!database_.isProjectFile(database_.folder() + fileName))
-        (void)deletePageFile(database_.folder(), fileName);
+    // A file already gone is no reason to keep the row.
+    (void)removePageFile(database_, pages_.row(row).fileName);
     pages_.removeRow(row);
     commitMainPage();
 }

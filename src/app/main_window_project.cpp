@@ -7,30 +7,21 @@
 #include "commit.h"
 #include "convert.h"
 #include "desktop_recent.h"
-#include "maintenance.h"
 #include "maintenance_commands.h"
+#include "new_project.h"
 #include "page_file.h"
 #include "prompter.h"
 #include "splash_window.h"
 #include "startup_rules.h"
+#include "text.h"
 #include "ui_metrics.h"
 #include "version_notice.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
 namespace pkp {
-
-namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 QString MainWindow::templatePath() const
 {
@@ -58,8 +49,7 @@ void MainWindow::startUp(const QString& commandLineText)
         services_.prompter.showWarning(text(msg::kBadFileName));
         return;
     }
-    dialog_.fileName = *named.path;
-    openProject();
+    openProject(*named.path);
 }
 
 MainPageState MainWindow::currentState() const
@@ -97,6 +87,11 @@ void MainWindow::applyTrimmedTexts(const MainPageState& trimmed)
 
 bool MainWindow::commitMainPage()
 {
+    return commitMainPage(services_.prompter);
+}
+
+bool MainWindow::commitMainPage(Prompter& prompter)
+{
     committing_ = true;
     CommitResult result;
     {
@@ -106,16 +101,16 @@ bool MainWindow::commitMainPage()
     }
     committing_ = false;
     if (!result.accepted()) {
-        services_.prompter.showWarning(result.refusal);
+        prompter.showWarning(result.refusal);
         return false;
     }
     applyTrimmedTexts(result.trimmed);
     if (!result.stored)
-        services_.prompter.showWarning(text(msg::kStoreFailedLead) + result.stored.error() +
-                                       text(msg::kErrorTail));
+        prompter.showWarning(text(msg::kStoreFailedLead) + result.stored.error() +
+                             text(msg::kErrorTail));
     if (!result.indexed)
-        services_.prompter.showWarning(text(msg::kIndexFailedLead) + result.indexed.error() +
-                                       text(msg::kErrorTail));
+        prompter.showWarning(text(msg::kIndexFailedLead) + result.indexed.error() +
+                             text(msg::kErrorTail));
     return true;
 }
 
@@ -131,12 +126,17 @@ bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check c
         services_.prompter.showWarning(opened.error());
         return false;
     }
+    rememberOpened(path);
+    return true;
+}
+
+void MainWindow::rememberOpened(const QString& path)
+{
     if (recent_.add(path))
         refreshRecentMenu();
     // The desktop's list is a convenience: a file it cannot take never stops the opening.
     if (services_.desktopRecent)
         (void)services_.desktopRecent->add(path);
-    return true;
 }
 
 void MainWindow::closeProjectTables()
@@ -148,18 +148,13 @@ void MainWindow::openCommand()
 {
     if (!commitMainPage())
         return;
-    dialog_.dialogTitle = text(msg::kOpenTitle);
-    dialog_.filter = text(msg::kProjectFilter);
-    dialog_.flags = 1028;
-    dialog_.cancelError = true;
-    if (!dialog_.showOpen())
-        return;
-    openProject();
+    if (const auto path = dialog_.open(text(msg::kOpenTitle), text(msg::kProjectFilter)))
+        openProject(*path);
 }
 
-void MainWindow::openProject()
+void MainWindow::openProject(const QString& path)
 {
-    const QString path = dialog_.fileName;
+    dialog_.remember(path);
     const QFileInfo info(path);
     if (!info.isFile() || info.isHidden()) {
         services_.prompter.showWarning(text(msg::kFileNotFound));
@@ -180,6 +175,7 @@ void MainWindow::openProject()
     if (!loadProjectRecords())
         return;
     showProjectCaption();
+    offerDraft();
 }
 
 void MainWindow::refuseOpenProject(const QString& error)
@@ -281,54 +277,47 @@ void MainWindow::resetToEmptyProject()
     markLinkPosition(1);
 }
 
-bool MainWindow::copyTemplateTo(const QString& path)
-{
-    // Staged beside the target, so a confirmed overwrite is replaced in one step.
-    const QString staged = path + QStringLiteral("#newqphfiletemp#");
-    QFile::remove(staged);
-    if (!copyTemplate(templatePath(), staged) || !replaceFile(staged, path)) {
-        QFile::remove(staged);
-        return false;
-    }
-    return true;
-}
-
 void MainWindow::newProjectCommand()
 {
     if (!commitMainPage())
         return;
-    dialog_.dialogTitle = text(msg::kNewTitle);
-    dialog_.filter = text(msg::kProjectFilter);
-    dialog_.fileName = text(msg::kNewFileName);
-    dialog_.flags = 1030;
-    dialog_.cancelError = true;
-    if (!dialog_.showSave())
+    dialog_.remember(text(msg::kNewFileName));
+    const auto chosen = dialog_.save(text(msg::kNewTitle), text(msg::kProjectFilter), true);
+    if (!chosen)
         return;
-    const QString path = dialog_.fileName;
+    const QString path = *chosen;
     QString folder = QDir::currentPath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
 
-    // Name filters ignore letter case; hidden files are not listed.
-    const QDir dir(folder);
-    if (!dir.exists() || !dir.entryList({QStringLiteral("*.qph")}, QDir::Files).isEmpty()) {
-        services_.prompter.showWarning(text(msg::kFolderHasProject));
-        services_.prompter.showWarning(text(msg::kAbortOtherFolder));
+    Prompter& prompter = services_.prompter;
+    if (const Result<void> named = checkNewProjectName(path); !named) {
+        prompter.showWarning(named.error());
+        return;
+    }
+    if (const Result<void> free = checkFolderHasNoProject(folder); !free) {
+        prompter.showWarning(free.error());
+        prompter.showWarning(text(msg::kAbortOtherFolder));
         return;
     }
     // The template is copied before the window is reset, so a failed copy changes nothing.
-    if (!copyTemplateTo(path)) {
-        services_.prompter.showWarning(text(msg::kTemplateMissing));
-        services_.prompter.showWarning(text(msg::kCheckTemplate));
+    if (!copyTemplateTo(templatePath(), path)) {
+        prompter.showWarning(text(msg::kTemplateMissing));
+        prompter.showWarning(text(msg::kCheckTemplate));
         return;
     }
     resetToEmptyProject();
-    if (!openProjectTables(path, ProjectDatabase::Check::TablesOnly)) {
-        QFile::remove(path);
+    Result<void> opened;
+    {
+        BusyCursor busy;
+        opened = openNewProject(database_, path, folder);
+    }
+    if (!opened) {
+        prompter.showWarning(opened.error());
         showNoProjectState();
         return;
     }
-    (void)database_.addMainRecord(path, folder, 0);
+    rememberOpened(path);
     commitMainPage();
     showProjectCaption();
 }
@@ -345,8 +334,7 @@ void MainWindow::openFileCommand(const QString& path)
 {
     if (!commitMainPage())
         return;
-    dialog_.fileName = path;
-    openProject();
+    openProject(path);
 }
 
 void MainWindow::clearRecentFilesCommand()
@@ -378,12 +366,12 @@ void MainWindow::versionCommand()
 
 void MainWindow::compactCommand()
 {
-    runCompactCommand(services_.prompter, dialog_, this);
+    runCompactCommand(services_.prompter, dialog_);
 }
 
 void MainWindow::repairCommand()
 {
-    runRepairCommand(services_.prompter, dialog_, templatePath(), this);
+    runRepairCommand(services_.prompter, dialog_, templatePath());
 }
 
 } // namespace pkp

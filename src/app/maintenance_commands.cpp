@@ -1,30 +1,20 @@
 #include "maintenance_commands.h"
 
 #include "app_messages.h"
-#include "common_dialog.h"
+#include "file_dialog.h"
 #include "maintenance.h"
 #include "maintenance_messages.h"
 #include "prompter.h"
+#include "text.h"
 #include "ui_metrics.h"
 
 namespace pkp {
 
 namespace {
 
-constexpr int kOpenFlags = 1028; // read-only box hidden
-constexpr int kSaveFlags = 1030; // and asking before an existing file is overwritten
-
-QString text(const char* utf8)
+std::optional<QString> chooseProject(FileDialog& dialog, const char* title)
 {
-    return QString::fromUtf8(utf8);
-}
-
-void prepare(CommonDialog& dialog, const char* title, int flags)
-{
-    dialog.dialogTitle = text(title);
-    dialog.filter = text(msg::kProjectFilter);
-    dialog.flags = flags;
-    dialog.cancelError = true;
+    return dialog.open(text(title), text(msg::kProjectFilter));
 }
 
 QString failedWith(const char* lead, const QString& error)
@@ -34,19 +24,19 @@ QString failedWith(const char* lead, const QString& error)
 
 } // namespace
 
-// The hourglass of BusyCursor covers every window of the program, `window` among them.
-void runCompactCommand(Prompter& prompter, CommonDialog& dialog, QWidget* /*window*/)
+void runCompactCommand(Prompter& prompter, FileDialog& dialog)
 {
     if (prompter.askYesNo(text(msg::kBackupBeforeCompact)) == AnswerNo)
         return;
-    prepare(dialog, msg::kCompactSourceTitle, kOpenFlags);
-    if (!dialog.showOpen())
+    const auto chosenSource = chooseProject(dialog, msg::kCompactSourceTitle);
+    if (!chosenSource)
         return;
-    const QString source = dialog.fileName;
-    prepare(dialog, msg::kCompactDestinationTitle, kSaveFlags);
-    if (!dialog.showSave())
+    const QString source = *chosenSource;
+    const auto chosenDestination =
+        dialog.save(text(msg::kCompactDestinationTitle), text(msg::kProjectFilter), true);
+    if (!chosenDestination)
         return;
-    const QString destination = dialog.fileName;
+    const QString destination = *chosenDestination;
 
     BusyCursor busy;
     const Result<void> compacted =
@@ -57,15 +47,14 @@ void runCompactCommand(Prompter& prompter, CommonDialog& dialog, QWidget* /*wind
         prompter.showWarning(text(msg::kCompactDone));
 }
 
-void runRepairCommand(Prompter& prompter, CommonDialog& dialog, const QString& templatePath,
-                      QWidget* /*window*/)
+void runRepairCommand(Prompter& prompter, FileDialog& dialog, const QString& templatePath)
 {
     if (prompter.askYesNo(text(msg::kBackupBeforeRepair)) == AnswerNo)
         return;
-    prepare(dialog, msg::kRepairTitle, kOpenFlags);
-    if (!dialog.showOpen())
+    const auto chosen = chooseProject(dialog, msg::kRepairTitle);
+    if (!chosen)
         return;
-    const QString path = dialog.fileName;
+    const QString path = *chosen;
 
     BusyCursor busy;
     if (const Result<void> repaired = repairDatabase(path, templatePath); !repaired)

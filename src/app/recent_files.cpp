@@ -15,6 +15,13 @@ QString keyFor(int number)
 
 } // namespace
 
+QString RecentFileList::entry(int number) const
+{
+    if (number < 1 || number > kSize)
+        return {};
+    return entries_[std::size_t(number - 1)];
+}
+
 void RecentFileList::load()
 {
     for (int i = 1; i <= kSize; ++i)

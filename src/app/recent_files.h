@@ -21,7 +21,8 @@ public:
     bool add(const QString& path);
     void clear();
 
-    const QString& entry(int number) const { return entries_[std::size_t(number - 1)]; } // 1..5
+    // 1..5; any other number reads as an empty entry.
+    QString entry(int number) const;
 
 private:
     void store();

@@ -1,6 +1,7 @@
 #include "splash_window.h"
 
 #include "ui_metrics.h"
+#include "widget_kit.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -13,16 +14,8 @@ SplashWindow::SplashWindow(QWidget* parent)
     setObjectName(QStringLiteral("frm_Start"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(twipsSize(3360, 630));
-    setAutoFillBackground(true);
-    QPalette light = palette();
-    light.setColor(QPalette::Window, QColor(255, 255, 192));
-    setPalette(light);
-}
-
-void SplashWindow::showEvent(QShowEvent* event)
-{
-    centreOnScreen(this);
-    QWidget::showEvent(event);
+    paintLightYellow(this);
+    centreOnFirstShow(this);
 }
 
 void SplashWindow::paintEvent(QPaintEvent*)

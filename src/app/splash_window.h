@@ -10,7 +10,6 @@ public:
     explicit SplashWindow(QWidget* parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 

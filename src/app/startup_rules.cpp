@@ -2,6 +2,7 @@
 
 #include "app_messages.h"
 #include "app_version.h"
+#include "text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ StampAge compareStamp(bool hasStamp, double storedStamp)
 
 QString aboutTitle()
 {
-    return QString::fromUtf8(msg::kAboutLead) + QString::number(double(kAppVersion), 'f', 2);
+    return text(msg::kAboutLead) + QString::number(double(kAppVersion), 'f', 2);
 }
 
 } // namespace pkp

@@ -4,15 +4,11 @@
 #include "maintenance_messages.h"
 #include "prompter.h"
 #include "settings_store.h"
+#include "text.h"
 
 namespace pkp {
 
 namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 constexpr qsizetype kComparedLength = 5;
 

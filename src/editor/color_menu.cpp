@@ -1,5 +1,7 @@
 #include "color_menu.h"
 
+#include "text.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -17,7 +19,7 @@ void ColorMenu::build(QMenu* menu)
     entries_.clear();
     int number = 0;
     for (const char* caption : kCaptions) {
-        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        QAction* action = menu->addAction(text(caption));
         action->setObjectName(QStringLiteral("mnu_Color_%1").arg(++number));
         action->setCheckable(true);
         action->setData(number);

@@ -4,7 +4,6 @@
 
 class QAction;
 class QMenu;
-class QWidget;
 
 namespace pkp {
 
@@ -14,7 +13,6 @@ public:
     // Adds the seven checkable entries to `menu`; their clicks are the caller's to connect.
     void build(QMenu* menu);
     QAction* entry(int number) const; // 1..7, nullptr otherwise
-    bool isBuilt() const { return !entries_.isEmpty(); }
 
     // The lowest marked entry, 1 when none is marked.
     int colorChoice() const;

@@ -1,18 +1,10 @@
 #pragma once
 
+// The page session's texts, which the editor shows.
+#include "site_messages.h"
+
 // The page editor's and the insertion dialogs' own texts.
 namespace pkp::msg {
-
-// Saving a page.
-inline constexpr const char* kNoTitle = "タイトルが入力されていません";
-inline constexpr const char* kNoText = "内容が入力されていません";
-inline constexpr const char* kInvalidTitle = "タイトルに無効な文字列\",<>等が使用されています";
-inline constexpr const char* kEndMarkerInText = "内容に <!q_pkphtm e> は使用できません";
-inline constexpr const char* kCounterFull =
-    "これ以上ページを追加できません（ページ番号が上限に達しました）";
-// Followed by the system's error text and ")".
-inline constexpr const char* kPageNotWritten = "ページファイルの保存に失敗しました(";
-inline constexpr const char* kPageIsProject = "ページファイル名がプロジェクトファイルと同じです";
 
 // Questions and notices of the editor.
 inline constexpr const char* kSaveAsNew = "新規として保存します";

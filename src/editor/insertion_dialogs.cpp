@@ -3,7 +3,9 @@
 #include "editor_messages.h"
 #include "platform_messages.h"
 #include "prompter.h"
+#include "text.h"
 #include "ui_metrics.h"
+#include "widget_kit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -11,31 +13,6 @@
 #include <QPushButton>
 
 namespace pkp {
-
-namespace {
-
-QString pendingText;
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QCheckBox* addCheckBox(QWidget* parent, const char* objectName, const char* caption, int left)
-{
-    auto* box = new QCheckBox(text(caption), parent);
-    box->setObjectName(QLatin1String(objectName));
-    box->setAccessibleName(text(caption));
-    box->setGeometry(twipsRect(left, 1080, 735, 180));
-    return box;
-}
-
-} // namespace
-
-QString InsertionDialog::pendingInsertion()
-{
-    return pendingText;
-}
 
 InsertionDialog::InsertionDialog(const char* objectName, QWidget* focusTarget, QWidget* parent)
     : QDialog(parent), focusTarget_(focusTarget)
@@ -45,28 +22,25 @@ InsertionDialog::InsertionDialog(const char* objectName, QWidget* focusTarget, Q
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     installFontSubstitutions();
+    centreOnFirstShow(this);
 }
 
 QGroupBox* InsertionDialog::addFrame(const char* caption, int left, int top, int width, int height)
 {
-    auto* frame = new QGroupBox(text(caption), this);
-    frame->setObjectName(QStringLiteral("fra_Back"));
-    frame->setAccessibleName(text(caption));
-    frame->setFont(namedFont(kGothic, 9));
-    makeBlueCaption(frame);
-    frame->setGeometry(twipsRect(left, top, width, height));
-    return frame;
+    return makeFrame(this, "fra_Back", caption, twipsRect(left, top, width, height));
 }
 
 QLineEdit* InsertionDialog::addLineEdit(QWidget* parent, const char* objectName,
                                         const char* accessibleName, int left, int top, int width)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(objectName));
-    box->setAccessibleName(text(accessibleName));
-    box->setFont(namedFont(kGothic, 11.25));
-    box->setGeometry(twipsRect(left, top, width, 375));
-    return box;
+    return makeLineEdit(parent, objectName, accessibleName, twipsRect(left, top, width, 375),
+                        namedFont(kGothic, 11.25));
+}
+
+QCheckBox* InsertionDialog::addCheckBox(const char* objectName, const char* caption, int left)
+{
+    // The boxes belong to the window and stand over the lower part of the frame.
+    return makeCheckBox(this, objectName, caption, twipsRect(left, 1080, 735, 180));
 }
 
 void InsertionDialog::addButtons(int okLeft, int cancelLeft, int top)
@@ -95,15 +69,6 @@ void InsertionDialog::setOkEnabled(bool enabled)
     ok_->setEnabled(enabled);
 }
 
-void InsertionDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        centreOnScreen(this);
-    }
-}
-
 void InsertionDialog::confirm()
 {
     if (!mayClose())
@@ -111,7 +76,7 @@ void InsertionDialog::confirm()
     hide();
     if (focusTarget_)
         focusTarget_->setFocus();
-    pendingText = fragment();
+    insertion_ = fragment();
     accept();
 }
 
@@ -119,7 +84,7 @@ void InsertionDialog::done(int result)
 {
     // Cancel, Esc and the close box all come here without a fragment.
     if (result != QDialog::Accepted)
-        pendingText.clear();
+        insertion_.reset();
     QDialog::done(result);
 }
 
@@ -149,15 +114,14 @@ WordDialog::WordDialog(QWidget* focusTarget, QWidget* parent)
     resize(twipsSize(8085, 2025));
     QGroupBox* frame = addFrame(msg::kWordFrame, 240, 240, 7575, 1215);
     word_ = addLineEdit(frame, "txt_Word", msg::kWordBoxName, 240, 240, 7095);
-    // The check boxes belong to the window and stand over the lower part of the frame.
-    bold_ = addCheckBox(this, "chk_Bold", msg::kBold, 480);
-    red_ = addCheckBox(this, "chk_Red", msg::kRed, 1440);
-    blink_ = addCheckBox(this, "chk_Blink", msg::kBlink, 2400);
-    center_ = addCheckBox(this, "chk_Center", msg::kCenter, 3360);
+    bold_ = addCheckBox("chk_Bold", msg::kBold, 480);
+    red_ = addCheckBox("chk_Red", msg::kRed, 1440);
+    blink_ = addCheckBox("chk_Blink", msg::kBlink, 2400);
+    center_ = addCheckBox("chk_Center", msg::kCenter, 3360);
     addButtons(5640, 6840, 1560);
     connect(word_, &QLineEdit::textChanged, this, &WordDialog::updateOk);
     for (QCheckBox* box : {bold_, red_, blink_, center_})
-        connect(box, &QCheckBox::clicked, this, &WordDialog::updateOk);
+        connect(box, &QCheckBox::toggled, this, &WordDialog::updateOk);
     word_->setFocus();
 }
 

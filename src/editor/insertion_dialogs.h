@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -14,13 +16,13 @@ namespace pkp {
 class Prompter;
 
 // The common shape of frm_Link, frm_Word and frm_Image: "O K" (default, disabled until the
-// contents allow it) and "Cancel" (Esc). Closing through "O K" leaves the fragment in
-// pendingInsertion() and hands the focus to the page text box; any other close empties it.
+// contents allow it) and "Cancel" (Esc). Closing through "O K" hands the focus to the page
+// text box and makes the fragment the dialog's insertion; any other close leaves none.
 class InsertionDialog : public QDialog {
     Q_OBJECT
 public:
-    // One text for all three dialogs; every close of a dialog sets it.
-    static QString pendingInsertion();
+    // The fragment to insert after the dialog was closed through "O K".
+    const std::optional<QString>& insertion() const { return insertion_; }
 
     void done(int result) override;
 
@@ -30,6 +32,7 @@ protected:
     QGroupBox* addFrame(const char* caption, int left, int top, int width, int height);
     QLineEdit* addLineEdit(QWidget* parent, const char* objectName, const char* accessibleName,
                            int left, int top, int width);
+    QCheckBox* addCheckBox(const char* objectName, const char* caption, int left);
     void addButtons(int okLeft, int cancelLeft, int top);
     void setOkEnabled(bool enabled);
 
@@ -37,14 +40,12 @@ protected:
     // False keeps the dialog open (after its own message).
     virtual bool mayClose() { return true; }
 
-    void showEvent(QShowEvent* event) override;
-
 private:
     void confirm();
 
     QWidget* focusTarget_;
     QPushButton* ok_ = nullptr;
-    bool centred_ = false;
+    std::optional<QString> insertion_;
 };
 
 class LinkDialog : public InsertionDialog {

@@ -3,12 +3,14 @@
 #include "browser.h"
 #include "editor_messages.h"
 #include "insertion_dialogs.h"
-#include "page_list.h"
+#include "page_session.h"
+#include "page_text.h"
 #include "platform_messages.h"
-#include "project_database.h"
 #include "prompter.h"
+#include "text.h"
 #include "text_file.h"
 #include "ui_metrics.h"
+#include "widget_kit.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -22,11 +24,6 @@ namespace pkp {
 
 namespace {
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // The text box holds "\n" breaks only; a CR would open a block of its own.
 QString withNewlines(QString content)
 {
@@ -35,10 +32,20 @@ QString withNewlines(QString content)
     return content;
 }
 
+// The edit commands go to whichever of the two boxes has the focus.
+template <typename Act>
+void onFocusedBox(QWidget* focused, QLineEdit* title, QPlainTextEdit* text, Act act)
+{
+    if (focused == title)
+        act(title);
+    else if (focused == text)
+        act(text);
+}
+
 } // namespace
 
 PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), commonDialog_(context.chooser)
+    : QDialog(parent), context_(context), fileDialog_(context.chooser)
 {
     setObjectName(QStringLiteral("frm_Edit"));
     setWindowTitle(text(msg::kAppName));
@@ -62,7 +69,9 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
 
     buildClient(client);
     buildMenus(bar);
+    breakLinesWithShiftEnter(*text_);
     layout->activate(); // fixes the size now, before the opener centres or shows it
+    centreOnFirstShow(this);
     dialogRunner_ = [](InsertionDialog& dialog) { return dialog.exec(); };
 
     connect(title_, &QLineEdit::textChanged, this, &PageEditor::changeTest);
@@ -77,32 +86,9 @@ void PageEditor::setDialogRunner(std::function<int(InsertionDialog&)> runner)
     dialogRunner_ = std::move(runner);
 }
 
-void PageEditor::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        centreOnScreen(this);
-    }
-}
-
 void PageEditor::load()
 {
-    PageList& pages = context_.pages;
-    if (pages.selectedRow() < 0 && !pages.isEmpty())
-        pages.select(0);
-    const int row = pages.selectedRow();
-    if (row <= 0) {
-        savedTitle_.clear();
-        title_->clear();
-        savedText_.clear();
-        text_->clear();
-        savedColor_ = 1;
-    } else {
-        savedColor_ = pages.row(row).color;
-        loadPageContent();
-    }
-    colorMenu_.setColorChoice(savedColor_);
+    colorMenu_.setColorChoice(showLoadedPage().color);
     // A stored scheme out of range shows as 1; the page counts as unchanged all the same.
     savedColor_ = colorMenu_.colorChoice();
     save_->setEnabled(false);
@@ -110,7 +96,7 @@ void PageEditor::load()
 
 bool PageEditor::hasUnsavedChanges() const
 {
-    return title_->text() != savedTitle_ || text_->toPlainText() != savedText_ ||
+    return title_->text() != savedTitle_ || boxText(*text_) != savedText_ ||
            colorMenu_.colorChoice() != savedColor_;
 }
 
@@ -130,8 +116,7 @@ void PageEditor::saveAsNew()
 {
     if (context_.prompter.askYesNo(text(msg::kSaveAsNew)) != AnswerYes)
         return;
-    context_.pages.select(0);
-    savePage();
+    saveDraft(true);
 }
 
 bool PageEditor::queryClose()
@@ -166,29 +151,17 @@ void PageEditor::keyPressEvent(QKeyEvent* event)
 
 void PageEditor::cutFocused()
 {
-    QWidget* focused = focusWidget();
-    if (focused == title_)
-        title_->cut();
-    else if (focused == text_)
-        text_->cut();
+    onFocusedBox(focusWidget(), title_, text_, [](auto* box) { box->cut(); });
 }
 
 void PageEditor::copyFocused()
 {
-    QWidget* focused = focusWidget();
-    if (focused == title_)
-        title_->copy();
-    else if (focused == text_)
-        text_->copy();
+    onFocusedBox(focusWidget(), title_, text_, [](auto* box) { box->copy(); });
 }
 
 void PageEditor::pasteFocused()
 {
-    QWidget* focused = focusWidget();
-    if (focused == title_)
-        title_->paste();
-    else if (focused == text_)
-        text_->paste();
+    onFocusedBox(focusWidget(), title_, text_, [](auto* box) { box->paste(); });
 }
 
 void PageEditor::preview()
@@ -200,11 +173,11 @@ void PageEditor::preview()
     }
     if (!savePage())
         return;
-    const int row = context_.pages.selectedRow();
-    if (!context_.database.isOpen() || row < 0)
+    const QString folder = context_.session.folder();
+    const QString fileName = context_.session.fileName();
+    if (folder.isEmpty() || fileName.isEmpty())
         return;
-    openWithBrowser(context_.prompter, context_.launcher, context_.database.folder(),
-                    context_.pages.row(row).fileName);
+    openWithBrowser(context_.prompter, context_.launcher, folder, fileName);
 }
 
 void PageEditor::help()
@@ -214,15 +187,13 @@ void PageEditor::help()
 
 void PageEditor::readFile()
 {
-    if (!text_->toPlainText().isEmpty())
+    if (!boxText(*text_).isEmpty())
         warn(text(msg::kReadAppends));
-    commonDialog_.dialogTitle = text(msg::kReadTitle);
-    commonDialog_.filter = text(msg::kReadFilter);
-    commonDialog_.flags = 1028;
-    if (!commonDialog_.showOpen())
+    const auto chosen = fileDialog_.open(text(msg::kReadTitle), text(msg::kReadFilter));
+    if (!chosen)
         return;
     BusyCursor busy;
-    const Result<QString> content = readCp932File(commonDialog_.fileName);
+    const Result<QString> content = readCp932File(*chosen);
     if (!content || content->isEmpty())
         return;
     // Always at the very end, wherever the caret stands.
@@ -234,9 +205,8 @@ void PageEditor::readFile()
 void PageEditor::runInsertionDialog(InsertionDialog& dialog)
 {
     dialogRunner_(dialog);
-    const QString fragment = InsertionDialog::pendingInsertion();
-    if (!fragment.isEmpty())
-        insertFragment(fragment);
+    if (const auto fragment = dialog.insertion(); fragment && !fragment->isEmpty())
+        insertFragment(*fragment);
 }
 
 void PageEditor::insertFragment(const QString& fragment)
@@ -246,6 +216,14 @@ void PageEditor::insertFragment(const QString& fragment)
     QTextCursor cursor = text_->textCursor();
     cursor.insertText(fragment + QLatin1Char('\n'));
     text_->setTextCursor(cursor);
+}
+
+void PageEditor::restoreDraft(const PageDraft& draft)
+{
+    title_->setText(draft.title);
+    text_->setPlainText(draft.text);
+    colorMenu_.setColorChoice(draft.color);
+    changeTest();
 }
 
 void PageEditor::warn(const QString& message)

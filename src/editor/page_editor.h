@@ -1,13 +1,12 @@
 #pragma once
 
 #include "color_menu.h"
-#include "common_dialog.h"
+#include "file_dialog.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QAction;
 class QGroupBox;
@@ -21,17 +20,15 @@ namespace pkp {
 class BrowserLauncher;
 class FileChooser;
 class InsertionDialog;
-class PageList;
-class ProjectDatabase;
+class PageSession;
 class Prompter;
-struct MainRecord;
+struct PageDraft;
 
-// What the main window hands the editor: the page to edit is the selected row of `pages`.
+// What the main window hands the editor: the session on the page to edit.
 struct EditorContext {
-    PageList& pages;           // the selected row is the page to edit (0 = new page)
-    ProjectDatabase& database; // the open project: FilePath and HtmlCounter of t_Main
+    PageSession& session; // loads and saves the selected row of the page list (0 = new page)
     Prompter& prompter;
-    FileChooser& chooser; // for File > read (the editor owns its own CommonDialog over it)
+    FileChooser& chooser; // for File > read (the editor keeps its own FileDialog over it)
     BrowserLauncher& launcher;
     QString appFolder;   // where help.htm lies
     QString mainCaption; // the main window's caption
@@ -51,25 +48,30 @@ public:
     // Reads the selected page back from its file into the boxes and the saved state.
     void loadPageContent();
 
+    // The boxes as they stand, for keeping them when the session ends unasked.
+    PageDraft draft() const;
+    // Puts a kept draft into the boxes; it stays unsaved until the user saves it.
+    void restoreDraft(const PageDraft& draft);
+
     // The modal insertion dialogs are shown through this, so callers can stand in for it.
     void setDialogRunner(std::function<int(InsertionDialog&)> runner);
 
+    // Asks about unsaved changes as closing does; false keeps the page open.
+    bool queryClose();
     void reject() override; // the close box and File > close ask first
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildClient(QWidget* client);
     void buildMenus(QMenuBar* bar);
-    QAction* addEntry(QMenu* menu, const char* objectName, const char* caption);
+    void buildHtmlMenu(QMenuBar* bar);
 
     void load();
     void changeTest();
     void chooseColor(int number);
     void saveAsNew();
-    bool queryClose();
     void cutFocused();
     void copyFocused();
     void pasteFocused();
@@ -79,14 +81,13 @@ private:
     void runInsertionDialog(InsertionDialog& dialog);
     void insertFragment(const QString& fragment);
 
-    bool checkPage(const QString& title, const QString& text);
-    std::optional<int> newPageNumber(const MainRecord& record);
-    void recordSavedPage(const QString& fileName, std::optional<int> newNumber);
-    QString allocatePageFile(int writtenNumber);
+    PageDraft showLoadedPage();
+    bool saveDraft(bool asNew);
+    void showSaved(const PageDraft& saved);
     void warn(const QString& text);
 
     EditorContext context_;
-    CommonDialog commonDialog_;
+    FileDialog fileDialog_;
     ColorMenu colorMenu_;
     std::function<int(InsertionDialog&)> dialogRunner_;
 
@@ -99,7 +100,6 @@ private:
     QString savedTitle_;
     QString savedText_;
     int savedColor_ = 1;
-    bool centred_ = false;
 };
 
 } // namespace pkp

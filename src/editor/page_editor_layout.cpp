@@ -3,7 +3,9 @@
 
 #include "editor_messages.h"
 #include "insertion_dialogs.h"
+#include "text.h"
 #include "ui_metrics.h"
+#include "widget_kit.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -16,31 +18,6 @@ namespace pkp {
 
 namespace {
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-// What a screen reader should say for a caption: the mnemonic marks removed.
-QMenu* addMenu(QMenuBar* bar, const char* objectName, const char* caption)
-{
-    QMenu* menu = bar->addMenu(text(caption));
-    menu->setObjectName(QLatin1String(objectName));
-    menu->setAccessibleName(spokenCaption(text(caption)));
-    return menu;
-}
-
-QGroupBox* addFrame(QWidget* parent, const char* objectName, const char* caption, QRect twips)
-{
-    auto* frame = new QGroupBox(text(caption), parent);
-    frame->setObjectName(QLatin1String(objectName));
-    frame->setAccessibleName(text(caption));
-    frame->setFont(namedFont(kGothic, 9));
-    makeBlueCaption(frame);
-    frame->setGeometry(twips);
-    return frame;
-}
-
 // Places a control given in window twips inside `frame`, whose own place is in window twips.
 QRect insideFrame(int frameLeft, int frameTop, int left, int top, int width, int height)
 {
@@ -51,14 +28,12 @@ QRect insideFrame(int frameLeft, int frameTop, int left, int top, int width, int
 
 void PageEditor::buildClient(QWidget* client)
 {
-    titleFrame_ = addFrame(client, "fra_Title", msg::kTitleFrame, twipsRect(240, 120, 10215, 735));
-    title_ = new QLineEdit(titleFrame_);
-    title_->setObjectName(QStringLiteral("txt_Title"));
-    title_->setAccessibleName(text(msg::kTitleBoxName));
-    title_->setFont(namedFont(kGothic, 11.25, true));
-    title_->setGeometry(insideFrame(240, 120, 360, 360, 9735, 375));
+    titleFrame_ = makeFrame(client, "fra_Title", msg::kTitleFrame, twipsRect(240, 120, 10215, 735));
+    title_ =
+        makeLineEdit(titleFrame_, "txt_Title", msg::kTitleBoxName,
+                     insideFrame(240, 120, 360, 360, 9735, 375), namedFont(kGothic, 11.25, true));
 
-    textFrame_ = addFrame(client, "fra_Edit", msg::kTextFrame, twipsRect(240, 960, 10215, 6015));
+    textFrame_ = makeFrame(client, "fra_Edit", msg::kTextFrame, twipsRect(240, 960, 10215, 6015));
     text_ = new QPlainTextEdit(textFrame_);
     text_->setObjectName(QStringLiteral("txt_Edit"));
     text_->setAccessibleName(text(msg::kTextBoxName));
@@ -71,40 +46,42 @@ void PageEditor::buildClient(QWidget* client)
     text_->setTabChangesFocus(true);
 }
 
-QAction* PageEditor::addEntry(QMenu* menu, const char* objectName, const char* caption)
-{
-    QAction* action = menu->addAction(text(caption));
-    action->setObjectName(QLatin1String(objectName));
-    return action;
-}
-
 void PageEditor::buildMenus(QMenuBar* bar)
 {
-    QMenu* file = addMenu(bar, "mnu_File", msg::kMenuFile);
-    connect(addEntry(file, "mnu_Read", msg::kMenuRead), &QAction::triggered, this,
+    QMenu* file = addNamedMenu(bar, "mnu_File", msg::kMenuFile);
+    connect(addNamedAction(file, "mnu_Read", msg::kMenuRead), &QAction::triggered, this,
             &PageEditor::readFile);
     file->addSeparator()->setObjectName(QStringLiteral("mnu_Dmy1"));
-    save_ = addEntry(file, "mnu_Save", msg::kMenuSave);
+    save_ = addNamedAction(file, "mnu_Save", msg::kMenuSave);
     connect(save_, &QAction::triggered, this, [this] { savePage(); });
-    connect(addEntry(file, "mnu_NewSave", msg::kMenuNewSave), &QAction::triggered, this,
+    connect(addNamedAction(file, "mnu_NewSave", msg::kMenuNewSave), &QAction::triggered, this,
             &PageEditor::saveAsNew);
     file->addSeparator()->setObjectName(QStringLiteral("mnu_Dmy2"));
-    connect(addEntry(file, "mnu_Close", msg::kMenuClose), &QAction::triggered, this,
+    connect(addNamedAction(file, "mnu_Close", msg::kMenuClose), &QAction::triggered, this,
             &PageEditor::reject);
 
-    QMenu* edit = addMenu(bar, "mnu_Edit", msg::kMenuEdit);
-    connect(addEntry(edit, "mnu_Cut", msg::kMenuCut), &QAction::triggered, this,
+    QMenu* edit = addNamedMenu(bar, "mnu_Edit", msg::kMenuEdit);
+    connect(addNamedAction(edit, "mnu_Cut", msg::kMenuCut), &QAction::triggered, this,
             &PageEditor::cutFocused);
-    connect(addEntry(edit, "mnu_Copy", msg::kMenuCopy), &QAction::triggered, this,
+    connect(addNamedAction(edit, "mnu_Copy", msg::kMenuCopy), &QAction::triggered, this,
             &PageEditor::copyFocused);
-    connect(addEntry(edit, "mnu_Paste", msg::kMenuPaste), &QAction::triggered, this,
+    connect(addNamedAction(edit, "mnu_Paste", msg::kMenuPaste), &QAction::triggered, this,
             &PageEditor::pasteFocused);
 
-    QMenu* view = addMenu(bar, "mnu_View", msg::kMenuView);
-    connect(addEntry(view, "mnu_View_Brows", msg::kMenuBrowse), &QAction::triggered, this,
+    QMenu* view = addNamedMenu(bar, "mnu_View", msg::kMenuView);
+    connect(addNamedAction(view, "mnu_View_Brows", msg::kMenuBrowse), &QAction::triggered, this,
             &PageEditor::preview);
 
-    QMenu* html = addMenu(bar, "mnu_Html", msg::kMenuHtml);
+    buildHtmlMenu(bar);
+
+    QMenu* helpMenu = addNamedMenu(bar, "mnu_Help", msg::kMenuHelp);
+    connect(addHelpIndex(helpMenu, this, msg::kMenuHelpIndex), &QAction::triggered, this,
+            &PageEditor::help);
+}
+
+void PageEditor::buildHtmlMenu(QMenuBar* bar)
+{
+    QMenu* html = addNamedMenu(bar, "mnu_Html", msg::kMenuHtml);
     QMenu* colors = html->addMenu(text(msg::kMenuColorSelect));
     colors->setObjectName(QStringLiteral("mnu_ColorSelect"));
     colors->setAccessibleName(spokenCaption(text(msg::kMenuColorSelect)));
@@ -114,27 +91,20 @@ void PageEditor::buildMenus(QMenuBar* bar)
         connect(colorMenu_.entry(number), &QAction::triggered, this,
                 [this, number] { chooseColor(number); });
     }
-    connect(addEntry(html, "mnu_Link", msg::kMenuLink), &QAction::triggered, this, [this] {
+    connect(addNamedAction(html, "mnu_Link", msg::kMenuLink), &QAction::triggered, this, [this] {
         LinkDialog dialog(text_, this);
         runInsertionDialog(dialog);
     });
-    connect(addEntry(html, "mnu_Word", msg::kMenuWord), &QAction::triggered, this, [this] {
+    connect(addNamedAction(html, "mnu_Word", msg::kMenuWord), &QAction::triggered, this, [this] {
         WordDialog dialog(text_, this);
         runInsertionDialog(dialog);
     });
-    connect(addEntry(html, "mnu_Hline", msg::kMenuHline), &QAction::triggered, this,
+    connect(addNamedAction(html, "mnu_Hline", msg::kMenuHline), &QAction::triggered, this,
             [this] { insertFragment(ruleFragment()); });
-    connect(addEntry(html, "mnu_Image", msg::kMenuImage), &QAction::triggered, this, [this] {
+    connect(addNamedAction(html, "mnu_Image", msg::kMenuImage), &QAction::triggered, this, [this] {
         ImageDialog dialog(context_.prompter, text_, this);
         runInsertionDialog(dialog);
     });
-
-    QMenu* helpMenu = addMenu(bar, "mnu_Help", msg::kMenuHelp);
-    QAction* helpIndex = addEntry(helpMenu, "mnu_HelpIndex", msg::kMenuHelpIndex);
-    helpIndex->setShortcut(QKeySequence(Qt::Key_F1));
-    helpIndex->setShortcutContext(Qt::WindowShortcut);
-    addAction(helpIndex); // F1 works whichever control has the focus
-    connect(helpIndex, &QAction::triggered, this, &PageEditor::help);
 }
 
 } // namespace pkp

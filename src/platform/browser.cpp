@@ -3,15 +3,48 @@
 #include "platform_messages.h"
 #include "prompter.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
+#include <QProcess>
 
 namespace pkp {
 
-bool DesktopLauncher::launch(const QString& fullPath)
+namespace {
+
+constexpr const char* kLauncherProgram = "xdg-open";
+
+void warnNoBrowser(Prompter& prompter)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fullPath));
+    prompter.showWarning(QString::fromUtf8(msg::kNoBrowser));
+    prompter.showWarning(QString::fromUtf8(msg::kSetAssociation));
+}
+
+} // namespace
+
+void DesktopLauncher::launch(const QString& fullPath, std::function<void()> failed)
+{
+    // No parent: the launcher may be the browser itself (xdg-open waits for it in some
+    // desktops), and a parent's end would kill it; each process deletes itself when done.
+    auto* process = new QProcess;
+    // Nobody reads the launcher's output; a full pipe would stop the browser.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failed](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         failed();
+                         process->deleteLater();
+                     });
+    // Any exit code but 0 means the file or a program for its type was not found (2, 3)
+    // or the desktop's own opener failed to find one (4).
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int exitCode, QProcess::ExitStatus status) {
+                         if (status == QProcess::NormalExit && exitCode != 0)
+                             failed();
+                         process->deleteLater();
+                     });
+    process->start(QString::fromLatin1(kLauncherProgram), {fullPath});
 }
 
 QString joinFolderAndFile(const QString& folder, const QString& file)
@@ -23,12 +56,12 @@ void openWithBrowser(Prompter& prompter, BrowserLauncher& launcher, const QStrin
                      const QString& file)
 {
     const QString fullPath = joinFolderAndFile(folder, file);
-    // The desktop call cannot tell a missing file from a missing handler, so look first.
-    const bool found = QFileInfo(fullPath).isFile() && launcher.launch(fullPath);
-    if (!found) {
-        prompter.showWarning(QString::fromUtf8(msg::kNoBrowser));
-        prompter.showWarning(QString::fromUtf8(msg::kSetAssociation));
+    // The launcher cannot always tell a missing file from a missing handler, so look first.
+    if (!QFileInfo(fullPath).isFile()) {
+        warnNoBrowser(prompter);
+        return;
     }
+    launcher.launch(fullPath, [&prompter] { warnNoBrowser(prompter); });
 }
 
 } // namespace pkp

@@ -12,8 +12,16 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual void showWarning(const QString& prompt) = 0;
-    virtual int askYesNo(const QString& prompt) = 0;
-    virtual int askYesNoCancel(const QString& prompt) = 0;
+    virtual Answer askYesNo(const QString& prompt) = 0;
+    virtual Answer askYesNoCancel(const QString& prompt) = 0;
+};
+
+// Where no box may be shown (the session ending): nothing is shown, nothing is answered.
+class SilentPrompter : public Prompter {
+public:
+    void showWarning(const QString&) override {}
+    Answer askYesNo(const QString&) override { return AnswerNone; }
+    Answer askYesNoCancel(const QString&) override { return AnswerNone; }
 };
 
 } // namespace pkp

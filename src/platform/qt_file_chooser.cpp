@@ -18,30 +18,29 @@ std::optional<QString> runDialog(QFileDialog& dialog, const QString& initialName
 
 } // namespace
 
-std::optional<QString> QtFileChooser::chooseOpen(const QString& title, const QString& filter,
-                                                 const QString& initialName)
+std::optional<QString> QtFileChooser::chooseOpen(const FileRequest& request)
 {
-    QFileDialog dialog(parent_, title, QString(), filter);
+    QFileDialog dialog(parent_, request.title, QString(), qtFilterFrom(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The caller checks that the file exists and says so in its own words.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
-    return runDialog(dialog, initialName);
+    return runDialog(dialog, request.initialName);
 }
 
-std::optional<QString> QtFileChooser::chooseSave(const QString& title, const QString& filter,
-                                                 const QString& initialName, bool confirmOverwrite)
+std::optional<QString> QtFileChooser::chooseSave(const FileRequest& request)
 {
-    QFileDialog dialog(parent_, title, QString(), filter);
+    const QString filter = qtFilterFrom(request.filter);
+    QFileDialog dialog(parent_, request.title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     // A name typed without extension gets the first filter's, as "新規" becomes "新規.qph".
     const QRegularExpressionMatch pattern =
         QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)")).match(filter);
     if (pattern.hasMatch())
         dialog.setDefaultSuffix(pattern.captured(1));
-    return runDialog(dialog, initialName);
+    return runDialog(dialog, request.initialName);
 }
 
 } // namespace pkp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common_dialog.h"
+#include "file_dialog.h"
 
 class QWidget;
 
@@ -11,10 +11,8 @@ public:
     explicit QtFileChooser(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    std::optional<QString> chooseOpen(const QString& title, const QString& filter,
-                                      const QString& initialName) override;
-    std::optional<QString> chooseSave(const QString& title, const QString& filter,
-                                      const QString& initialName, bool confirmOverwrite) override;
+    std::optional<QString> chooseOpen(const FileRequest& request) override;
+    std::optional<QString> chooseSave(const FileRequest& request) override;
 
 private:
     QWidget* parent_;

@@ -9,7 +9,7 @@ namespace pkp {
 
 namespace {
 
-int answerFor(QMessageBox::StandardButton button)
+Answer answerFor(QMessageBox::StandardButton button)
 {
     switch (button) {
     case QMessageBox::Yes:
@@ -23,7 +23,7 @@ int answerFor(QMessageBox::StandardButton button)
     }
 }
 
-int ask(QWidget* parent, const QString& prompt, QMessageBox::StandardButtons buttons)
+Answer ask(QWidget* parent, const QString& prompt, QMessageBox::StandardButtons buttons)
 {
     if (!qApp)
         return AnswerNone;
@@ -46,12 +46,12 @@ void QtPrompter::showWarning(const QString& prompt)
     box.exec();
 }
 
-int QtPrompter::askYesNo(const QString& prompt)
+Answer QtPrompter::askYesNo(const QString& prompt)
 {
     return ask(parent_, prompt, QMessageBox::Yes | QMessageBox::No);
 }
 
-int QtPrompter::askYesNoCancel(const QString& prompt)
+Answer QtPrompter::askYesNoCancel(const QString& prompt)
 {
     return ask(parent_, prompt, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 }

@@ -13,8 +13,8 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void showWarning(const QString& prompt) override;
-    int askYesNo(const QString& prompt) override;
-    int askYesNoCancel(const QString& prompt) override;
+    Answer askYesNo(const QString& prompt) override;
+    Answer askYesNoCancel(const QString& prompt) override;
 
 private:
     QWidget* parent_;

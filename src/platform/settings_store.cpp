@@ -1,6 +1,7 @@
 #include "settings_store.h"
 
 #include "platform_messages.h"
+#include "text.h"
 
 #include <QSettings>
 
@@ -17,8 +18,7 @@ QString keyPath(const QString& section, const QString& key)
 
 QtSettingsStore::QtSettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            QString::fromUtf8(msg::kAppName),
-                                            QString::fromUtf8(msg::kAppName)))
+                                            text(msg::kAppName), text(msg::kAppName)))
 {
 }
 

@@ -1,8 +1,8 @@
 #include "ui_metrics.h"
+#include "text.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QGroupBox>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -37,29 +37,19 @@ QSize twipsSize(int width, int height)
 void installFontSubstitutions()
 {
     QFont::insertSubstitutions(
-        QString::fromUtf8(kGothic),
-        {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
-    QFont::insertSubstitutions(QString::fromUtf8(kPGothic),
+        text(kGothic), {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
+    QFont::insertSubstitutions(text(kPGothic),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(QString::fromUtf8(kMincho),
+    QFont::insertSubstitutions(text(kMincho),
                                {QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP")});
 }
 
 QFont namedFont(const char* family, double pointSize, bool bold)
 {
-    QFont font(QString::fromUtf8(family));
+    QFont font(text(family));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
-}
-
-void makeBlueCaption(QGroupBox* frame)
-{
-    // The caption sits on the frame's top line, as the twip places of the controls assume.
-    frame->setStyleSheet(QStringLiteral(
-        "QGroupBox { color: blue; border: 1px solid palette(mid); margin-top: 0.6em; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0 2px; }"));
 }
 
 void centreOnScreen(QWidget* window)

@@ -5,7 +5,6 @@
 #include <QString>
 
 class QWidget;
-class QGroupBox;
 
 namespace pkp {
 
@@ -20,9 +19,6 @@ inline constexpr const char* kPGothic = "ＭＳ Ｐゴシック";
 inline constexpr const char* kMincho = "ＭＳ 明朝";
 void installFontSubstitutions();
 QFont namedFont(const char* family, double pointSize, bool bold = false);
-
-// Frames show their caption in blue.
-void makeBlueCaption(QGroupBox* frame);
 
 // top = (screen height − window height) / 2, left likewise.
 void centreOnScreen(QWidget* window);

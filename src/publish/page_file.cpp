@@ -2,6 +2,7 @@
 
 #include "color_schemes.h"
 #include "publish_messages.h"
+#include "system_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +121,7 @@ QString pageTextFromFile(const QString& fileText)
     const qsizetype end = fileText.indexOf(QLatin1StringView(kEndMarker), start);
     QString text = end < 0 ? fileText.sliced(start) : fileText.sliced(start, end - start);
     text.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
-    return text;
+    return decodeCp932References(text);
 }
 
 QString readPageText(const QString& folder, const QString& fileName)
@@ -137,7 +138,7 @@ Result<void> deletePageFile(const QString& folder, const QString& fileName)
         return failure(QString::fromUtf8(msg::kNotBareFileName));
     QFile file(folder + fileName);
     if (!file.remove())
-        return failure(file.errorString());
+        return failure(japaneseSystemError(file.errorString()));
     return {};
 }
 

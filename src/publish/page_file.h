@@ -28,7 +28,8 @@ QString pageFileText(const QString& title, int color, const QString& text);
 Result<void> writePageFile(const QString& folder, const QString& fileName, const QString& title,
                            int color, const QString& text);
 
-// The text between the markers with "\n" line breaks; empty when the file is missing,
+// The text between the markers with "\n" line breaks and the writer's references of
+// characters outside the code page turned back into them; empty when the file is missing,
 // unreadable, not bare or has no start marker; up to the end when no end marker follows.
 QString readPageText(const QString& folder, const QString& fileName);
 QString pageTextFromFile(const QString& fileText);

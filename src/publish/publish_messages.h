@@ -4,5 +4,6 @@
 namespace pkp::msg {
 
 inline constexpr const char* kNotBareFileName = "ページファイル名が正しくありません";
+inline constexpr const char* kNoConverter = "Shift_JISの変換表を読み込めません";
 
 } // namespace pkp::msg

@@ -1,57 +1,23 @@
 #include "text_file.h"
 
+#include "cp932_converter.h"
+#include "publish_messages.h"
+#include "system_errors.h"
+
 #include <QFile>
 #include <QSaveFile>
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <vector>
+#include <utility>
 
 namespace pkp {
 
 namespace {
 
-// ICU's name for Microsoft's code page 932 ("windows-932", "cp932" and "Shift_JIS" are aliases).
-constexpr const char* kConverterName = "ibm-943_P15A-2003";
-
-void writeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                      UConverterCallbackReason reason, UErrorCode* err)
-{
-    if (reason > UCNV_IRREGULAR)
-        return; // reset, close or clone: nothing to write
-    // U+FFFD rather than ICU's U+001A, which would read as a control character.
-    static const UChar replacement = 0xFFFD;
-    *err = U_ZERO_ERROR;
-    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
-}
-
-struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
-
-ConverterPtr openConverter(UErrorCode& err)
-{
-    ConverterPtr converter(ucnv_open(kConverterName, &err));
-    if (U_FAILURE(err))
-        return nullptr;
-    // No "best fit": only a character's own code counts as its mapping.
-    ucnv_setFallback(converter.get(), false);
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SKIP, nullptr, nullptr, nullptr,
-                          &err);
-    ucnv_setToUCallBack(converter.get(), writeReplacement, nullptr, nullptr, nullptr, &err);
-    if (U_FAILURE(err))
-        return nullptr;
-    return converter;
-}
+using cp932::EncodeTable;
 
 struct CachedConverter {
     UErrorCode openError = U_ZERO_ERROR;
-    ConverterPtr converter = openConverter(openError);
+    cp932::ConverterPtr converter = cp932::openConverter(openError);
 };
 
 // Opening a converter costs far more than a conversion, so each thread keeps its own.
@@ -82,78 +48,6 @@ inline char16_t fromIcuControl(char16_t c)
     default:
         return c;
     }
-}
-
-// The code page 932 code of every BMP character: 0 for none (U+0000 aside), a byte below
-// 0x100, otherwise lead byte * 256 + trail byte.
-using EncodeTable = std::array<std::uint16_t, 0x10000>;
-
-// Commits run the whole index through the encoder, so ICU's mapping is read out once,
-// in one conversion of every BMP character, and then used as a plain table.
-std::unique_ptr<EncodeTable> buildEncodeTable(UErrorCode& err)
-{
-    ConverterPtr cnv = openConverter(err);
-    if (!cnv)
-        return nullptr;
-    std::vector<UChar> all;
-    for (char32_t c = 1; c < 0x10000; ++c) {
-        if (c < 0xD800 || c > 0xDFFF)
-            all.push_back(UChar(c));
-    }
-    // Unmappable characters are skipped, so every byte written names its source by offset.
-    std::vector<char> bytes(all.size() * 2);
-    std::vector<int32_t> offsets(bytes.size());
-    char* target = bytes.data();
-    const UChar* source = all.data();
-    ucnv_fromUnicode(cnv.get(), &target, bytes.data() + bytes.size(), &source,
-                     all.data() + all.size(), offsets.data(), true, &err);
-    if (U_FAILURE(err))
-        return nullptr;
-
-    auto table = std::make_unique<EncodeTable>();
-    table->fill(0);
-    const std::size_t count = std::size_t(target - bytes.data());
-    for (std::size_t i = 0; i < count; ++i) {
-        const char16_t c = all[std::size_t(offsets[i])];
-        (*table)[c] = std::uint16_t((*table)[c] << 8 | std::uint8_t(bytes[i]));
-    }
-    // Only mappings that read back as the same character: ICU also sends a private-use
-    // character (U+F86F) to the code of "№", which Windows does not.
-    for (char32_t c = 0x80; c < 0x10000; ++c) {
-        const std::uint16_t code = (*table)[c];
-        if (code == 0)
-            continue;
-        const char pair[2] = {char(code >> 8), char(code)};
-        const bool single = code < 0x100;
-        UChar back[4];
-        UErrorCode decodeError = U_ZERO_ERROR;
-        ucnv_resetToUnicode(cnv.get());
-        const int32_t n = ucnv_toUChars(cnv.get(), back, 4, single ? pair + 1 : pair,
-                                        single ? 1 : 2, &decodeError);
-        if (U_FAILURE(decodeError) || n != 1 || back[0] != c)
-            (*table)[c] = 0;
-    }
-    for (char16_t c = 0; c < 0x80; ++c)
-        (*table)[c] = c; // ASCII as Windows has it, without ICU's control rotation
-    // The JIS forms that Linux input methods type, to the code page's own characters.
-    (*table)[0x301C] = 0x8160; // wave dash
-    (*table)[0x2016] = 0x8161; // double vertical line
-    (*table)[0x2212] = 0x817C; // minus sign
-    (*table)[0x00A2] = 0x8191; // cent
-    (*table)[0x00A3] = 0x8192; // pound
-    (*table)[0x00AC] = 0x81CA; // not sign
-    return table;
-}
-
-struct SharedTable {
-    UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<EncodeTable> table = buildEncodeTable(error);
-};
-
-const SharedTable& sharedTable()
-{
-    static const SharedTable shared;
-    return shared;
 }
 
 // Room for the longest reference, "&#1114111;".
@@ -212,15 +106,69 @@ QByteArray encodeWith(const EncodeTable& table, QStringView text)
 
 std::optional<QByteArray> tryEncode(const QString& text, UErrorCode& error)
 {
-    const SharedTable& shared = sharedTable();
-    if (!shared.table) {
-        error = shared.error;
+    const EncodeTable* table = cp932::encodeTable(error);
+    if (!table)
         return std::nullopt;
+    return encodeWith(*table, text);
+}
+
+// True when the encoder writes c as a reference of its own: outside the code page.
+bool writtenAsReference(const EncodeTable& table, char32_t c)
+{
+    if (c > 0xFFFF)
+        return c <= 0x10FFFF;
+    return c != 0 && !QChar::isSurrogate(c) && table[c] == 0;
+}
+
+// The code point of a reference "&#N;" at `pos` as the encoder writes one (decimal, no
+// leading zero), with its length; 0 when none stands there.
+std::pair<char32_t, qsizetype> referenceAt(QStringView text, qsizetype pos)
+{
+    constexpr qsizetype kMaxDigits = 7; // 1114111
+    if (!text.sliced(pos).startsWith(u"&#"))
+        return {0, 0};
+    qsizetype i = pos + 2;
+    char32_t value = 0;
+    while (i < text.size() && i - pos - 2 < kMaxDigits && text[i] >= u'0' && text[i] <= u'9') {
+        if (value == 0 && text[i] == u'0')
+            return {0, 0};
+        value = value * 10 + char32_t(text[i].unicode() - u'0');
+        ++i;
     }
-    return encodeWith(*shared.table, text);
+    if (i == pos + 2 || i >= text.size() || text[i] != u';')
+        return {0, 0};
+    return {value, i + 1 - pos};
 }
 
 } // namespace
+
+QString decodeCp932References(const QString& text)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    const EncodeTable* table = cp932::encodeTable(error);
+    if (!table || !text.contains(QLatin1StringView("&#")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype amp = text.indexOf(QLatin1StringView("&#"), pos);
+        if (amp < 0)
+            break;
+        out += QStringView(text).sliced(pos, amp - pos);
+        const auto [c, length] = referenceAt(text, amp);
+        if (length > 0 && writtenAsReference(*table, c)) {
+            const char32_t one[1] = {c};
+            out += QString::fromUcs4(one, 1);
+            pos = amp + length;
+        } else {
+            out += u'&';
+            pos = amp + 1;
+        }
+    }
+    out += QStringView(text).sliced(pos);
+    return out;
+}
 
 QByteArray encodeCp932(const QString& text)
 {
@@ -265,18 +213,19 @@ Result<void> writeCp932File(const QString& path, const QString& text)
     UErrorCode error = U_ZERO_ERROR;
     const std::optional<QByteArray> bytes = tryEncode(text, error);
     if (!bytes)
-        return failure(QString::fromLatin1(u_errorName(error)));
+        return failure(QString::fromUtf8(msg::kNoConverter) + QStringLiteral(" (") +
+                       QString::fromLatin1(u_errorName(error)) + QLatin1Char(')'));
     QSaveFile file(path);
     // Unbuffered, and written until every byte is in: a buffered QFileDevice takes a short
     // write (a full disk) for success, and commit() would then put a cut file in place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure(file.errorString());
+        return failure(japaneseSystemError(file.errorString()));
     const char* data = bytes->constData();
     qint64 left = bytes->size();
     while (left > 0) {
         const qint64 written = file.write(data, left);
         if (written <= 0) {
-            const QString error = file.errorString();
+            const QString error = japaneseSystemError(file.errorString());
             file.cancelWriting();
             return failure(error);
         }
@@ -284,7 +233,7 @@ Result<void> writeCp932File(const QString& path, const QString& text)
         left -= written;
     }
     if (!file.commit())
-        return failure(file.errorString());
+        return failure(japaneseSystemError(file.errorString()));
     return {};
 }
 
@@ -292,10 +241,10 @@ Result<QString> readCp932File(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(file.errorString());
+        return failure(japaneseSystemError(file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
+        return failure(japaneseSystemError(file.errorString()));
     return decodeCp932(bytes);
 }
 

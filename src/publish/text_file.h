@@ -11,6 +11,9 @@ namespace pkp {
 // become numeric character references (&#NNNNN;), never "?" or a substitution byte.
 QByteArray encodeCp932(const QString& text);
 QString decodeCp932(const QByteArray& bytes);
+// Turns back exactly the references encodeCp932 writes for characters outside the code
+// page; any other "&...;", such as one of a character the code page holds, stays.
+QString decodeCp932References(const QString& text);
 
 // Writes the whole file through a temporary beside it, so an old file is replaced only
 // by a complete new one. `text` already holds its CR LF line ends. Fails with the system's

@@ -3,10 +3,10 @@
 #include "app_version.h"
 #include "maintenance.h"
 #include "project_database.h"
-#include "raw_statement.h"
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
+#include "text.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +18,6 @@ namespace {
 
 // Stamps written by a single-precision 1.21 are slightly above 1.21 and keep their alignment.
 constexpr double kFirstStampWithAlignment = 1.21;
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 bool isApplicationFolder(const QString& folder, const QString& templatePath)
 {
@@ -40,99 +35,109 @@ bool samePath(const QString& a, const QString& b)
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+Failure failedIn(const Database& db)
+{
+    return failure(db.lastError());
+}
+
 Result<std::int64_t> countRows(Database& db, const char* sql)
 {
-    RawStatement count(db, sql);
-    if (count.step() != SQLITE_ROW)
-        return failure(db.lastError());
+    Statement count(db, sql);
+    if (!count.step())
+        return failedIn(db);
     return count.int64(0);
 }
 
-// Fills the copy from the old file inside one transaction; false leaves the error in `copy`
-// or in `old`, whichever failed, and `error` names it.
-bool copyRecords(Database& old, Database& copy, QString& error)
+// The settings record, stamped with this version; an old stamp resets the alignment.
+Result<void> copyMainRecord(Database& old, Database& copy)
 {
-    auto failWith = [&error](const Database& db) {
-        error = db.lastError();
-        return false;
-    };
-
-    Transaction transaction(copy);
-    if (!transaction.begun())
-        return failWith(copy);
-
-    RawStatement oldMain(old, "SELECT AplVersion, FileName, FilePath, HtmlCounter, MainTitle, "
-                              "BackName, BackURL, Color, EditLinkPosition "
-                              "FROM t_Main ORDER BY rowid LIMIT 1");
+    Statement oldMain(old, "SELECT AplVersion, FileName, FilePath, HtmlCounter, MainTitle, "
+                           "BackName, BackURL, Color, EditLinkPosition "
+                           "FROM t_Main ORDER BY rowid LIMIT 1");
     if (!oldMain.ok())
-        return failWith(old);
-    const int mainRc = oldMain.step();
-    if (mainRc == SQLITE_DONE) {
-        error = text(msg::kNoMainRecord) + QStringLiteral(" (") + text(msg::kNotAProject) +
-                QLatin1Char(')');
-        return false;
+        return failedIn(old);
+    if (!oldMain.step()) {
+        if (oldMain.failed())
+            return failedIn(old);
+        return failure(text(msg::kNoMainRecord) + QStringLiteral(" (") + text(msg::kNotAProject) +
+                       QLatin1Char(')'));
     }
-    if (mainRc != SQLITE_ROW)
-        return failWith(old);
-
-    RawStatement newMain(copy, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
-                               "HtmlCounter, MainTitle, BackName, BackURL, Color, "
-                               "EditLinkPosition) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    Statement newMain(copy, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
+                            "HtmlCounter, MainTitle, BackName, BackURL, Color, "
+                            "EditLinkPosition) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     if (!newMain.ok())
-        return failWith(copy);
-    newMain.bindDouble(1, double(kAppVersion));
-    newMain.bindText(2, currentUpdateDate());
+        return failedIn(copy);
+    newMain.bind(1, double(kAppVersion));
+    newMain.bind(2, currentUpdateDate());
     for (int column = 1; column <= 7; ++column)
-        newMain.bindFrom(column + 2, oldMain, column);
-    const double oldStamp = oldMain.isNull(0) ? 0.0 : oldMain.real(0);
-    if (oldStamp < kFirstStampWithAlignment)
-        newMain.bindInt64(10, 1);
+        newMain.bindValueOf(column + 2, oldMain, column);
+    if (oldMain.real(0) < kFirstStampWithAlignment) // a null stamp reads as 0
+        newMain.bind(10, 1);
     else
-        newMain.bindFrom(10, oldMain, 8);
+        newMain.bindValueOf(10, oldMain, 8);
     if (!newMain.run())
-        return failWith(copy);
+        return failedIn(copy);
+    return {};
+}
 
-    RawStatement oldPages(old, "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body");
-    RawStatement newPage(copy, "INSERT INTO q_Body (SortingKey, SubTitle, FileName, Color) "
-                               "VALUES (?1, ?2, ?3, ?4)");
+// Every page as stored; the value is the number of pages copied.
+Result<std::int64_t> copyPageRecords(Database& old, Database& copy)
+{
+    Statement oldPages(old, "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body");
+    Statement newPage(copy, "INSERT INTO q_Body (SortingKey, SubTitle, FileName, Color) "
+                            "VALUES (?1, ?2, ?3, ?4)");
     if (!oldPages.ok())
-        return failWith(old);
+        return failedIn(old);
     if (!newPage.ok())
-        return failWith(copy);
+        return failedIn(copy);
     std::int64_t copied = 0;
-    for (;;) {
-        const int rc = oldPages.step();
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            return failWith(old);
+    while (oldPages.step()) {
         newPage.reset();
         for (int column = 0; column < 4; ++column)
-            newPage.bindFrom(column + 1, oldPages, column);
+            newPage.bindValueOf(column + 1, oldPages, column);
         if (!newPage.run())
-            return failWith(copy);
+            return failedIn(copy);
         ++copied;
     }
+    if (oldPages.failed())
+        return failedIn(old);
+    return copied;
+}
 
-    // The old file goes only once the copy demonstrably holds everything it had.
+// The old file goes only once the copy demonstrably holds everything it had.
+Result<void> checkEverythingCopied(Database& old, Database& copy, std::int64_t copied)
+{
     const auto oldMainCount = countRows(old, "SELECT count(*) FROM t_Main");
     const auto oldPageCount = countRows(old, "SELECT count(*) FROM t_Body");
     const auto newMainCount = countRows(copy, "SELECT count(*) FROM t_Main");
     const auto newPageCount = countRows(copy, "SELECT count(*) FROM t_Body");
     if (!oldMainCount || !oldPageCount)
-        return failWith(old);
+        return failedIn(old);
     if (!newMainCount || !newPageCount)
-        return failWith(copy);
+        return failedIn(copy);
     if (*oldMainCount < 1 || *newMainCount != 1 || *newPageCount != *oldPageCount ||
-        copied != *oldPageCount) {
-        error = text(msg::kRecordsMissing);
-        return false;
-    }
+        copied != *oldPageCount)
+        return failure(text(msg::kRecordsMissing));
+    return {};
+}
 
+// Fills the copy from the old file inside one transaction.
+Result<void> copyRecords(Database& old, Database& copy)
+{
+    Transaction transaction(copy);
+    if (!transaction.begun())
+        return failedIn(copy);
+    if (auto main = copyMainRecord(old, copy); !main)
+        return main;
+    const Result<std::int64_t> copied = copyPageRecords(old, copy);
+    if (!copied)
+        return failureOf(copied);
+    if (auto complete = checkEverythingCopied(old, copy, *copied); !complete)
+        return complete;
     if (!transaction.commit())
-        return failWith(copy);
-    return true;
+        return failedIn(copy);
+    return {};
 }
 
 } // namespace
@@ -165,13 +170,12 @@ Result<void> convertOldProject(const QString& folder, const QString& path,
         return created;
     if (auto copied = copyTemplateInto(templatePath, staged); !copied)
         return copied;
-    QString error;
     {
         Database copy;
         if (!copy.openExclusive(staged.path()))
-            return failure(copy.lastError());
-        if (!copyRecords(old, copy, error))
-            return failure(error.isEmpty() ? text(msg::kRecordsMissing) : error);
+            return failedIn(copy);
+        if (auto copied = copyRecords(old, copy); !copied)
+            return copied;
         // The copy closes here, before it is renamed.
     }
     QFile::setPermissions(staged.path(), QFile::permissions(path));

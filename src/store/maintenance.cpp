@@ -1,9 +1,10 @@
 #include "maintenance.h"
 
-#include "raw_statement.h"
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
+#include "system_errors.h"
+#include "text.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,6 @@ namespace {
 
 // How far past the last row seen a repair keeps probing when the table's end is unreadable.
 constexpr std::int64_t kProbeMargin = 32768;
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QString withReason(const char* lead, const QString& reason)
 {
@@ -62,35 +58,30 @@ Result<void> vacuumInto(Database& db, const StagedFile& staged)
 
 bool isIntact(Database& db)
 {
-    RawStatement check(db, "PRAGMA integrity_check");
-    if (check.step() != SQLITE_ROW)
+    Statement check(db, "PRAGMA integrity_check");
+    if (!check.step())
         return false;
     if (check.text(0) != QLatin1String("ok"))
         return false;
-    return check.step() == SQLITE_DONE;
+    return !check.step() && !check.failed();
 }
 
-bool copyMainRecord(Database& old, Database& fresh, QString& error)
+Result<void> copyMainRecord(Database& old, Database& fresh)
 {
-    RawStatement read(old, "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
-                           "MainTitle, BackName, BackURL, Color, EditLinkPosition "
-                           "FROM t_Main ORDER BY rowid LIMIT 1");
-    const int rc = read.step();
-    if (rc != SQLITE_ROW) {
-        error = withReason(msg::kNoMainRecord,
-                           rc == SQLITE_DONE ? text(msg::kNotAProject) : old.lastError());
-        return false;
-    }
-    RawStatement write(fresh, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
-                              "HtmlCounter, MainTitle, BackName, BackURL, Color, "
-                              "EditLinkPosition) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    Statement read(old, "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
+                        "MainTitle, BackName, BackURL, Color, EditLinkPosition "
+                        "FROM t_Main ORDER BY rowid LIMIT 1");
+    if (!read.step())
+        return failure(withReason(msg::kNoMainRecord,
+                                  read.failed() ? old.lastError() : text(msg::kNotAProject)));
+    Statement write(fresh, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
+                           "HtmlCounter, MainTitle, BackName, BackURL, Color, "
+                           "EditLinkPosition) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     for (int column = 0; column < 10; ++column)
-        write.bindFrom(column + 1, read, column);
-    if (!write.run()) {
-        error = fresh.lastError();
-        return false;
-    }
-    return true;
+        write.bindValueOf(column + 1, read, column);
+    if (!write.run())
+        return failure(fresh.lastError());
+    return {};
 }
 
 // The highest rowid worth probing: the table's own end when it can be read, else a margin
@@ -106,65 +97,60 @@ struct ProbeBound {
 ProbeBound probeBound(Database& old)
 {
     ProbeBound bound;
-    RawStatement last(old, "SELECT max(rowid) FROM t_Body");
-    if (last.step() == SQLITE_ROW) {
+    Statement last(old, "SELECT max(rowid) FROM t_Body");
+    if (last.step()) {
         bound.endKnown = true;
         bound.see(last.int64(0));
     }
-    RawStatement indexed(old, "SELECT rowid FROM t_Body INDEXED BY t_Body_SortingKey");
-    while (indexed.step() == SQLITE_ROW)
+    Statement indexed(old, "SELECT rowid FROM t_Body INDEXED BY t_Body_SortingKey");
+    while (indexed.step())
         bound.see(indexed.int64(0));
     return bound;
 }
 
 // Copies every page record that can be read. The scan restarts just past each spot it cannot
 // read, so one bad page loses only its own records. Rows the template refuses are skipped.
-bool copyPages(Database& old, Database& fresh, QString& error)
+Result<void> copyPages(Database& old, Database& fresh)
 {
     // ">=" so that a restart at the first rowid behind a bad page seeks past that page.
-    RawStatement scan(old, "SELECT rowid, SortingKey, SubTitle, FileName, Color FROM t_Body "
-                           "WHERE rowid >= ?1 ORDER BY rowid");
-    if (!scan.ok()) {
-        error = old.lastError();
-        return false;
-    }
-    RawStatement write(fresh, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
-                              "VALUES (?1, ?2, ?3, ?4)");
-    if (!write.ok()) {
-        error = fresh.lastError();
-        return false;
-    }
+    Statement scan(old, "SELECT rowid, SortingKey, SubTitle, FileName, Color FROM t_Body "
+                        "WHERE rowid >= ?1 ORDER BY rowid");
+    if (!scan.ok())
+        return failure(old.lastError());
+    Statement write(fresh, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
+                           "VALUES (?1, ?2, ?3, ?4)");
+    if (!write.ok())
+        return failure(fresh.lastError());
     constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
     ProbeBound bound = probeBound(old);
     std::int64_t next = std::numeric_limits<std::int64_t>::min(); // lowest rowid not yet read
     for (;;) {
         scan.reset();
-        scan.bindInt64(1, next);
-        int rc;
-        while ((rc = scan.step()) == SQLITE_ROW) {
+        scan.bind(1, next);
+        bool interrupted = false;
+        while (scan.step()) {
             const std::int64_t rowid = scan.int64(0);
             // Out of order, or beyond the table's known end: the page lies.
-            if (rowid < next || rowid > bound.limit())
+            if (rowid < next || rowid > bound.limit()) {
+                interrupted = true;
                 break;
+            }
             write.reset();
             for (int column = 1; column <= 4; ++column)
-                write.bindFrom(column, scan, column);
-            const int written = write.step();
-            if (written != SQLITE_DONE && (written & 0xff) != SQLITE_CONSTRAINT) {
-                error = fresh.lastError();
-                return false;
-            }
+                write.bindValueOf(column, scan, column);
+            if (!write.run() && !write.refusedByConstraint())
+                return failure(fresh.lastError());
             bound.see(rowid);
             if (rowid == kLast)
-                return true;
+                return {};
             next = rowid + 1;
         }
-        if (rc == SQLITE_DONE)
-            return true;
+        if (!interrupted && !scan.failed())
+            return {};
         // The row at `next`, if there is one, cannot be read: go on behind it.
         next = next < 0 ? 0 : next + 1;
         if (next > bound.limit())
-            return true;
+            return {};
     }
 }
 
@@ -196,7 +182,7 @@ Result<void> replaceFile(const QString& from, const QString& to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return {};
-    return failure(withReason(msg::kRenameFailed, QString::fromLocal8Bit(std::strerror(errno))));
+    return failure(withReason(msg::kRenameFailed, systemErrorText(errno)));
 }
 
 Result<void> copyTemplate(const QString& templatePath, const QString& destination)
@@ -205,7 +191,8 @@ Result<void> copyTemplate(const QString& templatePath, const QString& destinatio
         return failure(withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath)));
     QFile source(templatePath);
     if (!source.copy(destination))
-        return failure(withReason(msg::kTemplateCopyFailed, source.errorString()));
+        return failure(
+            withReason(msg::kTemplateCopyFailed, japaneseSystemError(source.errorString())));
     // An installed template may be read-only; its copy is a project to be written.
     QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                            QFile::ReadOther);
@@ -269,9 +256,10 @@ Result<void> rebuildInto(Database& old, const StagedFile& staged)
     Transaction transaction(fresh);
     if (!transaction.begun())
         return failure(fresh.lastError());
-    QString error;
-    if (!copyMainRecord(old, fresh, error) || !copyPages(old, fresh, error))
-        return failure(error.isEmpty() ? text(msg::kDamaged) : error);
+    if (auto main = copyMainRecord(old, fresh); !main)
+        return main;
+    if (auto pages = copyPages(old, fresh); !pages)
+        return pages;
     if (!transaction.commit())
         return failure(fresh.lastError());
     return {};
@@ -288,7 +276,7 @@ Result<void> repairDatabase(const QString& path, const QString& templatePath)
     if (isIntact(old))
         return {};
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
-    old.exec("PRAGMA cell_size_check=ON");
+    (void)old.exec("PRAGMA cell_size_check=ON");
 
     StagedFile staged;
     if (auto created = staged.create(repairTempStem(path)); !created)

@@ -4,6 +4,7 @@
 #include "maintenance.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
+#include "text.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,11 +21,6 @@ constexpr const char* kReadMainRecord =
     "FROM t_Main ORDER BY rowid LIMIT 1";
 constexpr const char* kReadPages =
     "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body ORDER BY SortingKey";
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // Steps through every row; the engine's error when one cannot be read.
 Result<void> readsEveryRow(Database& db, const char* sql)

@@ -43,8 +43,6 @@ public:
     // Stores the window's state into t_Main and rewrites t_Body, all in one transaction.
     Result<void> saveProjectRecords(const MainPageState& state);
 
-    Database& database() { return db_; }
-
 private:
     bool hasProjectTables();
     bool hasMainRecord();

@@ -1,6 +1,7 @@
 #include "sqlite_db.h"
 
 #include "store_messages.h"
+#include "system_errors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,53 +57,61 @@ Database::~Database()
 
 void Database::recordError(int code)
 {
-    const QString engine = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
-                                   : QString::fromUtf8(sqlite3_errstr(code));
     const QString lead = leadForCode(code);
-    lastError_ = lead.isEmpty() ? engine : lead + QStringLiteral(" (") + engine + QLatin1Char(')');
+    const QString generic = QString::fromUtf8(sqlite3_errstr(code));
+    // The engine keeps the system's error number only for these two, in English words.
+    const bool fromSystem = (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR;
+    const int systemError = handle_ && fromSystem ? sqlite3_system_errno(handle_) : 0;
+    QString detail = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : generic;
+    if (systemError != 0)
+        detail = systemErrorText(systemError);
+    else if (!lead.isEmpty() && detail == generic)
+        detail.clear(); // the engine's generic English says no more than the lead
+    if (lead.isEmpty() || detail.isEmpty())
+        lastError_ = lead.isEmpty() ? detail : lead;
+    else
+        lastError_ = lead + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
-bool Database::openWithFlags(const QString& path, int flags)
+Result<void> Database::openWithFlags(const QString& path, int flags)
 {
     close();
     const QByteArray utf8 = path.toUtf8();
     const int rc = sqlite3_open_v2(utf8.constData(), &handle_, flags, nullptr);
     if (rc != SQLITE_OK) {
         recordError(rc);
-        close();
-        return false;
+        return closeWithError();
     }
     sqlite3_extended_result_codes(handle_, 1);
-    return true;
+    return {};
 }
 
-bool Database::openExclusive(const QString& path)
+Failure Database::closeWithError()
+{
+    const QString error = lastError_;
+    close();
+    lastError_ = error;
+    return failure(error);
+}
+
+Result<void> Database::openExclusive(const QString& path)
 {
     if (!startsLikeDatabase(path)) {
-        close();
         lastError_ = QString::fromUtf8(msg::kNotADatabase);
-        return false;
+        return closeWithError();
     }
-    if (!openWithFlags(path, SQLITE_OPEN_READWRITE))
-        return false;
+    if (auto opened = openWithFlags(path, SQLITE_OPEN_READWRITE); !opened)
+        return opened;
     // The exclusive lock is taken by the first write transaction and kept until close.
-    if (!exec("PRAGMA locking_mode=EXCLUSIVE") || !exec("BEGIN EXCLUSIVE") || !exec("COMMIT")) {
-        const QString error = lastError_;
-        close();
-        lastError_ = error;
-        return false;
-    }
+    if (!exec("PRAGMA locking_mode=EXCLUSIVE") || !exec("BEGIN EXCLUSIVE") || !exec("COMMIT"))
+        return closeWithError();
     // Reading the schema proves the file is a database and not damaged at its start.
-    if (!exec("SELECT count(*) FROM sqlite_master")) {
-        const QString error = lastError_;
-        close();
-        lastError_ = error;
-        return false;
-    }
-    return true;
+    if (!exec("SELECT count(*) FROM sqlite_master"))
+        return closeWithError();
+    return {};
 }
 
-bool Database::openForCreate(const QString& path)
+Result<void> Database::openForCreate(const QString& path)
 {
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
@@ -120,18 +129,18 @@ void Database::close()
     }
 }
 
-bool Database::exec(const char* sql)
+Result<void> Database::exec(const char* sql)
 {
     if (!handle_)
-        return false;
+        return failure(lastError_);
     char* message = nullptr;
     const int rc = sqlite3_exec(handle_, sql, nullptr, nullptr, &message);
     sqlite3_free(message);
     if (rc != SQLITE_OK) {
         recordError(rc);
-        return false;
+        return failure(lastError_);
     }
-    return true;
+    return {};
 }
 
 bool Database::hasTableOrView(const char* name, const char* type)
@@ -181,10 +190,22 @@ void Statement::bind(int index, int value)
         sqlite3_bind_int(stmt_, index, value);
 }
 
+void Statement::bind(int index, std::int64_t value)
+{
+    if (stmt_)
+        sqlite3_bind_int64(stmt_, index, value);
+}
+
 void Statement::bind(int index, double value)
 {
     if (stmt_)
         sqlite3_bind_double(stmt_, index, value);
+}
+
+void Statement::bindValueOf(int index, const Statement& source, int column)
+{
+    if (stmt_ && source.stmt_)
+        sqlite3_bind_value(stmt_, index, sqlite3_column_value(source.stmt_, column));
 }
 
 bool Statement::step()
@@ -197,6 +218,7 @@ bool Statement::step()
     if (rc != SQLITE_DONE) {
         db_.recordError(rc);
         failed_ = true;
+        constraint_ = (rc & 0xff) == SQLITE_CONSTRAINT;
     }
     return false;
 }
@@ -214,6 +236,7 @@ void Statement::reset()
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     failed_ = false;
+    constraint_ = false;
 }
 
 bool Statement::isNull(int column) const
@@ -234,6 +257,11 @@ int Statement::integer(int column, int nullValue) const
     return isNull(column) ? nullValue : sqlite3_column_int(stmt_, column);
 }
 
+std::int64_t Statement::int64(int column) const
+{
+    return isNull(column) ? 0 : sqlite3_column_int64(stmt_, column);
+}
+
 double Statement::real(int column) const
 {
     return isNull(column) ? 0.0 : sqlite3_column_double(stmt_, column);
@@ -241,7 +269,7 @@ double Statement::real(int column) const
 
 Transaction::Transaction(Database& db) : db_(db)
 {
-    begun_ = db_.exec("BEGIN IMMEDIATE");
+    begun_ = db_.exec("BEGIN IMMEDIATE").ok();
 }
 
 Transaction::~Transaction()
@@ -249,17 +277,18 @@ Transaction::~Transaction()
     if (begun_ && !done_) {
         // Keep the error that made us roll back, not the rollback's own.
         const QString error = db_.lastError();
-        db_.exec("ROLLBACK");
+        (void)db_.exec("ROLLBACK");
         db_.setError(error);
     }
 }
 
-bool Transaction::commit()
+Result<void> Transaction::commit()
 {
     if (!begun_)
-        return false;
-    done_ = db_.exec("COMMIT");
-    return done_;
+        return failure(db_.lastError());
+    Result<void> committed = db_.exec("COMMIT");
+    done_ = committed.ok();
+    return committed;
 }
 
 } // namespace pkp

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
-#include <QVariant>
+
+#include <cstdint>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace pkp {
 
-// One SQLite connection. Every failure leaves its text in lastError().
+// One SQLite connection. Every failure leaves its text in lastError() as well, for the
+// statements that report through step() and run().
 class Database {
 public:
     Database() = default;
@@ -18,16 +22,16 @@ public:
 
     // Opens an existing file for reading and writing and takes the exclusive lock at once,
     // so no other process can read or write the file while this connection lives.
-    bool openExclusive(const QString& path);
+    Result<void> openExclusive(const QString& path);
     // Creates or opens a file without locking, for tools that build a database from scratch.
-    bool openForCreate(const QString& path);
+    Result<void> openForCreate(const QString& path);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     // True when the engine could open the file for reading only.
     bool isReadOnly() const;
 
     // Runs fixed SQL text only: every value from outside goes through Statement::bind.
-    bool exec(const char* sql);
+    Result<void> exec(const char* sql);
     bool hasTableOrView(const char* name, const char* type);
 
     QString lastError() const { return lastError_; }
@@ -36,7 +40,8 @@ public:
     void setError(const QString& text) { lastError_ = text; }
 
 private:
-    bool openWithFlags(const QString& path, int flags);
+    Result<void> openWithFlags(const QString& path, int flags);
+    Failure closeWithError();
 
     sqlite3* handle_ = nullptr;
     QString lastError_;
@@ -54,24 +59,33 @@ public:
     // SQLite uses 1-based indexing for bind, 0-based for column.
     void bind(int index, const QString& text);
     // Binds UTF-8 bytes without a copy: they must stay alive and unchanged until the step.
+    // reset() clears the binding, so no later step reads them.
     void bindUtf8(int index, const QByteArray& utf8);
     void bind(int index, int value);
+    void bind(int index, std::int64_t value);
     void bind(int index, double value);
+    // The value of `source`'s current row as stored, whatever its type, for the tools that
+    // move records from one file to another.
+    void bindValueOf(int index, const Statement& source, int column);
     // True while a row is available; false at the end or on an error (see failed()).
     bool step();
     bool run(); // steps once and reports success for statements without rows
     bool failed() const { return failed_; }
+    // The last step failed because the row broke a constraint of the table.
+    bool refusedByConstraint() const { return failed_ && constraint_; }
     void reset();
 
     bool isNull(int column) const;
     QString text(int column) const; // a null reads as empty text
     int integer(int column, int nullValue) const;
-    double real(int column) const;
+    std::int64_t int64(int column) const; // a null reads as 0
+    double real(int column) const;        // a null reads as 0.0
 
 private:
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
     bool failed_ = false;
+    bool constraint_ = false;
 };
 
 // Commits on commit(), rolls back otherwise, so a failure leaves the previous state.
@@ -79,8 +93,11 @@ class Transaction {
 public:
     explicit Transaction(Database& db);
     ~Transaction();
+    // A copy would roll back or commit a second time.
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     bool begun() const { return begun_; }
-    bool commit();
+    Result<void> commit();
 
 private:
     Database& db_;

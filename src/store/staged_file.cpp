@@ -2,6 +2,7 @@
 
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
+#include "system_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,7 +29,7 @@ QString withReason(const char* lead, const QString& reason)
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return systemErrorText(errno);
 }
 
 QByteArray native(const QString& path)
@@ -140,10 +140,12 @@ Result<void> StagedFile::copyFrom(const QString& source)
 {
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
-        return failure(withReason(msg::kTemplateCopyFailed, input.errorString()));
+        return failure(
+            withReason(msg::kTemplateCopyFailed, japaneseSystemError(input.errorString())));
     const QByteArray bytes = input.readAll();
     if (input.error() != QFileDevice::NoError)
-        return failure(withReason(msg::kTemplateCopyFailed, input.errorString()));
+        return failure(
+            withReason(msg::kTemplateCopyFailed, japaneseSystemError(input.errorString())));
     if (!writeAll(fd_, bytes.constData(), bytes.size()))
         return failure(withReason(msg::kTemplateCopyFailed, systemError()));
     return {};

@@ -6,6 +6,7 @@
 #include "settings_store.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -61,10 +62,43 @@ struct MainWindowHarness {
         return checked;
     }
 
+    // Recent file `number` as its File menu entry holds it.
+    QString recentEntry(int number) const
+    {
+        return action(QStringLiteral("mnu_OldOpenFile_%1").arg(number).toLatin1())
+            ->data()
+            .toString();
+    }
+
+    // The page list behind lst_Main.
+    pkp::PageList& pages() const
+    {
+        return *static_cast<pkp::PageList*>(find<QListView>("lst_Main")->model());
+    }
+
+    // The project named in the caption, as the window shows it.
+    QString shownProject() const
+    {
+        const QString title = window->windowTitle();
+        const QString lead = QStringLiteral("ぽこぺHTML (");
+        return title.startsWith(lead) ? title.mid(lead.size()).chopped(1) : QString();
+    }
+
+    // What the project file holds on disk, read from a copy while the window keeps it locked.
+    std::unique_ptr<pkp::ProjectDatabase> onDisk(const QString& path)
+    {
+        const QString copy = settingsDir.filePath(QStringLiteral("disk%1.qph").arg(++copies));
+        auto db = std::make_unique<pkp::ProjectDatabase>();
+        if (!QFile::copy(path, copy) || !db->open(copy))
+            return nullptr;
+        return db;
+    }
+    int copies = 0;
+
     QStringList listTitles() const
     {
         QStringList titles;
-        const pkp::PageList& pages = window->pageList();
+        const pkp::PageList& pages = this->pages();
         for (int i = 0; i < pages.count(); ++i)
             titles << pages.row(i).title;
         return titles;

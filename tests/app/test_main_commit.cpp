@@ -80,10 +80,9 @@ private Q_SLOTS:
         QVERIFY(fixture::readBytes(indexOf(path))
                     .contains("<title>\r\n\x8e\x84\x82\xcc\x83T\x83"
                               "C\x83g\r\n"));
-        QCOMPARE(h.window->database().readMainRecord()->mainTitle,
-                 QStringLiteral("  私のサイト  "));
+        QCOMPARE(h.onDisk(path)->readMainRecord()->mainTitle, QStringLiteral("  私のサイト  "));
         leaveBox(h, "txt_BackName", QStringLiteral("戻る"));
-        QCOMPARE(h.window->database().readMainRecord()->mainTitle, QStringLiteral("私のサイト"));
+        QCOMPARE(h.onDisk(path)->readMainRecord()->mainTitle, QStringLiteral("私のサイト"));
     }
 
     void eachFieldRefusesInTurn()
@@ -118,10 +117,10 @@ private Q_SLOTS:
         h.startUpAndOpen(path);
         h.action("mnu_Color_5")->trigger();
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"5"});
-        QCOMPARE(h.window->database().readMainRecord()->color, 5);
+        QCOMPARE(h.onDisk(path)->readMainRecord()->color, 5);
         h.action("mnu_EditLinkPosition_3")->trigger();
         QCOMPARE(h.checkedEntries("mnu_EditLinkPosition", 3), QStringList{"3"});
-        QCOMPARE(h.window->database().readMainRecord()->editLinkPosition, 3);
+        QCOMPARE(h.onDisk(path)->readMainRecord()->editLinkPosition, 3);
         QVERIFY(fixture::readBytes(indexOf(path))
                     .contains("\r\n<div align=right>\r\n<font size=+2>\r\n"));
         // Choosing the marked entry again still commits.
@@ -145,7 +144,7 @@ private Q_SLOTS:
         h.box("txt_MainTitle")->setText(QStringLiteral("good title"));
         h.action("mnu_Close")->trigger();
         QVERIFY(!h.window->isVisible());
-        QCOMPARE(h.window->database().readMainRecord()->mainTitle, QStringLiteral("good title"));
+        QCOMPARE(h.onDisk(path)->readMainRecord()->mainTitle, QStringLiteral("good title"));
     }
 
     void commandsStopOnARefusedCommit()
@@ -163,7 +162,7 @@ private Q_SLOTS:
         h.window->recentFileClicked(2);
         QCOMPARE(h.prompter.prompts.size(), 3);
         QVERIFY(h.chooser.shown.isEmpty());
-        QCOMPARE(h.window->database().path(), path);
+        QCOMPARE(h.shownProject(), path);
     }
 
     void failedStoreIsReportedOnceAndTheFileKeepsItsState()
@@ -171,13 +170,14 @@ private Q_SLOTS:
         fixture::ProjectSpec spec;
         spec.mainTitle = QStringLiteral("before");
         const QString path = project(spec);
+        // The file refuses the new title as a full disk would.
+        QVERIFY(fixture::execSql(
+            path, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON t_Main WHEN NEW.MainTitle "
+                                 "= 'after' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
+                                 "END")));
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.window->commitMainPage();
-        // From here on the file refuses every change, as a full disk would.
-        QVERIFY(h.window->database().database().exec(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON t_Main BEGIN SELECT RAISE(ABORT, 'database or "
-            "disk is full'); END"));
         h.prompter.takePrompts();
         leaveBox(h, "txt_MainTitle", QStringLiteral("after"));
         const QStringList prompts = h.prompter.takePrompts();
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY2(prompts[0].startsWith(w("プロジェクトファイルに保存できませんでした(")),
                  qPrintable(prompts[0]));
         QVERIFY(prompts[0].contains(QStringLiteral("database or disk is full")));
-        h.window->database().close();
+        h.window.reset();
         ProjectDatabase reopened;
         QVERIFY(reopened.open(path));
         QCOMPARE(reopened.readMainRecord()->mainTitle, QStringLiteral("before"));
@@ -210,22 +210,23 @@ private Q_SLOTS:
         QCOMPARE(h.window->windowTitle(),
                  QStringLiteral("ぽこぺHTML (") + chosen + QLatin1Char(')'));
         QCOMPARE(h.listTitles(), QStringList{"＜新規＞"});
-        QCOMPARE(h.window->pageList().row(0).fileName, QStringLiteral("qph00000.htm"));
+        QCOMPARE(h.pages().row(0).fileName, QStringLiteral("qph00000.htm"));
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"1"});
         QCOMPARE(h.checkedEntries("mnu_EditLinkPosition", 3), QStringList{"1"});
-        QCOMPARE(h.window->recentFiles().entry(1), chosen);
+        QCOMPARE(h.recentEntry(1), chosen);
         QVERIFY(h.editingEnabled());
         QVERIFY(!h.maintenanceEnabled());
         QCOMPARE(fixture::readBytes(folder + QStringLiteral("/index.htm")), emptyCentredIndex());
-        const MainRecord record = *h.window->database().readMainRecord();
+        const auto disk = h.onDisk(chosen);
+        const MainRecord record = *disk->readMainRecord();
         QCOMPARE(record.fileName, chosen);
         QCOMPARE(record.filePath, folder + QLatin1Char('/'));
         QCOMPARE(record.htmlCounter, 0);
         QCOMPARE(record.editLinkPosition, 1);
         QCOMPARE(record.aplVersion, double(1.24f));
-        QVERIFY(h.window->database().readPages()->empty());
+        QVERIFY(disk->readPages()->empty());
         // The project that was open before was stored before the dialog, alignment 3.
-        h.window->database().close();
+        h.window.reset();
         ProjectDatabase previous;
         QVERIFY(previous.open(open));
         QCOMPARE(previous.readMainRecord()->editLinkPosition, 3);
@@ -244,7 +245,7 @@ private Q_SLOTS:
                  (QStringList{w("このディレクトリには既にｑｐｈファイルが存在します"),
                               w("処理を中断します  他のディレクトリに作成して下さい")}));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/site.qph")));
-        QCOMPARE(h.window->database().path(), open);
+        QCOMPARE(h.shownProject(), open);
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
     }
 
@@ -264,7 +265,7 @@ private Q_SLOTS:
             (QStringList{w("ぽこぺHTMLのデフォルトqphファイルが見つかりません"),
                          w("アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい")}));
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
-        QCOMPARE(h.window->database().path(), open);
+        QCOMPARE(h.shownProject(), open);
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("kept"));
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
     }
@@ -286,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
-        QCOMPARE(h.window->recentFiles().entry(1), open);
+        QCOMPARE(h.recentEntry(1), open);
     }
 
     void doubleClickOnARowOpensTheEditor()
@@ -303,7 +304,7 @@ private Q_SLOTS:
             seen = editor->windowTitle();
             editor->close();
         });
-        const QPoint row = list->visualRect(h.window->pageList().index(3)).center();
+        const QPoint row = list->visualRect(h.pages().index(3)).center();
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
         QVERIFY(seen.endsWith(QStringLiteral(" / R")));
@@ -314,7 +315,7 @@ private Q_SLOTS:
         const QString path = project(threePages());
         MainWindowHarness h;
         h.startUpAndOpen(path);
-        PageList& pages = h.window->pageList();
+        PageList& pages = h.pages();
 
         h.window->moveUpCommand();
         h.window->updateCommand();
@@ -341,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "Q", "P", "R"}));
         QCOMPARE(pages.selectedRow(), 2);
         QCOMPARE(pages.row(2), (PageRow{"P", "qph00000.htm", 2}));
-        QCOMPARE(h.window->database().readPages()->at(0).title, QStringLiteral("Q"));
+        QCOMPARE(h.onDisk(path)->readPages()->at(0).title, QStringLiteral("Q"));
         QVERIFY(fixture::readBytes(indexOf(path))
                     .contains("<p><a href=\"qph00001.htm\">Q</a></p>\r\n<p><a "
                               "href=\"qph00000.htm\">P</a></p>\r\n"));
@@ -358,7 +359,7 @@ private Q_SLOTS:
             QVERIFY(fixture::writeBytes(folder + '/' + name, "page"));
         MainWindowHarness h;
         h.startUpAndOpen(path);
-        PageList& pages = h.window->pageList();
+        PageList& pages = h.pages();
         pages.select(2);
         h.prompter.queueAnswers({AnswerNo});
         h.window->deleteCommand();
@@ -371,10 +372,11 @@ private Q_SLOTS:
         QCOMPARE(pages.selectedRow(), -1);
         QVERIFY(!QFile::exists(folder + "/qph00001.htm"));
         QVERIFY(QFile::exists(folder + "/qph00002.htm"));
-        const auto stored = h.window->database().readPages().value();
+        const auto disk = h.onDisk(path);
+        const auto stored = disk->readPages().value();
         QCOMPARE(stored.size(), std::size_t(2));
         QCOMPARE(stored[1], (PageRow{"R", "qph00002.htm", 4}));
-        QCOMPARE(h.window->database().readMainRecord()->htmlCounter, 3);
+        QCOMPARE(disk->readMainRecord()->htmlCounter, 3);
         h.window->deleteCommand();
         QCOMPARE(h.prompter.takePrompts(), QStringList{w("削除するタイトルを選択して下さい")});
     }
@@ -389,7 +391,7 @@ private Q_SLOTS:
         MainWindowHarness h;
         h.startUpAndOpen(path);
         for (int row : {3, 2, 1}) {
-            h.window->pageList().select(row);
+            h.pages().select(row);
             h.prompter.queueAnswers({AnswerYes});
             h.window->deleteCommand();
         }
@@ -404,10 +406,10 @@ private Q_SLOTS:
         MainWindowHarness h;
         h.startUpAndOpen(path);
         auto* list = h.find<QListView>("lst_Main");
-        h.window->pageList().select(0);
+        h.pages().select(0);
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(h.prompter.takePrompts(), QStringList{w("＜新規＞ は削除できません")});
-        h.window->pageList().select(3);
+        h.pages().select(3);
         h.prompter.queueAnswers({AnswerNo});
         QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
         QCOMPARE(h.prompter.takePrompts(), QStringList{q("削除しますか")});
@@ -435,7 +437,7 @@ private Q_SLOTS:
             seen = editor->windowTitle();
             editor->close();
         });
-        h.window->pageList().select(row);
+        h.pages().select(row);
         QTest::keyClick(h.find<QListView>("lst_Main"), Qt::Key_Return);
         QCOMPARE(seen, h.window->windowTitle() + QStringLiteral(" / ") + caption);
         QVERIFY(h.window->isVisible());
@@ -462,15 +464,15 @@ private Q_SLOTS:
         h.window->show();
         auto* list = h.find<QListView>("lst_Main");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(h.window->pageList().index(1)).center());
-        QCOMPARE(h.window->pageList().selectedRow(), 1);
+                          list->visualRect(h.pages().index(1)).center());
+        QCOMPARE(h.pages().selectedRow(), 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           QPoint(10, list->viewport()->height() - 5));
-        QCOMPARE(h.window->pageList().selectedRow(), 1);
-        QVERIFY(list->selectionModel()->isSelected(h.window->pageList().index(1)));
+        QCOMPARE(h.pages().selectedRow(), 1);
+        QVERIFY(list->selectionModel()->isSelected(h.pages().index(1)));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          list->visualRect(h.window->pageList().index(1)).center());
-        QVERIFY(list->selectionModel()->isSelected(h.window->pageList().index(1)));
+                          list->visualRect(h.pages().index(1)).center());
+        QVERIFY(list->selectionModel()->isSelected(h.pages().index(1)));
         // A double-click beside the rows opens nothing.
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                            QPoint(10, list->viewport()->height() - 5));

@@ -120,8 +120,7 @@ private Q_SLOTS:
         h.window->startUp(QStringLiteral("relative.qph"));
         QDir::setCurrent(before);
         QVERIFY(h.window->projectOpen());
-        QCOMPARE(h.window->database().readMainRecord()->filePath,
-                 QFileInfo(path).absolutePath() + '/');
+        QCOMPARE(h.onDisk(path)->readMainRecord()->filePath, QFileInfo(path).absolutePath() + '/');
     }
 
     void startUpRefusesABadName_data()
@@ -149,19 +148,19 @@ private Q_SLOTS:
         QVERIFY2(h.prompter.prompts.isEmpty(), qPrintable(h.prompter.prompts.join('|')));
         QCOMPARE(h.chooser.shown.size(), 1);
         QCOMPARE(h.chooser.shown[0].title, QStringLiteral("ファイルを開く"));
-        QCOMPARE(h.chooser.shown[0].filter, QStringLiteral("ぽこぺHTML(*.qph)"));
+        QCOMPARE(h.chooser.shown[0].filter, QStringLiteral("ぽこぺHTML(*.qph)|*.qph"));
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("私のサイト"));
         QCOMPARE(h.box("txt_BackName")->text(), QStringLiteral("ホームへ"));
         QCOMPARE(h.box("txt_BackURL")->text(), QStringLiteral("http://example.jp/"));
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"4"});
         QCOMPARE(h.checkedEntries("mnu_EditLinkPosition", 3), QStringList{"3"});
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "日記", "写真"}));
-        QCOMPARE(h.window->pageList().row(0).fileName, QStringLiteral("qph00012.htm"));
-        QCOMPARE(h.window->pageList().row(2).fileName, QStringLiteral("qph00011.htm"));
-        QCOMPARE(h.window->pageList().row(2).color, 6);
-        QCOMPARE(h.window->pageList().selectedRow(), -1);
+        QCOMPARE(h.pages().row(0).fileName, QStringLiteral("qph00012.htm"));
+        QCOMPARE(h.pages().row(2).fileName, QStringLiteral("qph00011.htm"));
+        QCOMPARE(h.pages().row(2).color, 6);
+        QCOMPARE(h.pages().selectedRow(), -1);
         // The moved project is re-stamped with its real folder; loading writes no index.
-        const MainRecord record = *h.window->database().readMainRecord();
+        const MainRecord record = *h.onDisk(path)->readMainRecord();
         QCOMPARE(record.filePath, QFileInfo(path).absolutePath() + QLatin1Char('/'));
         QCOMPARE(record.fileName, path);
         QVERIFY(!QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/index.htm")));
@@ -193,7 +192,7 @@ private Q_SLOTS:
         h.openThroughDialog(second);
         QVERIFY(h.checkedEntries("mnu_EditLinkPosition", 3).isEmpty());
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "B1"}));
-        QCOMPARE(h.window->database().readPages()->size(), std::size_t(1));
+        QCOMPARE(h.onDisk(second)->readPages()->size(), std::size_t(1));
         QVERIFY(!QFile::exists(QFileInfo(second).absolutePath() + QStringLiteral("/index.htm")));
     }
 
@@ -214,7 +213,7 @@ private Q_SLOTS:
         const QString path = project(QStringLiteral("newer"), spec);
         MainWindowHarness h;
         h.window->startUp(QString());
-        h.prompter.queueAnswers({answer});
+        h.prompter.queueAnswers({Answer(answer)});
         h.openThroughDialog(path);
         QCOMPARE(
             h.prompter.takePrompts(),
@@ -226,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(h.editingEnabled(), opened);
         QCOMPARE(h.maintenanceEnabled(), !opened);
         // Declined or not, the file is in the recent list.
-        QCOMPARE(h.window->recentFiles().entry(1), path);
+        QCOMPARE(h.recentEntry(1), path);
     }
 
     void olderFileWarnsAndAsksToConvert()
@@ -269,7 +268,7 @@ private Q_SLOTS:
         h.openThroughDialog(dir_.filePath(QStringLiteral("nothing-here.qph")));
         QCOMPARE(h.prompter.prompts, QStringList{w("ファイルが見つかりません")});
         QVERIFY(h.window->projectOpen());
-        QCOMPARE(h.window->database().path(), path);
+        QCOMPARE(h.shownProject(), path);
     }
 
     void cancelledDialogChangesNothing()
@@ -333,7 +332,7 @@ private Q_SLOTS:
         auto entries = [&h] {
             QStringList list;
             for (int i = 1; i <= 5; ++i)
-                list << h.window->recentFiles().entry(i);
+                list << h.recentEntry(i);
             return list;
         };
         auto stored = [&h] {
@@ -363,8 +362,8 @@ private Q_SLOTS:
         QCOMPARE(again.action("mnu_OldOpenFile_3")->data().toString(), paths[3]);
         again.window->recentFileClicked(3);
         QVERIFY(again.window->projectOpen());
-        QCOMPARE(again.window->database().path(), paths[3]);
-        QCOMPARE(again.window->recentFiles().entry(1), paths[3]);
+        QCOMPARE(again.shownProject(), paths[3]);
+        QCOMPARE(again.recentEntry(1), paths[3]);
     }
 
     void recentPathsCompareWithLetterCase()
@@ -375,8 +374,8 @@ private Q_SLOTS:
         MainWindowHarness h;
         h.startUpAndOpen(lower);
         h.openThroughDialog(upper);
-        QCOMPARE(h.window->recentFiles().entry(1), upper);
-        QCOMPARE(h.window->recentFiles().entry(2), lower);
+        QCOMPARE(h.recentEntry(1), upper);
+        QCOMPARE(h.recentEntry(2), lower);
     }
 
     void recentEntryWithAmpersandShowsLiterally()
@@ -400,10 +399,10 @@ private Q_SLOTS:
         h.prompter.queueAnswers({AnswerNo});
         h.window->clearRecentFilesCommand();
         QCOMPARE(h.prompter.takePrompts(), QStringList{q("ファイル履歴を消去しますか")});
-        QCOMPARE(h.window->recentFiles().entry(1), path);
+        QCOMPARE(h.recentEntry(1), path);
         h.prompter.queueAnswers({AnswerYes});
         h.window->clearRecentFilesCommand();
-        QCOMPARE(h.window->recentFiles().entry(1), QString());
+        QCOMPARE(h.recentEntry(1), QString());
         QCOMPARE(h.settings->value(QStringLiteral("OldOpenFile"), QStringLiteral("1"),
                                    QStringLiteral("gone")),
                  QStringLiteral("gone"));
@@ -431,13 +430,14 @@ private Q_SLOTS:
     void recentEntryWhoseFileWentStaysListed()
     {
         const QString path = project(QStringLiteral("went"));
+        const QString other = project(QStringLiteral("stays"));
         MainWindowHarness h;
         h.startUpAndOpen(path);
-        h.window->database().close();
+        h.openThroughDialog(other);
         QVERIFY(QFile::remove(path));
-        h.window->recentFileClicked(1);
+        h.window->recentFileClicked(2);
         QCOMPARE(h.prompter.prompts, QStringList{w("ファイルが見つかりません")});
-        QCOMPARE(h.window->recentFiles().entry(1), path);
+        QCOMPARE(h.recentEntry(2), path);
     }
 };
 

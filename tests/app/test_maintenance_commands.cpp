@@ -1,5 +1,5 @@
 #include "app_messages.h"
-#include "common_dialog.h"
+#include "file_dialog.h"
 #include "maintenance.h"
 #include "maintenance_commands.h"
 #include "maintenance_messages.h"
@@ -34,7 +34,7 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-const QString kFilter = QStringLiteral("ぽこぺHTML(*.qph)");
+const QString kFilter = QStringLiteral("ぽこぺHTML(*.qph)|*.qph");
 
 // A closed project with a page, and the window's dialog and message boxes.
 struct Bench {
@@ -42,7 +42,7 @@ struct Bench {
     QString source = dir.filePath(QStringLiteral("site.qph"));
     ScriptedPrompter prompter;
     QueuedFileChooser chooser;
-    pkp::CommonDialog dialog{chooser};
+    pkp::FileDialog dialog{chooser};
     QList<bool> hourglass; // whether the hourglass was up at each message box
 
     Bench()
@@ -56,8 +56,8 @@ struct Bench {
             hourglass << (cursor && cursor->shape() == Qt::WaitCursor);
         };
     }
-    void compact() { pkp::runCompactCommand(prompter, dialog, nullptr); }
-    void repair() { pkp::runRepairCommand(prompter, dialog, fixture::templatePath(), nullptr); }
+    void compact() { pkp::runCompactCommand(prompter, dialog); }
+    void repair() { pkp::runRepairCommand(prompter, dialog, fixture::templatePath()); }
 };
 
 } // namespace
@@ -94,7 +94,7 @@ void TestMaintenanceCommands::compactEndsOnlyOnNo()
     QFETCH(int, answer);
     QFETCH(int, dialogs);
     Bench bench;
-    bench.prompter.queueAnswers({answer});
+    bench.prompter.queueAnswers({pkp::Answer(answer)});
     bench.chooser.answers.enqueue(std::nullopt);
 
     bench.compact();
@@ -132,7 +132,7 @@ void TestMaintenanceCommands::compactCancelled()
 void TestMaintenanceCommands::compactDialogs()
 {
     Bench bench;
-    bench.dialog.fileName = QStringLiteral("/left/by/earlier.qph");
+    bench.dialog.remember(QStringLiteral("/left/by/earlier.qph"));
     bench.chooser.answers.append({bench.source, bench.source});
 
     bench.compact();
@@ -149,8 +149,6 @@ void TestMaintenanceCommands::compactDialogs()
     QCOMPARE(save.filter, kFilter);
     QCOMPARE(save.initialName, bench.source); // the name the source dialog left
     QVERIFY(save.confirmOverwrite);
-    QCOMPARE(bench.dialog.flags, 1030);
-    QVERIFY(bench.dialog.cancelError);
 }
 
 void TestMaintenanceCommands::compactOutcome_data()
@@ -206,7 +204,7 @@ void TestMaintenanceCommands::repairEndsOnNoOrCancel()
     QFETCH(int, dialogs);
     Bench bench;
     const QByteArray bytes = fixture::readBytes(bench.source);
-    bench.prompter.queueAnswers({answer});
+    bench.prompter.queueAnswers({pkp::Answer(answer)});
     bench.chooser.answers.enqueue(std::nullopt);
 
     bench.repair();
@@ -217,7 +215,7 @@ void TestMaintenanceCommands::repairEndsOnNoOrCancel()
         QCOMPARE(bench.chooser.shown[0].kind, QStringLiteral("open"));
         QCOMPARE(bench.chooser.shown[0].title, text(pkp::msg::kRepairTitle));
         QCOMPARE(bench.chooser.shown[0].filter, kFilter);
-        QCOMPARE(bench.dialog.flags, 1028);
+        QVERIFY(!bench.chooser.shown[0].confirmOverwrite);
     }
     QCOMPARE(fixture::readBytes(bench.source), bytes);
 }

@@ -3,6 +3,7 @@
 
 #include "file_image.h"
 #include "page_file.h"
+#include "site_messages.h"
 #include "store_messages.h"
 #include "unprivileged.h"
 
@@ -90,6 +91,8 @@ private Q_SLOTS:
         h.window->startUp(QString());
         {
             Unprivileged asUser;
+            if (!asUser.honoursFileModes())
+                QSKIP("this process cannot act as an ordinary user");
             h.openThroughDialog(path);
         }
 
@@ -102,6 +105,35 @@ private Q_SLOTS:
         QCOMPARE(fixture::readBytes(path), before);
         QCOMPARE(fixture::readBytes(elsewhere + QStringLiteral("/index.htm")), "theirs");
         QVERIFY(!QFile::exists(folder + QStringLiteral("/index.htm")));
+    }
+
+    // A file that cannot take its own location is not opened as if it could.
+    void failedLocationStampRefusesTheProject()
+    {
+        const QString elsewhere = freshFolder();
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/site.qph");
+        fixture::ProjectSpec spec = tenPages();
+        spec.filePath = elsewhere + QLatin1Char('/');
+        QVERIFY(fixture::makeProject(path, spec));
+        QVERIFY(fixture::execSql(
+            path, QStringLiteral("CREATE TRIGGER full BEFORE UPDATE OF FilePath ON t_Main BEGIN "
+                                 "SELECT RAISE(ABORT, 'database or disk is full'); END")));
+        const QByteArray before = fixture::readBytes(path);
+
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].contains(QStringLiteral("database or disk is full")),
+                 qPrintable(prompts[0]));
+        QVERIFY(!h.window->projectOpen());
+        QVERIFY(h.editingDisabled());
+        QVERIFY(h.window->close());
+        QCOMPARE(fixture::readBytes(path), before);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/index.htm")));
+        QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/index.htm")));
     }
 
     // A copied or crafted file records another folder: every file goes beside the file opened.
@@ -121,15 +153,38 @@ private Q_SLOTS:
         h.startUpAndOpen(path);
         QVERIFY(h.window->projectOpen());
         h.window->commitMainPage();
-        h.window->pageList().select(1);
+        h.pages().select(1);
         h.prompter.queueAnswers({AnswerYes});
         h.window->deleteCommand();
 
-        QCOMPARE(h.window->database().readMainRecord()->filePath, folder + QLatin1Char('/'));
+        QCOMPARE(h.onDisk(path)->readMainRecord()->filePath, folder + QLatin1Char('/'));
         QVERIFY(fixture::readBytes(folder + QStringLiteral("/index.htm")).contains("page 9"));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/qph00000.htm")));
         for (const char* name : {"index.htm", "qph00000.htm"})
             QCOMPARE(fixture::readBytes(elsewhere + '/' + name), "theirs");
+    }
+
+    // Named like a file it publishes, a new project would be overwritten by its first commit.
+    void newProjectNameMustEndInQph()
+    {
+        const QString openFolder = freshFolder();
+        const QString open = openFolder + QStringLiteral("/site.qph");
+        QVERIFY(fixture::makeProject(open, tenPages()));
+        const QString folder = freshFolder();
+        MainWindowHarness h;
+        h.startUpAndOpen(open);
+        h.prompter.takePrompts();
+        const QString caption = h.window->windowTitle();
+
+        h.chooser.answers.enqueue(folder + QStringLiteral("/index.htm"));
+        h.window->newProjectCommand();
+
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{QStringLiteral("W:") + u8(msg::kNotAProjectName)});
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(h.shownProject(), open);
+        QCOMPARE(h.window->windowTitle(), caption);
+        QCOMPARE(h.listTitles().size(), 11);
     }
 };
 

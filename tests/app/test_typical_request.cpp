@@ -105,10 +105,10 @@ private Q_SLOTS:
             });
             actionOf(editor, "mnu_Link")->trigger();
             actionOf(editor, "mnu_Save")->trigger();
-            QCOMPARE(h.window->database().readMainRecord()->htmlCounter, 1);
+            QCOMPARE(h.onDisk(chosen)->readMainRecord()->htmlCounter, 1);
             actionOf(editor, "mnu_Close")->trigger();
         });
-        h.window->pageList().select(0);
+        h.pages().select(0);
         h.window->addCommand();
 
         QVERIFY(editorSeen);
@@ -118,9 +118,9 @@ private Q_SLOTS:
         QCOMPARE(fixture::readBytes(folder + QStringLiteral("qph00000.htm")), expectedPage());
         QCOMPARE(fixture::readBytes(folder + QStringLiteral("index.htm")), expectedIndex());
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "日記"}));
-        QCOMPARE(h.window->pageList().row(0).fileName, QStringLiteral("qph00001.htm"));
+        QCOMPARE(h.pages().row(0).fileName, QStringLiteral("qph00001.htm"));
 
-        h.window->database().close();
+        h.window.reset();
         Database db;
         QVERIFY(db.openForCreate(chosen));
         Statement rows(db, "SELECT SortingKey, SubTitle, FileName, Color FROM t_Body");

@@ -31,8 +31,7 @@ bool EditorFixture::make(const fixture::ProjectSpec& spec)
 std::unique_ptr<pkp::PageEditor> EditorFixture::open(int row)
 {
     pages.select(row);
-    const pkp::EditorContext context{pages,    database,   prompter,   chooser,
-                                     launcher, dir.path(), mainCaption};
+    const pkp::EditorContext context{session, prompter, chooser, launcher, dir.path(), mainCaption};
     auto editor = std::make_unique<pkp::PageEditor>(context);
     editor->setWindowTitle(mainCaption + QStringLiteral(" / ") + pages.row(row).title);
     return editor;

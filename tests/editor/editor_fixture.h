@@ -2,6 +2,7 @@
 
 #include "page_editor.h"
 #include "page_list.h"
+#include "page_session.h"
 #include "project_database.h"
 #include "project_fixture.h"
 #include "scripted_platform.h"
@@ -22,6 +23,7 @@ struct EditorFixture {
     QString folder; // the real project folder, ending with "/" (FilePath unless crafted)
     pkp::ProjectDatabase database;
     pkp::PageList pages;
+    pkp::PageSession session{pages, database};
     ScriptedPrompter prompter;
     QueuedFileChooser chooser;
     RecordingLauncher launcher;

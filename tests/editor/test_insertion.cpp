@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void imageNames();
     void dialogLayouts();
     void wordDialogEnabling();
+    void wordDialogFollowsEveryStateChange_data();
+    void wordDialogFollowsEveryStateChange();
     void linkAndImageEnabling();
     void linkGoesToKeptCaretFromTitle();
     void selectionIsReplaced();
@@ -203,7 +207,18 @@ void TestInsertion::dialogLayouts()
     for (int i = 0; i < 4; ++i) {
         auto* box = child<QCheckBox>(word, boxes[i]);
         QCOMPARE(box->text(), u8(captions[i]));
-        QCOMPARE(placeIn(&word, box), twipsRect(480 + 960 * i, 1080, 735, 180));
+        // The place of the form, grown about its middle line until the square fits.
+        const QRect place = placeIn(&word, box);
+        const QRect form = twipsRect(480 + 960 * i, 1080, 735, 180);
+        QCOMPARE(place.left(), form.left());
+        QVERIFY(qAbs(place.center().y() - form.center().y()) <= 1);
+        QVERIFY(place.width() >= form.width());
+        QVERIFY(place.height() >= box->sizeHint().height());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect square =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QVERIFY(box->rect().contains(square));
     }
     checkCommon(word, 5640, 1560);
 
@@ -234,6 +249,40 @@ void TestInsertion::wordDialogEnabling()
     word->setText(QStringLiteral("  ")); // blanks count as filled
     QVERIFY(ok->isEnabled());
     red->click();
+    QVERIFY(!ok->isEnabled());
+}
+
+void TestInsertion::wordDialogFollowsEveryStateChange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("space key") << QStringLiteral("space");
+    QTest::newRow("set by the program") << QStringLiteral("setChecked");
+    QTest::newRow("toggle") << QStringLiteral("toggle");
+}
+
+void TestInsertion::wordDialogFollowsEveryStateChange()
+{
+    QFETCH(QString, how);
+    WordDialog dialog(nullptr);
+    dialog.show();
+    auto* ok = child<QPushButton>(dialog, "cmd_Ok");
+    auto* blink = child<QCheckBox>(dialog, "chk_Blink");
+    child<QLineEdit>(dialog, "txt_Word")->setText(u8("注意"));
+    const auto change = [&](bool on) {
+        if (how == QLatin1String("space")) {
+            blink->setFocus();
+            QTest::keyClick(blink, Qt::Key_Space);
+        } else if (how == QLatin1String("setChecked")) {
+            blink->setChecked(on);
+        } else {
+            blink->toggle();
+        }
+    };
+    change(true);
+    QVERIFY(blink->isChecked());
+    QVERIFY(ok->isEnabled());
+    change(false);
+    QVERIFY(!blink->isChecked());
     QVERIFY(!ok->isEnabled());
 }
 
@@ -375,7 +424,8 @@ void TestInsertion::cancelInsertsNothing()
     QCOMPARE(afterFirst, QStringLiteral("<center><img src=a.gif></center>\n"));
 
     // Right after an insertion, a dialog closed any other way leaves nothing behind.
-    answerDialogs(*o.editor, [how](InsertionDialog& dialog) {
+    std::optional<QString> left = QStringLiteral("not closed");
+    answerDialogs(*o.editor, [how, &left](InsertionDialog& dialog) {
         setBox(dialog, "txt_LinkName", QStringLiteral("n"));
         setBox(dialog, "txt_LinkURL", QStringLiteral("u"));
         if (how == QLatin1String("cancel"))
@@ -384,9 +434,10 @@ void TestInsertion::cancelInsertsNothing()
             QTest::keyClick(child<QLineEdit>(dialog, "txt_LinkURL"), Qt::Key_Escape);
         else
             dialog.close();
+        left = dialog.insertion();
     });
     action(*o.editor, "mnu_Link")->trigger();
-    QCOMPARE(InsertionDialog::pendingInsertion(), QString());
+    QCOMPARE(left, std::nullopt);
     QCOMPARE(o.text->toPlainText(), afterFirst);
 }
 

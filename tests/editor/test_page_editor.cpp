@@ -1,6 +1,6 @@
-#include "common_dialog.h"
 #include "editor_fixture.h"
 #include "editor_messages.h"
+#include "file_dialog.h"
 #include "ui_metrics.h"
 
 #include <QAction>
@@ -184,7 +184,7 @@ void TestPageEditor::closingQuestion()
     auto editor = f.open(0);
     QVERIFY(showAndActivate(*editor));
     typeInto(*editor, title, QStringLiteral("abc"));
-    f.prompter.queueAnswers({answer});
+    f.prompter.queueAnswers({pkp::Answer(answer)});
     if (how == QLatin1String("menu")) {
         action(*editor, "mnu_Close")->trigger();
     } else if (how == QLatin1String("escape")) {
@@ -279,7 +279,7 @@ void TestPageEditor::preview()
         else
             textBox(*editor)->setPlainText(QStringLiteral("abcd"));
     }
-    f.prompter.queueAnswers({answer});
+    f.prompter.queueAnswers({pkp::Answer(answer)});
     action(*editor, "mnu_View_Brows")->trigger();
 
     QCOMPARE(f.prompter.prompts, prompts);
@@ -340,7 +340,7 @@ void TestPageEditor::readFile()
     QCOMPARE(f.chooser.shown.size(), 1);
     QCOMPARE(f.chooser.shown[0].kind, QStringLiteral("open"));
     QCOMPARE(f.chooser.shown[0].title, u8("ファイルから読込み"));
-    QCOMPARE(f.chooser.shown[0].filter, qtFilterFrom(u8("ﾃｷｽﾄ(*.txt)|*.txt|全てのﾌｧｲﾙ(*.*)|*.*")));
+    QCOMPARE(f.chooser.shown[0].filter, u8("ﾃｷｽﾄ(*.txt)|*.txt|全てのﾌｧｲﾙ(*.*)|*.*"));
 }
 
 void TestPageEditor::cancelledReadReadsNothing()

@@ -129,7 +129,7 @@ void TestPageSaving::saveAsNew()
     QVERIFY(fixture::writeBytes(f.path("qph00001.htm"), qFile));
     auto editor = f.open(2);
     titleBox(*editor)->setText(QStringLiteral("Q2"));
-    f.prompter.queueAnswers({answer});
+    f.prompter.queueAnswers({pkp::Answer(answer)});
     action(*editor, "mnu_NewSave")->trigger();
 
     QCOMPARE(f.prompter.prompts, QStringList({question(msg::kSaveAsNew)}));

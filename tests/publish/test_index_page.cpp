@@ -198,7 +198,7 @@ void TestIndexPage::japaneseAndUnencodableCharacters()
           << "<font size=+2>"
           << "<b>"
           << "<p><a href=\"qph00000.htm\">&#134071;\x96\xec\x89\xc6\x82\xcc&#9829;&#128512;</a></p>"
-          << "<p><a href=\"qph00001.htm\">\x87\x40\xfa\x5c</a></p>"
+          << "<p><a href=\"qph00001.htm\">\x87\x40\xed\x40</a></p>"
           << "</b>"
           << "</font>"
           << "</div>" << tail("../index.htm", "\xb1\xb2\xb3");

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void schemeSelectsTheBodyTag();
     void roundTrip_data();
     void roundTrip();
+    void referencesOfTheWriterComeBack_data();
+    void referencesOfTheWriterComeBack();
     void readsCraftedFiles_data();
     void readsCraftedFiles();
     void missingFileReadsEmpty();
@@ -161,9 +163,9 @@ void TestPageFile::roundTrip_data()
     same("half-width katakana and backslash", QStringLiteral("ｱｲｳﾟ C:\\dir ~ 纊①"));
     same("markup", QStringLiteral("<a href=\"x.htm\">link</a>\n<hr>\n"));
     same("start marker inside the text", QStringLiteral("a\n<!q_pkphtm s>\nb"));
-    // Outside the code page the file holds references, and the editor gets them as text.
-    QTest::newRow("outside the code page")
-        << QStringLiteral("♥𠮷😀") << QStringLiteral("&#9829;&#134071;&#128512;");
+    // Outside the code page the file holds references; they come back as the characters.
+    same("outside the code page", QString::fromUtf16(u"\u2665\U00020BB7\U0001F600\u00A0\u2028"));
+    same("references typed as markup", QStringLiteral("&#12354; &amp; &#x1F600; &nbsp;"));
     // The JIS forms are stored as the code page's own characters.
     QTest::newRow("wave dash comes back full-width")
         << QString::fromUtf16(u"1\u301C2\u22123") << QString::fromUtf16(u"1\uFF5E2\uFF0D3");
@@ -177,6 +179,58 @@ void TestPageFile::roundTrip()
     const QString name = QStringLiteral("qph00007.htm");
     QVERIFY(writePageFile(folders.project, name, QStringLiteral("題"), 2, text).ok());
     QCOMPARE(readPageText(folders.project, name), readBack);
+}
+
+void TestPageFile::referencesOfTheWriterComeBack_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // the page text as the file holds it
+    QTest::addColumn<QString>("text");
+    const auto stays = [](const char* reference) {
+        QTest::newRow(reference) << QByteArray(reference) << QString::fromLatin1(reference);
+    };
+    QTest::newRow("supplementary kanji") << QByteArray("&#134071;") << QStringLiteral("𠮷");
+    QTest::newRow("heart and emoji, one reference each")
+        << QByteArray("a&#9829;b&#128512;&#128512;") << QStringLiteral("a♥b😀😀");
+    QTest::newRow("yen sign") << QByteArray("&#165;") << QString(QChar(0x00A5));
+    QTest::newRow("no-break space and line separator")
+        << QByteArray("&#160;&#8232;") << QString::fromUtf16(u"\u00A0\u2028");
+    QTest::newRow("replacement character") << QByteArray("&#65533;") << QString(QChar(0xFFFD));
+    QTest::newRow("last code point")
+        << QByteArray("&#1114111;") << QString::fromUcs4(U"\U0010FFFF");
+    QTest::newRow("ampersand before a reference") << QByteArray("&&#9829;") << QStringLiteral("&♥");
+    QTest::newRow("among kanji") << QByteArray("\x93\xfa&#134071;\x96\x7b")
+                                 << QStringLiteral("日𠮷本");
+    stays("&#12354;");    // a character the code page holds
+    stays("&#92;");       // backslash
+    stays("&#12316;");    // the wave dash is written as the code page's tilde
+    stays("&#65374;");    // the full-width tilde itself
+    stays("&#0;");        // U+0000 is a byte of the code page
+    stays("&#x2665;");    // hexadecimal
+    stays("&#09829;");    // leading zero
+    stays("&#9829");      // no semicolon
+    stays("&#9829 ;");    // a blank before it
+    stays("&#1114112;");  // beyond the last code point
+    stays("&#55362;");    // a surrogate
+    stays("&#99999999;"); // too many digits
+    stays("&#;");         // no digits
+    stays("&amp;#9829;"); // an escaped ampersand
+    stays("&hearts;");    // a named reference
+    stays("&#");          // cut at the end
+}
+
+void TestPageFile::referencesOfTheWriterComeBack()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    Folders folders;
+    const QString name = QStringLiteral("qph00000.htm");
+    const QByteArray file = pageBytes("\x91\xe8", bytes + "<!q_pkphtm e>");
+    QVERIFY(fixture::writeBytes(folders.project + name, file));
+    const QString read = readPageText(folders.project, name);
+    QCOMPARE(read, text);
+    // Saving the text again writes the very same bytes.
+    QVERIFY(writePageFile(folders.project, name, QStringLiteral("題"), 1, read).ok());
+    QCOMPARE(fixture::readBytes(folders.project + name), file);
 }
 
 void TestPageFile::readsCraftedFiles_data()
@@ -263,7 +317,9 @@ void TestPageFile::deletesOnlyItsOwnFile()
     QVERIFY(fixture::writeBytes(folders.project + QStringLiteral("qph00002.htm"), "other"));
     QVERIFY(deletePageFile(folders.project, name));
     QVERIFY(!QFileInfo::exists(folders.project + name));
-    QVERIFY(!deletePageFile(folders.project, name));
+    const Result<void> again = deletePageFile(folders.project, name);
+    QVERIFY(!again);
+    QCOMPARE(again.error(), QStringLiteral("ファイルまたはフォルダが見つかりません"));
     QCOMPARE(QDir(folders.project).entryList(QDir::Files),
              QStringList{QStringLiteral("qph00002.htm")});
 }

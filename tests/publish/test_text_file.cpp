@@ -18,6 +18,7 @@ private Q_SLOTS:
     void decodes();
     void decodesEveryByteWithoutCrashing();
     void everyBmpCharacterComesBackOrIsAReference();
+    void noCharacterIsWrittenWithAnIbmExtensionCode();
     void writesBytesWithoutByteOrderMark();
     void replacesAnExistingFileWhole();
     void failedOpenReportsTheSystemError_data();
@@ -41,8 +42,26 @@ void TestTextFile::encodes_data()
         << QStringLiteral("ｱｲｳﾟ") << QByteArray("\xb1\xb2\xb3\xdf");
     QTest::newRow("NEC special characters")
         << QStringLiteral("①№") << QByteArray("\x87\x40\x87\x82");
-    // The IBM extension's code, whose second byte is a backslash.
-    QTest::newRow("IBM extension") << QStringLiteral("纊") << QByteArray("\xfa\x5c");
+    // Characters with an IBM-extension code as well take the NEC-selected one.
+    QTest::newRow("NEC-selected, not the IBM code with a backslash")
+        << QStringLiteral("纊") << QByteArray("\xed\x40");
+    QTest::newRow("taka of Takahashi") << QStringLiteral("髙橋") << QByteArray("\xee\xe0\x8b\xb4");
+    QTest::newRow("saki") << QString(QChar(0xFA11)) << QByteArray("\xed\x95");
+    QTest::newRow("small roman numerals i to x")
+        << QString::fromUtf16(u"\u2170\u2171\u2172\u2173\u2174\u2175\u2176\u2177\u2178\u2179")
+        << QByteArray("\xee\xef\xee\xf0\xee\xf1\xee\xf2\xee\xf3"
+                      "\xee\xf4\xee\xf5\xee\xf6\xee\xf7\xee\xf8");
+    QTest::newRow("full-width broken bar, apostrophe, quotation mark")
+        << QString::fromUtf16(u"\uFFE4\uFF07\uFF02") << QByteArray("\xee\xfa\xee\xfb\xee\xfc");
+    QTest::newRow("last kanji of the IBM rows") << QString(QChar(0x9ED1)) << QByteArray("\xee\xec");
+    // These have a JIS or an NEC special code too, which stays.
+    QTest::newRow("full-width not sign keeps its JIS code")
+        << QString(QChar(0xFFE2)) << QByteArray("\x81\xca");
+    QTest::newRow("because keeps its JIS code") << QString(QChar(0x2235)) << QByteArray("\x81\xe6");
+    QTest::newRow("capital roman numeral keeps its NEC code")
+        << QString(QChar(0x2160)) << QByteArray("\x87\x54");
+    QTest::newRow("kabushiki kaisha keeps its NEC code")
+        << QString(QChar(0x3231)) << QByteArray("\x87\x8a");
     QTest::newRow("full-width tilde") << QString(QChar(0xFF5E)) << QByteArray("\x81\x60");
     QTest::newRow("wave dash") << QString(QChar(0x301C)) << QByteArray("\x81\x60");
     QTest::newRow("double vertical line") << QString(QChar(0x2016)) << QByteArray("\x81\x61");
@@ -89,6 +108,7 @@ void TestTextFile::decodes_data()
         << QByteArray("\xb1\xb2\xb3\xdf") << QStringLiteral("ｱｲｳﾟ");
     QTest::newRow("NEC and IBM extensions")
         << QByteArray("\x87\x40\xfa\x5c\xed\x40") << QStringLiteral("①纊纊");
+    QTest::newRow("both codes of taka") << QByteArray("\xfb\xfc\xee\xe0") << QStringLiteral("髙髙");
     QTest::newRow("0x8160 is the full-width tilde")
         << QByteArray("\x81\x60") << QString(QChar(0xFF5E));
     QTest::newRow("unassigned double byte")
@@ -146,6 +166,30 @@ void TestTextFile::everyBmpCharacterComesBackOrIsAReference()
     QVERIFY(mapped > 7700);
 }
 
+void TestTextFile::noCharacterIsWrittenWithAnIbmExtensionCode()
+{
+    int necSelected = 0;
+    for (int lead = 0xED; lead <= 0xFC; ++lead) {
+        if (lead > 0xEE && lead < 0xFA)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const char pair[2] = {char(lead), char(trail)};
+            const QByteArray code(pair, 2);
+            const QString c = decodeCp932(code);
+            if (c.size() != 1 || c[0] == QChar(0xFFFD))
+                continue; // no character has this code
+            const QByteArray written = encodeCp932(c);
+            const QString name = QString::fromLatin1(code.toHex());
+            QVERIFY2(written.size() == 2 && quint8(written[0]) < 0xFA, qPrintable(name));
+            QCOMPARE(decodeCp932(written), c);
+            if (lead <= 0xEE && written == code)
+                ++necSelected;
+        }
+    }
+    // Every character of the NEC-selected rows but U+FFE2, which keeps its JIS code.
+    QCOMPARE(necSelected, 373);
+}
+
 void TestTextFile::writesBytesWithoutByteOrderMark()
 {
     QTemporaryDir dir;
@@ -170,21 +214,29 @@ void TestTextFile::replacesAnExistingFileWhole()
 void TestTextFile::failedOpenReportsTheSystemError_data()
 {
     QTest::addColumn<QString>("relative");
-    QTest::newRow("missing folder") << QStringLiteral("missing/a.htm");
-    QTest::newRow("parent is a file") << QStringLiteral("file/a.htm");
-    QTest::newRow("target is a folder") << QStringLiteral("folder");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing folder") << QStringLiteral("missing/a.htm")
+                                    << QStringLiteral("ファイルまたはフォルダが見つかりません");
+    QTest::newRow("parent is a file")
+        << QStringLiteral("file/a.htm")
+        << QStringLiteral("パスの途中にフォルダではないものがあります");
+    QTest::newRow("target is a folder")
+        << QStringLiteral("folder") << QStringLiteral("同じ名前のフォルダがあります");
+    QTest::newRow("name too long")
+        << QString(300, QLatin1Char('n')) << QStringLiteral("ファイル名が長すぎます");
 }
 
 void TestTextFile::failedOpenReportsTheSystemError()
 {
     QFETCH(QString, relative);
+    QFETCH(QString, error);
     QTemporaryDir dir;
     QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("file")), "old"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
     const Result<void> result = writeCp932File(dir.filePath(relative), QStringLiteral("text"));
     QVERIFY(!result.ok());
-    QVERIFY(!result.error().isEmpty());
+    QCOMPARE(result.error(), error);
     QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("file"))), QByteArray("old"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
@@ -202,7 +254,7 @@ void TestTextFile::failedWriteKeepsTheOldFile()
         result = writeCp932File(path, QString(10000, QLatin1Char('n')));
     }
     QVERIFY(!result.ok());
-    QVERIFY(!result.error().isEmpty());
+    QCOMPARE(result.error(), QStringLiteral("ファイルが大きすぎます"));
     QCOMPARE(fixture::readBytes(path), old);
     // No half-written temporary is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -212,7 +264,9 @@ void TestTextFile::failedWriteKeepsTheOldFile()
 void TestTextFile::readsMissingFileAsNothing()
 {
     QTemporaryDir dir;
-    QVERIFY(!readCp932File(dir.filePath(QStringLiteral("none.htm"))));
+    const Result<QString> missing = readCp932File(dir.filePath(QStringLiteral("none.htm")));
+    QVERIFY(!missing);
+    QCOMPARE(missing.error(), QStringLiteral("ファイルまたはフォルダが見つかりません"));
     QVERIFY(!readCp932File(dir.path()));
 }
 

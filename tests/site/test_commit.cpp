@@ -38,7 +38,8 @@ std::vector<PageRow> alphaBetaGamma()
 QStringList bodyRows(const QString& path)
 {
     Database db;
-    db.openForCreate(path);
+    if (!db.openForCreate(path))
+        return {};
     Statement query(db, "SELECT SortingKey, SubTitle, FileName, Color FROM t_Body ORDER BY rowid");
     QStringList rows;
     while (query.step())

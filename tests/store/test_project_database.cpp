@@ -93,7 +93,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("setup");
         QTest::addColumn<QString>("errorPart");
         QTest::newRow("missing file")
-            << QByteArray("missing") << QStringLiteral("ファイルを開けません");
+            << QByteArray("missing")
+            << QStringLiteral("ファイルを開けません (ファイルまたはフォルダが見つかりません)");
         QTest::newRow("text file")
             << QByteArray("text") << QStringLiteral("データベースファイルではありません");
         QTest::newRow("empty database")
@@ -231,6 +232,8 @@ private Q_SLOTS:
         Result<void> opened;
         {
             Unprivileged asUser;
+            if (!asUser.honoursFileModes())
+                QSKIP("this process cannot act as an ordinary user");
             opened = db.open(file);
         }
 
@@ -283,6 +286,31 @@ private Q_SLOTS:
         QVERIFY(!saved.error().isEmpty());
         QCOMPARE(db.readMainRecord()->mainTitle, QString());
         QCOMPARE(db.readPages()->size(), std::size_t(1));
+    }
+
+    // The engine's and the system's English words never reach the user.
+    void openErrorsReadAsJapanese_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing folder")
+            << QStringLiteral("missing/a.qph")
+            << QStringLiteral("ファイルを開けません (ファイルまたはフォルダが見つかりません)");
+        QTest::newRow("name too long")
+            << QString(300, QLatin1Char('n')) + QStringLiteral(".qph")
+            << QStringLiteral("ファイルを開けません (ファイル名が長すぎます)");
+        QTest::newRow("not a database")
+            << QStringLiteral("text.qph") << QStringLiteral("データベースファイルではありません");
+    }
+    void openErrorsReadAsJapanese()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        QVERIFY(fixture::writeBytes(path("text.qph"), QByteArray("plain text\r\n").repeated(300)));
+        ProjectDatabase db;
+        const auto opened = db.open(dir_.filePath(name));
+        QVERIFY(!opened);
+        QCOMPARE(opened.error(), error);
     }
 };
 

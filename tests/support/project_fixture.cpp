@@ -64,10 +64,10 @@ bool execSql(const QString& path, const QString& sql)
     if (!db.openForCreate(path))
         return false;
     const QByteArray utf8 = sql.toUtf8();
-    const bool ok = db.exec(utf8.constData());
-    if (!ok)
-        qWarning("fixture sql: %s", qPrintable(db.lastError()));
-    return ok;
+    const pkp::Result<void> done = db.exec(utf8.constData());
+    if (!done)
+        qWarning("fixture sql: %s", qPrintable(done.error()));
+    return done.ok();
 }
 
 QByteArray readBytes(const QString& path)

@@ -7,7 +7,7 @@ void ScriptedPrompter::showWarning(const QString& prompt)
         onPrompt(prompt);
 }
 
-int ScriptedPrompter::askYesNo(const QString& prompt)
+pkp::Answer ScriptedPrompter::askYesNo(const QString& prompt)
 {
     prompts << QStringLiteral("Q:") + prompt;
     if (onPrompt)
@@ -15,7 +15,7 @@ int ScriptedPrompter::askYesNo(const QString& prompt)
     return nextAnswer();
 }
 
-int ScriptedPrompter::askYesNoCancel(const QString& prompt)
+pkp::Answer ScriptedPrompter::askYesNoCancel(const QString& prompt)
 {
     prompts << QStringLiteral("Q3:") + prompt;
     if (onPrompt)
@@ -23,9 +23,9 @@ int ScriptedPrompter::askYesNoCancel(const QString& prompt)
     return nextAnswer();
 }
 
-void ScriptedPrompter::queueAnswers(std::initializer_list<int> list)
+void ScriptedPrompter::queueAnswers(std::initializer_list<pkp::Answer> list)
 {
-    for (int answer : list)
+    for (pkp::Answer answer : list)
         answers.enqueue(answer);
 }
 
@@ -36,23 +36,22 @@ QStringList ScriptedPrompter::takePrompts()
     return taken;
 }
 
-int ScriptedPrompter::nextAnswer()
+pkp::Answer ScriptedPrompter::nextAnswer()
 {
     return answers.isEmpty() ? pkp::AnswerYes : answers.dequeue();
 }
 
-std::optional<QString> QueuedFileChooser::chooseOpen(const QString& title, const QString& filter,
-                                                     const QString& initialName)
+std::optional<QString> QueuedFileChooser::chooseOpen(const pkp::FileRequest& request)
 {
-    shown.append({QStringLiteral("open"), title, filter, initialName, false});
+    shown.append({QStringLiteral("open"), request.title, request.filter, request.initialName,
+                  request.confirmOverwrite});
     return next();
 }
 
-std::optional<QString> QueuedFileChooser::chooseSave(const QString& title, const QString& filter,
-                                                     const QString& initialName,
-                                                     bool confirmOverwrite)
+std::optional<QString> QueuedFileChooser::chooseSave(const pkp::FileRequest& request)
 {
-    shown.append({QStringLiteral("save"), title, filter, initialName, confirmOverwrite});
+    shown.append({QStringLiteral("save"), request.title, request.filter, request.initialName,
+                  request.confirmOverwrite});
     return next();
 }
 
@@ -61,8 +60,9 @@ std::optional<QString> QueuedFileChooser::next()
     return answers.isEmpty() ? std::nullopt : answers.dequeue();
 }
 
-bool RecordingLauncher::launch(const QString& fullPath)
+void RecordingLauncher::launch(const QString& fullPath, std::function<void()> failed)
 {
     launched << fullPath;
-    return succeed;
+    if (!succeed)
+        failed();
 }

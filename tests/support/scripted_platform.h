@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser.h"
-#include "common_dialog.h"
+#include "file_dialog.h"
 #include "prompter.h"
 
 #include <QQueue>
@@ -15,34 +15,32 @@
 class ScriptedPrompter : public pkp::Prompter {
 public:
     void showWarning(const QString& prompt) override;
-    int askYesNo(const QString& prompt) override;
-    int askYesNoCancel(const QString& prompt) override;
+    pkp::Answer askYesNo(const QString& prompt) override;
+    pkp::Answer askYesNoCancel(const QString& prompt) override;
 
-    void queueAnswers(std::initializer_list<int> answers);
+    void queueAnswers(std::initializer_list<pkp::Answer> answers);
     QStringList takePrompts(); // the prompts so far, emptied
 
     QStringList prompts; // "W:" for warnings, "Q:" for questions, then the text
-    QQueue<int> answers;
+    QQueue<pkp::Answer> answers;
     // Runs at each prompt, after it was recorded (for tests that act while a box is up).
     std::function<void(const QString&)> onPrompt;
 
 private:
-    int nextAnswer();
+    pkp::Answer nextAnswer();
 };
 
 // Hands out queued file names; nullopt stands for a cancelled dialog.
 class QueuedFileChooser : public pkp::FileChooser {
 public:
-    std::optional<QString> chooseOpen(const QString& title, const QString& filter,
-                                      const QString& initialName) override;
-    std::optional<QString> chooseSave(const QString& title, const QString& filter,
-                                      const QString& initialName, bool confirmOverwrite) override;
+    std::optional<QString> chooseOpen(const pkp::FileRequest& request) override;
+    std::optional<QString> chooseSave(const pkp::FileRequest& request) override;
 
     QQueue<std::optional<QString>> answers;
     struct Shown {
         QString kind; // "open" or "save"
         QString title;
-        QString filter;
+        QString filter; // as the program gives it: "label|pattern|…"
         QString initialName;
         bool confirmOverwrite = false;
     };
@@ -52,10 +50,11 @@ private:
     std::optional<QString> next();
 };
 
-// Records the files handed to the browser; `succeed` false plays a missing handler.
+// Records the files handed to the browser; `succeed` false plays a launcher that fails
+// (reported at once, as if it had failed before the call returned).
 class RecordingLauncher : public pkp::BrowserLauncher {
 public:
-    bool launch(const QString& fullPath) override;
+    void launch(const QString& fullPath, std::function<void()> failed) override;
     QStringList launched;
     bool succeed = true;
 };

@@ -21,6 +21,11 @@ Unprivileged::~Unprivileged()
         _exit(3); // a test must never go on with the wrong rights
 }
 
+bool Unprivileged::honoursFileModes() const
+{
+    return geteuid() != 0;
+}
+
 bool openToEveryone(const char* folder)
 {
     return chmod(folder, 0755) == 0;

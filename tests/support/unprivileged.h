@@ -9,6 +9,10 @@ public:
     Unprivileged(const Unprivileged&) = delete;
     Unprivileged& operator=(const Unprivileged&) = delete;
 
+    // False when the process still acts as root (the switch was refused): file modes then
+    // do not bind it, and a read-only test has nothing to show.
+    bool honoursFileModes() const;
+
 private:
     bool switched_ = false;
 };

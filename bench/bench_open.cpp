@@ -1,0 +1,81 @@
+// What opening a project costs now that every record is read before the file is accepted,
+// against the page read that loading the window does in any case.
+
+#include "project_database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A project of `pages` pages with titles of typical length, built once per size.
+struct Project {
+    QTemporaryDir dir;
+    QString file;
+
+    bool make(int pages)
+    {
+        if (!dir.isValid())
+            return false;
+        file = dir.path() + QStringLiteral("/bench.qph");
+        if (!QFile::copy(QStringLiteral(POKOPE_TEMPLATE_PATH), file))
+            return false;
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        pkp::ProjectDatabase db;
+        if (!db.open(file, pkp::ProjectDatabase::Check::TablesOnly) ||
+            !db.addMainRecord(file, dir.path() + QLatin1Char('/'), pages))
+            return false;
+        pkp::MainPageState state;
+        state.mainTitle = QStringLiteral("わたしの旅行記　ホームページ");
+        for (int i = 0; i < pages; ++i)
+            state.pages.push_back({QStringLiteral("第%1回　京都の紅葉と嵐山散策").arg(i + 1),
+                                   QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')),
+                                   i % 7 + 1});
+        return db.saveProjectRecords(state).ok();
+    }
+};
+
+void BM_Open(benchmark::State& bench)
+{
+    Project project;
+    if (!project.make(int(bench.range(0)))) {
+        bench.SkipWithError("cannot make the project");
+        return;
+    }
+    for (auto _ : bench) {
+        pkp::ProjectDatabase db;
+        if (!db.open(project.file)) {
+            bench.SkipWithError("open failed");
+            return;
+        }
+    }
+    bench.SetItemsProcessed(bench.iterations() * bench.range(0));
+}
+
+void BM_ReadPages(benchmark::State& bench)
+{
+    Project project;
+    pkp::ProjectDatabase db;
+    if (!project.make(int(bench.range(0))) || !db.open(project.file)) {
+        bench.SkipWithError("cannot make the project");
+        return;
+    }
+    for (auto _ : bench) {
+        auto pages = db.readPages();
+        if (!pages) {
+            bench.SkipWithError("read failed");
+            return;
+        }
+        benchmark::DoNotOptimize(pages->data());
+    }
+    bench.SetItemsProcessed(bench.iterations() * bench.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_Open)->Arg(10)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPages)->Arg(10)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

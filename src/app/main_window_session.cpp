@@ -1,0 +1,80 @@
+// The end of the desktop session, and the page it kept offered back at the next opening.
+#include "main_window.h"
+
+#include "app_messages.h"
+#include "kept_page.h"
+#include "page_editor.h"
+#include "prompter.h"
+#include "session_end.h"
+#include "text.h"
+
+#include <QFile>
+
+namespace pkp {
+
+namespace {
+
+// The row of the kept page; 0 (a new page) when it is gone or was never saved.
+int keptRow(const PageList& pages, const QString& fileName)
+{
+    for (int i = 1; !fileName.isEmpty() && i < pages.count(); ++i) {
+        if (pages.row(i).fileName.compare(fileName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+void MainWindow::endSession(SessionEnd& session)
+{
+    // Leave to ask is sought before any box appears.
+    if (session.allowsInteraction()) {
+        const bool stay = (editor_ && !editor_->queryClose()) || !commitMainPage();
+        if (stay)
+            session.cancel();
+        session.release();
+        return;
+    }
+    keepEditorDraft();
+    SilentPrompter silent;
+    commitMainPage(silent);
+}
+
+void MainWindow::keepEditorDraft()
+{
+    if (!editor_ || !editor_->hasUnsavedChanges() || !projectOpen())
+        return;
+    const int row = pages_.selectedRow();
+    const KeptPage kept{row > 0 ? pages_.row(row).fileName : QString(), editor_->draft()};
+    // Nothing can be shown now; a page that cannot be kept is lost with the session.
+    draftKept_ = writeKeptPage(keptPagePathFor(database_.path()), kept).ok();
+}
+
+void MainWindow::dropKeptDraft()
+{
+    // The session went on (a checkpoint, not a logout) and the user closed the page.
+    if (draftKept_)
+        QFile::remove(keptPagePathFor(database_.path()));
+    draftKept_ = false;
+}
+
+void MainWindow::offerDraft()
+{
+    const QString path = keptPagePathFor(database_.path());
+    // A file that cannot be read as a kept page is left as it is: nothing is removed unread.
+    const std::optional<KeptPage> kept = readKeptPage(path);
+    if (!kept)
+        return;
+    services_.prompter.showWarning(text(msg::kDraftFound));
+    const Answer answer = services_.prompter.askYesNo(text(msg::kAskResumeDraft));
+    if (answer == AnswerNone)
+        return; // no box could be shown: offered again at the next opening
+    QFile::remove(path);
+    if (answer != AnswerYes)
+        return;
+    pages_.select(keptRow(pages_, kept->fileName));
+    openPageEditor(&kept->page);
+}
+
+} // namespace pkp

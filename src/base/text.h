@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace pkp {
+
+// The program's own texts are UTF-8 literals in the messages headers.
+inline QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace pkp

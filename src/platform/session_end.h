@@ -1,0 +1,30 @@
+#pragma once
+
+class QSessionManager;
+
+namespace pkp {
+
+// The desktop session ending (logout, shutdown) as the program sees it.
+class SessionEnd {
+public:
+    virtual ~SessionEnd() = default;
+    // Asks the session for leave to show boxes; false means nothing may be asked.
+    virtual bool allowsInteraction() = 0;
+    // The user chose to stay: the session does not end.
+    virtual void cancel() = 0;
+    // Asking is over; the session goes on without waiting for us.
+    virtual void release() = 0;
+};
+
+class QtSessionEnd : public SessionEnd {
+public:
+    explicit QtSessionEnd(QSessionManager& manager) : manager_(manager) {}
+    bool allowsInteraction() override;
+    void cancel() override;
+    void release() override;
+
+private:
+    QSessionManager& manager_;
+};
+
+} // namespace pkp

@@ -1,0 +1,184 @@
+#include "widget_kit.h"
+
+#include "text.h"
+#include "ui_metrics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPointer>
+
+namespace pkp {
+
+namespace {
+
+// Runs once, at the window's first show, then leaves.
+class FirstShowCentring : public QObject {
+public:
+    explicit FirstShowCentring(QWidget* window) : QObject(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            centreOnScreen(static_cast<QWidget*>(watched));
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+// The palette the caption stands on: a window's own, else the desktop's, which is current
+// even while the widgets are still being told of a change.
+QPalette paletteAround(const QWidget* frame)
+{
+    for (const QWidget* w = frame->parentWidget(); w; w = w->parentWidget()) {
+        if (w->testAttribute(Qt::WA_SetPalette))
+            return w->palette();
+    }
+    return QApplication::palette(frame);
+}
+
+// The caption sits on the frame's top line, as the twip places of the controls assume.
+void styleCaption(QGroupBox* frame)
+{
+    const QString sheet =
+        QStringLiteral(
+            "QGroupBox { color: %1; border: 1px solid palette(mid); margin-top: 0.6em; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 6px; padding: 0 2px; }")
+            .arg(captionColor(paletteAround(frame)).name());
+    // Setting the same sheet again would announce a palette change of its own.
+    if (frame->styleSheet() != sheet)
+        frame->setStyleSheet(sheet);
+}
+
+constexpr const char* kCaptionFrame = "pkpCaptionFrame";
+
+// Restyles every frame when the desktop turns from a light palette to a dark one and back.
+class CaptionRestyler : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            restyleAll();
+        return false;
+    }
+
+private:
+    void restyleAll()
+    {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* frame = qobject_cast<QGroupBox*>(widget);
+                frame && frame->property(kCaptionFrame).toBool())
+                styleCaption(frame);
+        }
+    }
+};
+
+void followDesktopPalette()
+{
+    static QPointer<CaptionRestyler> restyler;
+    if (restyler || !qApp)
+        return;
+    restyler = new CaptionRestyler(qApp);
+    qApp->installEventFilter(restyler);
+}
+
+} // namespace
+
+QColor captionColor(const QPalette& palette)
+{
+    if (palette.color(QPalette::Window).lightness() >= 128)
+        return QColor(Qt::blue);
+    const QColor link = palette.color(QPalette::Link);
+    return link.lightness() >= 160 ? link : QColor(0x99, 0xbb, 0xff);
+}
+
+QGroupBox* makeFrame(QWidget* parent, const char* objectName, const char* caption, QRect place)
+{
+    auto* frame = new QGroupBox(text(caption), parent);
+    frame->setObjectName(QLatin1String(objectName));
+    frame->setAccessibleName(text(caption));
+    frame->setGeometry(place);
+    frame->setFont(namedFont(kGothic, 9));
+    frame->setProperty(kCaptionFrame, true);
+    styleCaption(frame);
+    followDesktopPalette();
+    return frame;
+}
+
+QLineEdit* makeLineEdit(QWidget* parent, const char* objectName, const char* accessibleName,
+                        QRect place, const QFont& font)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(objectName));
+    edit->setAccessibleName(text(accessibleName));
+    edit->setFont(font);
+    edit->setGeometry(place);
+    return edit;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const char* objectName, const char* caption, QRect place)
+{
+    auto* box = new QCheckBox(text(caption), parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setAccessibleName(text(caption));
+    const QSize needed = box->sizeHint();
+    if (place.height() < needed.height()) {
+        const int middle = place.center().y();
+        place.setHeight(needed.height());
+        place.moveTop(middle - needed.height() / 2);
+    }
+    if (place.width() < needed.width())
+        place.setWidth(needed.width());
+    box->setGeometry(place);
+    return box;
+}
+
+QMenu* addNamedMenu(QMenuBar* bar, const char* objectName, const char* caption)
+{
+    QMenu* menu = bar->addMenu(text(caption));
+    menu->setObjectName(QLatin1String(objectName));
+    menu->setAccessibleName(spokenCaption(text(caption)));
+    return menu;
+}
+
+QAction* addNamedAction(QMenu* menu, const char* objectName, const char* caption)
+{
+    QAction* action = menu->addAction(text(caption));
+    action->setObjectName(QLatin1String(objectName));
+    return action;
+}
+
+QAction* addHelpIndex(QMenu* menu, QWidget* window, const char* caption)
+{
+    QAction* index = addNamedAction(menu, "mnu_HelpIndex", caption);
+    index->setShortcut(QKeySequence(Qt::Key_F1));
+    index->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(index);
+    return index;
+}
+
+void paintLightYellow(QWidget* window)
+{
+    window->setAutoFillBackground(true);
+    QPalette light = window->palette();
+    light.setColor(QPalette::Window, QColor(255, 255, 192));
+    window->setPalette(light);
+}
+
+void centreOnFirstShow(QWidget* window)
+{
+    window->installEventFilter(new FirstShowCentring(window));
+}
+
+} // namespace pkp

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "result.h"
+
+#include <QString>
+
+namespace pkp {
+
+class ProjectDatabase;
+
+// The steps of creating a project, in the order the new-project command runs them; each
+// changes nothing on disk when it fails.
+
+// The name must end in ".qph" (letter case aside), so that no file the project publishes
+// (index.htm, the page files) can ever be the project file itself.
+Result<void> checkNewProjectName(const QString& path);
+
+// One project per folder: fails when `folder` is missing or already holds a "*.qph" file
+// (letter case aside; hidden files are not counted).
+Result<void> checkFolderHasNoProject(const QString& folder);
+
+// Copies the template to `path` through a staged file beside it, so that a file the user
+// agreed to overwrite is replaced in one step, and only by a complete copy.
+Result<void> copyTemplateTo(const QString& templatePath, const QString& path);
+
+// Opens the fresh copy at `path` and gives it its settings record (FileName `path`,
+// FilePath `folder`, HtmlCounter 0). On failure nothing stays open and the copy is removed.
+Result<void> openNewProject(ProjectDatabase& database, const QString& path, const QString& folder);
+
+} // namespace pkp

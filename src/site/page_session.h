@@ -1,0 +1,62 @@
+#pragma once
+
+#include "project_types.h"
+#include "result.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pkp {
+
+class PageList;
+class ProjectDatabase;
+
+// What the editor shows of a page, and what it hands back to be saved.
+struct PageDraft {
+    QString title;
+    QString text; // "\n" line breaks
+    int color = 1;
+
+    bool operator==(const PageDraft&) const = default;
+};
+
+// One page of the open project in the editor: the selected row of the page list is the page
+// (row 0 a new one). Saving writes its file beside the project file, puts title and colour
+// back into the row and, for a new page, moves it to row 1 and raises HtmlCounter at once.
+// Nothing reaches t_Body or index.htm: the main window commits when the editor closes.
+class PageSession {
+public:
+    PageSession(PageList& pages, ProjectDatabase& database);
+    PageSession(const PageSession&) = delete;
+    PageSession& operator=(const PageSession&) = delete;
+
+    // The selected row's page, its text read from its file; row 0 (selected when no row is)
+    // gives an empty page of scheme 1.
+    PageDraft load();
+    // Checks the draft and saves it; its value is the page as saved (the title trimmed).
+    // Fails with the warning to show, or with an empty text when no row is selected.
+    Result<PageDraft> save(const PageDraft& draft);
+    // The same draft saved as a new page, whichever row it came from.
+    Result<PageDraft> saveAsNew(const PageDraft& draft);
+
+    // The file of the page in the editor: the folder of the open project file and its name;
+    // empty when there is none to show.
+    QString folder() const;
+    QString fileName() const;
+
+private:
+    Result<void> check(const PageDraft& draft) const;
+    std::optional<int> newPageNumber(const MainRecord& record) const;
+    bool nameTakenByPage(const QString& fileName) const;
+    void recordSavedPage(const PageRow& row, std::optional<int> newNumber);
+
+    PageList& pages_;
+    ProjectDatabase& database_;
+};
+
+// Removes a deleted page's file from beside the open project file; a name out of the folder,
+// or one that names the project file itself, is left alone.
+Result<void> removePageFile(const ProjectDatabase& database, const QString& fileName);
+
+} // namespace pkp

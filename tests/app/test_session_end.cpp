@@ -1,0 +1,302 @@
+// The end of the desktop session through the real windows, and the page it kept for the next start.
+#include "main_window_harness.h"
+
+#include "app_messages.h"
+#include "editor_messages.h"
+#include "kept_page.h"
+#include "session_end.h"
+#include "site_messages.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+using namespace pkp;
+
+namespace {
+
+// The session manager's side: what it was asked, in order, with the prompts in between.
+struct ScriptedSession : SessionEnd {
+    bool interaction = true;
+    QStringList log;
+    bool allowsInteraction() override
+    {
+        log << QStringLiteral("allows?");
+        return interaction;
+    }
+    void cancel() override { log << QStringLiteral("cancel"); }
+    void release() override { log << QStringLiteral("release"); }
+};
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Runs `step` on the page editor once it is up; does nothing if none comes up before `timer` dies.
+void whenEditorUp(QTimer& timer, std::function<void(QWidget*)> step)
+{
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [step] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == QLatin1String("frm_Edit"))
+            step(modal);
+    });
+    timer.start(0);
+}
+
+template <typename T> T* in(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QLatin1String(name));
+}
+
+void typePage(QWidget* editor, const QString& title, const QString& text)
+{
+    in<QLineEdit>(editor, "txt_Title")->setText(title);
+    in<QPlainTextEdit>(editor, "txt_Edit")->setPlainText(text);
+}
+
+// Closes the editor, dropping what it still holds unsaved.
+void closeEditor(MainWindowHarness& h, QWidget* editor)
+{
+    h.prompter.queueAnswers({AnswerNo});
+    in<QAction>(editor, "mnu_Close")->trigger();
+}
+
+} // namespace
+
+class SessionEndTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    int projects_ = 0;
+
+    QString project()
+    {
+        const QString folder = dir_.filePath(QStringLiteral("p%1").arg(++projects_));
+        QDir().mkpath(folder);
+        fixture::ProjectSpec spec;
+        spec.htmlCounter = 1;
+        spec.pages = {{QStringLiteral("P"), QStringLiteral("qph00000.htm"), 2}};
+        const QString path = folder + QStringLiteral("/site.qph");
+        return fixture::makeProject(path, spec) ? path : QString();
+    }
+
+    static QString inFolder(const QString& path, const char* name)
+    {
+        return QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(name);
+    }
+
+private Q_SLOTS:
+    void withLeaveToAskTheEditorAsksAsClosingWould_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("pageWritten");
+        QTest::newRow("Yes saves") << int(AnswerYes) << QStringList{"release"} << true;
+        QTest::newRow("No leaves") << int(AnswerNo) << QStringList{"release"} << false;
+        QTest::newRow("Cancel stays")
+            << int(AnswerCancel) << QStringList{"cancel", "release"} << false;
+    }
+    void withLeaveToAskTheEditorAsksAsClosingWould()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, after);
+        QFETCH(bool, pageWritten);
+        const QString path = project();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        h.box("txt_MainTitle")->setText(QStringLiteral("Site"));
+        ScriptedSession session;
+        bool seen = false;
+        QTimer timer;
+        whenEditorUp(timer, [&](QWidget* editor) {
+            seen = true;
+            typePage(editor, u8("日記"), QStringLiteral("本文"));
+            h.prompter.onPrompt = [&session](const QString& prompt) { session.log << prompt; };
+            h.prompter.queueAnswers({Answer(answer)});
+            h.window->endSession(session);
+            h.prompter.onPrompt = nullptr;
+            QCOMPARE(editor->isVisible(), true);
+            closeEditor(h, editor);
+        });
+        h.pages().select(0);
+        h.window->addCommand();
+
+        QVERIFY(seen);
+        QCOMPARE(session.log, (QStringList{"allows?", u8(msg::kSaveOnClose)} + after));
+        QCOMPARE(QFile::exists(inFolder(path, "qph00001.htm")), pageWritten);
+        QVERIFY(!QFile::exists(keptPagePathFor(path)));
+        QCOMPARE(h.onDisk(path)->readMainRecord()->mainTitle, QStringLiteral("Site"));
+    }
+
+    void withLeaveToAskARefusedCommitStaysInTheSession()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        h.box("txt_MainTitle")->setText(QStringLiteral("a,b"));
+        ScriptedSession session;
+        h.prompter.onPrompt = [&session](const QString& prompt) { session.log << prompt; };
+
+        h.window->endSession(session);
+
+        QCOMPARE(session.log,
+                 (QStringList{"allows?", u8(msg::kInvalidMainTitle), "cancel", "release"}));
+    }
+
+    void withoutLeaveNothingIsAskedAndTheTypedPageIsKept()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        h.box("txt_MainTitle")->setText(QStringLiteral("Site"));
+        ScriptedSession session;
+        session.interaction = false;
+        QTimer timer;
+        QStringList prompts;
+        std::optional<KeptPage> kept;
+        whenEditorUp(timer, [&](QWidget* editor) {
+            in<QAction>(editor, "mnu_Color_4")->trigger();
+            typePage(editor, u8("日記"), QStringLiteral("一行目\u00a0\n\n三行目"));
+            h.window->endSession(session);
+            prompts = h.prompter.takePrompts();
+            kept = readKeptPage(keptPagePathFor(path));
+            QVERIFY(fixture::readBytes(inFolder(path, "index.htm")).contains("Site"));
+            closeEditor(h, editor);
+        });
+        h.pages().select(1);
+        h.window->updateCommand();
+
+        QCOMPARE(session.log, QStringList{"allows?"});
+        QVERIFY2(prompts.isEmpty(), qPrintable(prompts.join('|')));
+        QVERIFY(kept);
+        QCOMPARE(kept->fileName, QStringLiteral("qph00000.htm"));
+        QCOMPARE(kept->page, (PageDraft{u8("日記"), QStringLiteral("一行目\u00a0\n\n三行目"), 4}));
+        QVERIFY(!QFile::exists(inFolder(path, "qph00000.htm"))); // nothing saved unasked
+        // The session went on and the user closed the page: the kept copy is no longer needed.
+        QVERIFY(!QFile::exists(keptPagePathFor(path)));
+    }
+
+    void withoutLeaveARefusedCommitShowsNothing()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        h.box("txt_MainTitle")->setText(QStringLiteral("a,b"));
+        ScriptedSession session;
+        session.interaction = false;
+
+        h.window->endSession(session);
+
+        QCOMPARE(session.log, QStringList{"allows?"});
+        QVERIFY(h.prompter.prompts.isEmpty());
+        QVERIFY(!QFile::exists(keptPagePathFor(path)));
+    }
+
+    void theNextOpeningOffersTheKeptPage_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("draftLeft");
+        QTest::newRow("a saved page") << "qph00000.htm" << int(AnswerYes) << "P" << false;
+        QTest::newRow("letter case aside") << "QPH00000.HTM" << int(AnswerYes) << "P" << false;
+        QTest::newRow("a new page") << "" << int(AnswerYes) << "＜新規＞" << false;
+        QTest::newRow("a page since deleted")
+            << "qph00007.htm" << int(AnswerYes) << "＜新規＞" << false;
+        QTest::newRow("declined") << "qph00000.htm" << int(AnswerNo) << "" << false;
+        QTest::newRow("no box shown") << "qph00000.htm" << int(AnswerNone) << "" << true;
+    }
+    void theNextOpeningOffersTheKeptPage()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, answer);
+        QFETCH(QString, caption);
+        QFETCH(bool, draftLeft);
+        const QString path = project();
+        QVERIFY(writeKeptPage(keptPagePathFor(path),
+                              {fileName, {u8("日記"), QStringLiteral("本文"), 5}}));
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.prompter.queueAnswers({Answer(answer)});
+        QString seenCaption;
+        bool unsaved = false;
+        QTimer timer;
+        whenEditorUp(timer, [&](QWidget* editor) {
+            seenCaption = editor->windowTitle().section(QStringLiteral(" / "), 1);
+            unsaved = in<QAction>(editor, "mnu_Save")->isEnabled();
+            QCOMPARE(in<QLineEdit>(editor, "txt_Title")->text(), u8("日記"));
+            QCOMPARE(in<QPlainTextEdit>(editor, "txt_Edit")->toPlainText(), QStringLiteral("本文"));
+            QVERIFY(in<QAction>(editor, "mnu_Color_5")->isChecked());
+            closeEditor(h, editor);
+        });
+
+        h.openThroughDialog(path);
+
+        QCOMPARE(h.prompter.prompts.mid(0, 2),
+                 (QStringList{w(msg::kDraftFound), q(msg::kAskResumeDraft)}));
+        QCOMPARE(seenCaption, caption);
+        QCOMPARE(unsaved, !caption.isEmpty());
+        QCOMPARE(QFile::exists(keptPagePathFor(path)), draftLeft);
+    }
+
+    void aDraftKeepsEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("breaks") << QStringLiteral("a\n\nb\n");
+        QTest::newRow("no-break space") << QStringLiteral("a\u00a0b");
+        QTest::newRow("outside the code page") << u8("𠮷野家 ①");
+        QTest::newRow("quotes and braces") << QStringLiteral("{\"x\": [1]}\\");
+        QTest::newRow("empty") << QString();
+    }
+    void aDraftKeepsEveryCharacter()
+    {
+        QFETCH(QString, text);
+        const QString path = dir_.filePath(QStringLiteral("round.qph.recovery"));
+        const KeptPage written{QStringLiteral("qph00003.htm"), {u8("題\t名"), text, 7}};
+        QVERIFY(writeKeptPage(path, written));
+        const std::optional<KeptPage> read = readKeptPage(path);
+        QVERIFY(read);
+        QCOMPARE(read->fileName, written.fileName);
+        QCOMPARE(read->page, written.page);
+    }
+
+    void aFileThatIsNoDraftIsLeftAlone()
+    {
+        const QString path = project();
+        QVERIFY(fixture::writeBytes(keptPagePathFor(path), "not a draft"));
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        QVERIFY(h.window->projectOpen());
+        QVERIFY(h.prompter.prompts.isEmpty());
+        QCOMPARE(fixture::readBytes(keptPagePathFor(path)), QByteArray("not a draft"));
+    }
+
+    // Runs last: quitting leaves the event loops of this process ended for good.
+    void quittingAfterTheSessionEndKeepsThePage()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        ScriptedSession session;
+        session.interaction = false;
+        QTimer timer;
+        whenEditorUp(timer, [&](QWidget* editor) {
+            typePage(editor, u8("日記"), QStringLiteral("本文"));
+            h.window->endSession(session);
+            QCoreApplication::exit(0); // what the session manager's "die" does
+        });
+        h.pages().select(0);
+        h.window->addCommand();
+
+        QVERIFY(h.prompter.prompts.isEmpty());
+        const std::optional<KeptPage> kept = readKeptPage(keptPagePathFor(path));
+        QVERIFY(kept);
+        QCOMPARE(kept->page.text, QStringLiteral("本文"));
+    }
+};
+
+QTEST_MAIN(SessionEndTest)
+#include "test_session_end.moc"

@@ -1,0 +1,138 @@
+// The steps of creating a project, without any window.
+#include "new_project.h"
+
+#include "project_database.h"
+#include "project_fixture.h"
+#include "site_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pkp;
+
+class NewProjectTest : public QObject {
+    Q_OBJECT
+private:
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void nameMustEndInQph_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << "/a/新規.qph" << true;
+        QTest::newRow("upper case") << "/a/SITE.QPH" << true;
+        QTest::newRow("the index page") << "/a/index.htm" << false;
+        QTest::newRow("a page file") << "/a/qph00000.htm" << false;
+        QTest::newRow("no extension") << "/a/site" << false;
+        QTest::newRow("qph inside the name") << "/a/site.qph.htm" << false;
+        QTest::newRow("only the extension") << "/a/.qph" << false;
+        QTest::newRow("qph folder") << "/a.qph/site" << false;
+    }
+    void nameMustEndInQph()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        const Result<void> checked = checkNewProjectName(path);
+        QCOMPARE(checked.ok(), accepted);
+        if (!accepted)
+            QCOMPARE(checked.error(), QString::fromUtf8(msg::kNotAProjectName));
+    }
+
+    void folderMustHoldNoProject_data()
+    {
+        QTest::addColumn<QString>("present"); // a file in the folder; "-" for no folder at all
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("other files") << "index.htm" << true;
+        QTest::newRow("hidden project") << ".old.qph" << true;
+        QTest::newRow("a project") << "site.qph" << false;
+        QTest::newRow("upper case") << "SITE.QPH" << false;
+        QTest::newRow("missing folder") << "-" << false;
+    }
+    void folderMustHoldNoProject()
+    {
+        QFETCH(QString, present);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QString folder = dir.path() + QLatin1Char('/');
+        if (present == QLatin1String("-"))
+            folder += QStringLiteral("gone/");
+        else if (!present.isEmpty())
+            QVERIFY(fixture::writeBytes(folder + present, "x"));
+        const Result<void> checked = checkFolderHasNoProject(folder);
+        QCOMPARE(checked.ok(), accepted);
+        if (!accepted)
+            QCOMPARE(checked.error(), QString::fromUtf8(msg::kFolderHasProject));
+    }
+
+    void templateCopyReplacesInOneStep()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("site.qph"));
+        QVERIFY(fixture::writeBytes(path, "overwrite me"));
+        QVERIFY(copyTemplateTo(fixture::templatePath(), path));
+        QCOMPARE(fixture::readBytes(path), fixture::readBytes(fixture::templatePath()));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+
+        const QByteArray before = fixture::readBytes(path);
+        QVERIFY(!copyTemplateTo(dir.filePath(QStringLiteral("missing.qpa")), path));
+        QCOMPARE(fixture::readBytes(path), before);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    }
+
+    void openedCopyGetsItsFirstRecord()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString path = folder + QStringLiteral("site.qph");
+        QVERIFY(copyTemplateTo(fixture::templatePath(), path));
+        ProjectDatabase db;
+
+        const Result<void> opened = openNewProject(db, path, folder);
+
+        QVERIFY2(opened, qPrintable(opened.error()));
+        QVERIFY(db.isOpen());
+        const auto record = db.readMainRecord();
+        QVERIFY(record);
+        QCOMPARE(record->fileName, path);
+        QCOMPARE(record->filePath, folder);
+        QCOMPARE(record->htmlCounter, 0);
+        QVERIFY(db.readPages()->empty());
+    }
+
+    // A copy that refuses its first record is no project: it is closed and removed.
+    void failedFirstRecordLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("record refused")
+            << "CREATE TRIGGER refuse BEFORE INSERT ON t_Main "
+               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END";
+        QTest::newRow("not a project") << "DROP VIEW q_Body";
+    }
+    void failedFirstRecordLeavesNothing()
+    {
+        QFETCH(QString, sql);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString path = folder + QStringLiteral("site.qph");
+        QVERIFY(copyTemplateTo(fixture::templatePath(), path));
+        QVERIFY(fixture::execSql(path, sql));
+        ProjectDatabase db;
+
+        const Result<void> opened = openNewProject(db, path, folder);
+
+        QVERIFY(!opened);
+        QVERIFY(!opened.error().isEmpty());
+        QVERIFY(!db.isOpen());
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(NewProjectTest)
+#include "test_new_project.moc"

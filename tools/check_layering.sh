@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The core folders use QtCore only: fails when one of them includes a QtWidgets or QtGui header,
+# by its module path or by a class name that one of those modules provides.
+#   tools/check_layering.sh [tree]   the tree defaults to the one holding this script
+set -euo pipefail
+top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+
+qt_include=$(find /usr/include /usr/local/include -maxdepth 3 -type d -name QtWidgets 2>/dev/null |
+    head -n 1 | xargs -r dirname)
+if [ -z "$qt_include" ] || [ ! -d "$qt_include/QtGui" ]; then
+    echo "check_layering: the QtWidgets and QtGui headers were not found" >&2
+    exit 2
+fi
+
+failed=0
+for folder in src/base src/store src/publish src/site src/deploy; do
+    [ -d "$top/$folder" ] || continue
+    while IFS=: read -r file line text; do
+        header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$text")
+        case "$header" in
+        QtWidgets | QtGui | QtWidgets/* | QtGui/*) ;;
+        *) [ -e "$qt_include/QtWidgets/$header" ] || [ -e "$qt_include/QtGui/$header" ] || continue ;;
+        esac
+        echo "${file#"$top"/}:$line: $header belongs to the window system" >&2
+        failed=1
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$top/$folder" --include='*.h' --include='*.cpp')
+done
+if [ "$failed" -ne 0 ]; then
+    echo "The core folders (src/base, src/store, src/publish, src/site, src/deploy) use QtCore only." >&2
+    exit 1
+fi
+echo "Layering: no core folder includes a QtWidgets or QtGui header."
