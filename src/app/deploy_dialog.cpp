@@ -5,15 +5,15 @@
 #include "prompter.h"
 #include "remote_paths.h"
 
+#include "ui_metrics.h"
+#include "widget_kit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace pkp {
 
@@ -50,52 +50,82 @@ DeployDialog::DeployDialog(Prompter& prompter, QWidget* parent)
     methodChanged(0);
 }
 
+namespace {
+
+// Twips, in the program's fixed-layout style: a caption column and a field column.
+constexpr int kCaptionLeft = 240;
+constexpr int kFieldLeft = 2160;
+constexpr int kFieldWidth = 3840;
+constexpr int kRowHeight = 315;
+constexpr int kRowStep = 420;
+constexpr int kClientWidth = kFieldLeft + kFieldWidth + 240;
+
+int rowTop(int row)
+{
+    return 240 + row * kRowStep;
+}
+
+// A caption whose mnemonic moves the focus to its field.
+void addCaption(QWidget* parent, const char* caption, int row, QWidget* field)
+{
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setGeometry(
+        twipsRect(kCaptionLeft, rowTop(row), kFieldLeft - kCaptionLeft - 120, kRowHeight));
+    label->setFont(namedFont(kGothic, 9));
+    label->setBuddy(field);
+}
+
+QLineEdit* addLineEdit(QWidget* parent, const char* name, const char* accessibleName,
+                       const char* caption, int row)
+{
+    QLineEdit* edit = makeLineEdit(parent, name, accessibleName,
+                                   twipsRect(kFieldLeft, rowTop(row), kFieldWidth, kRowHeight),
+                                   namedFont(kGothic, 9));
+    addCaption(parent, caption, row, edit);
+    return edit;
+}
+
+} // namespace
+
 void DeployDialog::buildControls()
 {
+    setFont(namedFont(kGothic, 9));
     method_ = named(new QComboBox(this), "cmb_Method", "方式");
     method_->addItems({QStringLiteral("SFTP"), QStringLiteral("FTPS"), QStringLiteral("FTP")});
-    host_ = named(new QLineEdit(this), "txt_Host", "ホスト");
+    method_->setGeometry(twipsRect(kFieldLeft, rowTop(0), 1800, kRowHeight));
+    addCaption(this, "方式(&M):", 0, method_);
+    host_ = addLineEdit(this, "txt_Host", "ホスト", "ホスト(&H):", 1);
     port_ = named(new QSpinBox(this), "txt_Port", "ポート");
     port_->setRange(1, 65535);
     port_->setValue(defaultPort(TransferMethod::Sftp));
-    user_ = named(new QLineEdit(this), "txt_User", "ユーザー名");
-    password_ = named(new QLineEdit(this), "txt_Password", "パスワード");
+    port_->setGeometry(twipsRect(kFieldLeft, rowTop(2), 1200, kRowHeight));
+    addCaption(this, "ポート(&P):", 2, port_);
+    user_ = addLineEdit(this, "txt_User", "ユーザー名", "ユーザー名(&U):", 3);
+    password_ = addLineEdit(this, "txt_Password", "パスワード", "パスワード(&A):", 4);
     password_->setEchoMode(QLineEdit::Password);
-    keyFile_ = named(new QLineEdit(this), "txt_KeyFile", "鍵ファイル");
-    caFile_ = named(new QLineEdit(this), "txt_CaFile", "CA証明書");
-    folder_ = named(new QLineEdit(this), "txt_Folder", "転送先フォルダ");
-    savePassword_ = named(new QCheckBox(QStringLiteral("パスワードを保存(&W)"), this),
-                          "chk_SavePassword", "パスワードを保存");
+    keyFile_ = addLineEdit(this, "txt_KeyFile", "鍵ファイル", "鍵ファイル(&K):", 5);
+    caFile_ = addLineEdit(this, "txt_CaFile", "CA証明書", "CA証明書(&C):", 6);
+    folder_ = addLineEdit(this, "txt_Folder", "転送先フォルダ", "転送先フォルダ(&F):", 7);
+    savePassword_ = makeCheckBox(this, "chk_SavePassword", "パスワードを保存",
+                                 twipsRect(kFieldLeft, rowTop(8), kFieldWidth, kRowHeight));
     ftpWarning_ = named(new QLabel(QString::fromUtf8(msg::kPlainFtpWarning), this),
                         "lbl_FtpWarning", msg::kPlainFtpWarning);
     ftpWarning_->setWordWrap(true);
+    ftpWarning_->setGeometry(
+        twipsRect(kCaptionLeft, rowTop(9), kClientWidth - 480, 2 * kRowHeight));
     ftpWarning_->setStyleSheet(QStringLiteral("color: #c00000"));
 
-    auto* form = new QFormLayout;
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"方式(&M):", method_},     {"ホスト(&H):", host_},          {"ポート(&P):", port_},
-        {"ユーザー名(&U):", user_}, {"パスワード(&A):", password_},  {"鍵ファイル(&K):", keyFile_},
-        {"CA証明書(&C):", caFile_}, {"転送先フォルダ(&F):", folder_}};
-    for (const auto& [caption, field] : rows)
-        form->addRow(QString::fromUtf8(caption), field);
-    form->addRow(QString(), savePassword_);
-
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* send =
-        named(buttons->addButton(QStringLiteral("転送"), QDialogButtonBox::AcceptRole), "cmd_Send",
-              "転送");
+    QPushButton* send = named(new QPushButton(QStringLiteral("転送"), this), "cmd_Send", "転送");
+    send->setGeometry(twipsRect(kClientWidth - 2640, rowTop(11), 1080, 375));
     send->setDefault(true);
-    named(buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole),
-          "cmd_Cancel", "キャンセル");
-    connect(buttons, &QDialogButtonBox::accepted, this, &DeployDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &DeployDialog::reject);
+    QPushButton* cancel =
+        named(new QPushButton(QStringLiteral("キャンセル"), this), "cmd_Cancel", "キャンセル");
+    cancel->setGeometry(twipsRect(kClientWidth - 1440, rowTop(11), 1200, 375));
+    connect(send, &QPushButton::clicked, this, &DeployDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &DeployDialog::reject);
     connect(method_, &QComboBox::currentIndexChanged, this, &DeployDialog::methodChanged);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(ftpWarning_);
-    layout->addWidget(buttons);
-    setMinimumWidth(420);
+    setFixedSize(twipsSize(kClientWidth, rowTop(11) + 375 + 240));
+    centreOnFirstShow(this);
 }
 
 void DeployDialog::methodChanged(int index)

@@ -2,6 +2,7 @@
 
 #include "deploy_job.h"
 #include "deploy_window_messages.h"
+#include "widget_kit.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -46,6 +47,7 @@ DeployProgress::DeployProgress(DeployJob& job, QWidget* parent) : QDialog(parent
         layout->addWidget(w);
     layout->addWidget(cancel_, 0, Qt::AlignRight);
     setMinimumWidth(380);
+    centreOnFirstShow(this);
 
     connect(cancel_, &QPushButton::clicked, this, &DeployProgress::cancelTransfer);
     connect(&job_, &DeployJob::started, this, &DeployProgress::showTotals);
