@@ -99,7 +99,10 @@ CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, QStrin
     user_ = target_.user.toUtf8();
     secret_ = password_.toUtf8();
     knownHosts_ = QFile::encodeName(knownHostsPath(target_));
-    keyFile_ = QFile::encodeName(target_.keyFile);
+    QString keyFile = target_.keyFile;
+    if (keyFile.startsWith(QLatin1String("~/")))
+        keyFile.replace(0, 1, QDir::homePath());
+    keyFile_ = QFile::encodeName(keyFile);
     caFile_ = QFile::encodeName(target_.caFile);
     if (target_.method == TransferMethod::Sftp)
         QDir().mkpath(QFileInfo(knownHostsPath(target_)).path());

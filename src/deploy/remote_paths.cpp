@@ -3,6 +3,10 @@
 #include "deploy_messages.h"
 #include "site_files.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 namespace pkp {
 
 namespace {
@@ -53,7 +57,11 @@ const char* scheme(TransferMethod method)
 
 Result<RemotePaths> RemotePaths::of(const TransferTarget& target)
 {
-    if (!isPlainHost(target.host) || target.port < 1 || target.port > 65535)
+    // A Japanese domain name travels in its ASCII form.
+    QString host = target.host.trimmed();
+    if (std::any_of(host.cbegin(), host.cend(), [](QChar c) { return c.unicode() > 0x7f; }))
+        host = QString::fromLatin1(QUrl::toAce(host));
+    if (!isPlainHost(host) || target.port < 1 || target.port > 65535)
         return failure(QString::fromUtf8(msg::kBadHost));
     QString folder = target.folder.trimmed();
     const bool absolute = folder.startsWith(u'/');
@@ -68,7 +76,7 @@ Result<RemotePaths> RemotePaths::of(const TransferTarget& target)
 
     RemotePaths paths;
     paths.sftp_ = target.method == TransferMethod::Sftp;
-    paths.origin_ = QByteArray(scheme(target.method)) + "://" + hostInUrl(target.host) + ':' +
+    paths.origin_ = QByteArray(scheme(target.method)) + "://" + hostInUrl(host) + ':' +
                     QByteArray::number(target.port);
     const QByteArray inner = folder.isEmpty() ? QByteArray() : folder.toLatin1() + '/';
     if (paths.sftp_) {

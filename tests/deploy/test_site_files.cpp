@@ -157,32 +157,42 @@ private Q_SLOTS:
     void remotePathsForEachMethod_data()
     {
         QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QByteArray>("url");
         QTest::addColumn<QByteArray>("command");
-        QTest::newRow("SFTP, absolute") << int(TransferMethod::Sftp) << "/srv/www/"
-                                        << QByteArray("sftp://h.example:2222/srv/www/a/b.gif")
-                                        << QByteArray("/srv/www/a/b.gif");
+        const int sftp = int(TransferMethod::Sftp);
+        const QString host = QStringLiteral("h.example");
+        QTest::newRow("SFTP, absolute")
+            << sftp << host << "/srv/www/" << QByteArray("sftp://h.example:2222/srv/www/a/b.gif")
+            << QByteArray("/srv/www/a/b.gif");
         QTest::newRow("SFTP, login folder")
-            << int(TransferMethod::Sftp) << "~/www"
-            << QByteArray("sftp://h.example:2222/~/www/a/b.gif") << QByteArray("/~/www/a/b.gif");
+            << sftp << host << "~/www" << QByteArray("sftp://h.example:2222/~/www/a/b.gif")
+            << QByteArray("/~/www/a/b.gif");
         QTest::newRow("FTP, absolute")
-            << int(TransferMethod::Ftp) << "/srv"
+            << int(TransferMethod::Ftp) << host << "/srv"
             << QByteArray("ftp://h.example:2222/%2Fsrv/a/b.gif") << QByteArray("/srv/a/b.gif");
         QTest::newRow("FTPS, login folder itself")
-            << int(TransferMethod::Ftps) << "" << QByteArray("ftp://h.example:2222/a/b.gif")
+            << int(TransferMethod::Ftps) << host << "" << QByteArray("ftp://h.example:2222/a/b.gif")
             << QByteArray("a/b.gif");
+        QTest::newRow("Japanese domain name")
+            << sftp << QStringLiteral("ぽこぺ.jp") << "/www"
+            << QByteArray("sftp://xn--28j1dh.jp:2222/www/a/b.gif") << QByteArray("/www/a/b.gif");
+        QTest::newRow("IPv6 address")
+            << sftp << QStringLiteral("::1") << "/www"
+            << QByteArray("sftp://[::1]:2222/www/a/b.gif") << QByteArray("/www/a/b.gif");
     }
 
     void remotePathsForEachMethod()
     {
         QFETCH(int, method);
+        QFETCH(QString, host);
         QFETCH(QString, folder);
         QFETCH(QByteArray, url);
         QFETCH(QByteArray, command);
         TransferTarget target;
         target.method = TransferMethod(method);
-        target.host = QStringLiteral("h.example");
+        target.host = host;
         target.port = 2222;
         target.folder = folder;
         Result<RemotePaths> paths = RemotePaths::of(target);
