@@ -89,15 +89,15 @@ struct CurlCallbacks {
     }
 };
 
-CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, QString password,
+CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, const QString& password,
                          TransferObserver& observer)
-    : target_(target), paths_(std::move(paths)), password_(std::move(password)), observer_(observer)
+    : target_(target), paths_(std::move(paths)), observer_(observer)
 {
     initOnce();
     curl_ = curl_easy_init();
     // libcurl keeps pointers to option strings: they live as long as the session.
     user_ = target_.user.toUtf8();
-    secret_ = password_.toUtf8();
+    secret_ = password.toUtf8();
     knownHosts_ = QFile::encodeName(knownHostsPath(target_));
     QString keyFile = target_.keyFile;
     if (keyFile.startsWith(QLatin1String("~/")))

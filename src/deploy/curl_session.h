@@ -25,7 +25,7 @@ struct RemoteListing {
 // Every call reports the server's refusal as the user's message, never as success.
 class CurlSession {
 public:
-    CurlSession(const TransferTarget& target, RemotePaths paths, QString password,
+    CurlSession(const TransferTarget& target, RemotePaths paths, const QString& password,
                 TransferObserver& observer);
     ~CurlSession();
     CurlSession(const CurlSession&) = delete;
@@ -53,7 +53,6 @@ private:
 
     TransferTarget target_;
     RemotePaths paths_;
-    QString password_;
     TransferObserver& observer_;
     CURL* curl_ = nullptr;
     curl_slist* commands_ = nullptr;
