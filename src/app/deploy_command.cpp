@@ -111,6 +111,10 @@ void DeployCommand::transfer(const TransferSettings& settings, const QString& pa
     progress.setWindowModality(Qt::WindowModal);
     job.start(std::move(request));
     progress.exec();
+    // The progress window also ends when the program is asked to quit.
+    if (job.running())
+        job.cancel();
+    job.wait();
     c_.prompter.showWarning(transferOutcome(job.result()));
 }
 

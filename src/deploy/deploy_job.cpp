@@ -1,6 +1,9 @@
 #include "deploy_job.h"
 
+#include <QSemaphore>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 namespace pkp {
 
@@ -49,12 +52,24 @@ bool DeployJob::askOnOwnThread(const QString& host, const QString& fingerprint)
 {
     if (!askHostKey_)
         return false;
-    bool trusted = false;
-    // The pool thread waits while the window asks; a job being destroyed answers no.
+    struct Answer {
+        QSemaphore given;
+        std::atomic<bool> trusted{false};
+    };
+    auto answer = std::make_shared<Answer>();
     QMetaObject::invokeMethod(
-        this, [&] { trusted = !cancelled_ && askHostKey_(host, fingerprint); },
-        Qt::BlockingQueuedConnection);
-    return trusted;
+        this,
+        [this, answer, host, fingerprint] {
+            answer->trusted = !cancelled_ && askHostKey_(host, fingerprint);
+            answer->given.release();
+        },
+        Qt::QueuedConnection);
+    // A cancelled job stops waiting, so the window can never be blocked waiting for it.
+    while (!answer->given.tryAcquire(1, 100)) {
+        if (cancelled_)
+            return false;
+    }
+    return answer->trusted;
 }
 
 } // namespace pkp

@@ -25,6 +25,8 @@ public:
     void start(PublishRequest request);
     void cancel() { cancelled_ = true; }
     bool running() const { return watcher_.isRunning(); }
+    // Blocks until the transfer has stopped; result() is valid then.
+    void wait() { watcher_.waitForFinished(); }
     // Valid after finished().
     const Result<TransferSummary>& result() const { return *result_; }
 
