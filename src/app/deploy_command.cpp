@@ -65,7 +65,7 @@ void DeployCommand::run()
 
 bool DeployCommand::askSettings(TransferSettings& settings, QString& password)
 {
-    DeployDialog dialog(c_.prompter, c_.window);
+    DeployDialog dialog(c_.prompter, c_.chooser, c_.window);
     bool keyring = c_.secrets != nullptr;
     QString savedPassword;
     if (keyring && settings.savePassword) {

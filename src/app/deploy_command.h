@@ -8,6 +8,7 @@ class QWidget;
 
 namespace pkp {
 
+class FileChooser;
 class Prompter;
 class SecretStore;
 class SettingsStore;
@@ -15,6 +16,7 @@ class SettingsStore;
 // What the transfer command needs from the main window once the commit has passed.
 struct DeployContext {
     Prompter& prompter;
+    FileChooser& chooser;
     SecretStore* secrets; // null: no keyring, the password is asked each time
     SettingsStore& settings;
     QWidget* window;

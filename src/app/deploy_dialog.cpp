@@ -1,6 +1,7 @@
 #include "deploy_dialog.h"
 
 #include "deploy_window_messages.h"
+#include "file_dialog.h"
 #include "platform_messages.h"
 #include "prompter.h"
 #include "remote_paths.h"
@@ -41,8 +42,8 @@ template <typename W> W* named(W* widget, const char* name, const char* accessib
 
 } // namespace
 
-DeployDialog::DeployDialog(Prompter& prompter, QWidget* parent)
-    : QDialog(parent), prompter_(prompter)
+DeployDialog::DeployDialog(Prompter& prompter, FileChooser& chooser, QWidget* parent)
+    : QDialog(parent), prompter_(prompter), chooser_(chooser)
 {
     setObjectName(QStringLiteral("frm_Deploy"));
     setWindowTitle(QString::fromUtf8(msg::kDeployTitle));
@@ -75,12 +76,15 @@ void addCaption(QWidget* parent, const char* caption, int row, QWidget* field)
     label->setBuddy(field);
 }
 
+constexpr int kBrowseWidth = 960;
+
 QLineEdit* addLineEdit(QWidget* parent, const char* name, const char* accessibleName,
-                       const char* caption, int row)
+                       const char* caption, int row, bool browsable = false)
 {
-    QLineEdit* edit = makeLineEdit(parent, name, accessibleName,
-                                   twipsRect(kFieldLeft, rowTop(row), kFieldWidth, kRowHeight),
-                                   namedFont(kGothic, 9));
+    const int width = browsable ? kFieldWidth - kBrowseWidth - 60 : kFieldWidth;
+    QLineEdit* edit =
+        makeLineEdit(parent, name, accessibleName,
+                     twipsRect(kFieldLeft, rowTop(row), width, kRowHeight), namedFont(kGothic, 9));
     addCaption(parent, caption, row, edit);
     return edit;
 }
@@ -103,8 +107,12 @@ void DeployDialog::buildControls()
     user_ = addLineEdit(this, "txt_User", "ユーザー名", "ユーザー名(&U):", 3);
     password_ = addLineEdit(this, "txt_Password", "パスワード", "パスワード(&A):", 4);
     password_->setEchoMode(QLineEdit::Password);
-    keyFile_ = addLineEdit(this, "txt_KeyFile", "鍵ファイル", "鍵ファイル(&K):", 5);
-    caFile_ = addLineEdit(this, "txt_CaFile", "CA証明書", "CA証明書(&C):", 6);
+    keyFile_ = addLineEdit(this, "txt_KeyFile", "鍵ファイル", "鍵ファイル(&K):", 5, true);
+    keyBrowse_ =
+        addBrowseButton("cmd_KeyFile", 5, keyFile_, "鍵ファイルの選択", "すべてのファイル|*");
+    caFile_ = addLineEdit(this, "txt_CaFile", "CA証明書", "CA証明書(&C):", 6, true);
+    caBrowse_ = addBrowseButton("cmd_CaFile", 6, caFile_, "CA証明書の選択",
+                                "証明書|*.pem *.crt|すべてのファイル|*");
     folder_ = addLineEdit(this, "txt_Folder", "転送先フォルダ", "転送先フォルダ(&F):", 7);
     savePassword_ = makeCheckBox(this, "chk_SavePassword", "パスワードを保存",
                                  twipsRect(kFieldLeft, rowTop(8), kFieldWidth, kRowHeight));
@@ -128,6 +136,24 @@ void DeployDialog::buildControls()
     centreOnFirstShow(this);
 }
 
+QPushButton* DeployDialog::addBrowseButton(const char* name, int row, QLineEdit* field,
+                                           const char* title, const char* filter)
+{
+    auto* button = new QPushButton(QStringLiteral("参照..."), this);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(field->accessibleName() + QStringLiteral("の参照"));
+    button->setAutoDefault(false);
+    button->setGeometry(
+        twipsRect(kFieldLeft + kFieldWidth - kBrowseWidth, rowTop(row), kBrowseWidth, kRowHeight));
+    connect(button, &QPushButton::clicked, this, [this, field, title, filter] {
+        const auto chosen = chooser_.chooseOpen(
+            FileRequest{QString::fromUtf8(title), QString::fromUtf8(filter), field->text()});
+        if (chosen)
+            field->setText(*chosen);
+    });
+    return button;
+}
+
 void DeployDialog::methodChanged(int index)
 {
     const TransferMethod before = kMethods[shownMethod_];
@@ -137,7 +163,9 @@ void DeployDialog::methodChanged(int index)
         port_->setValue(defaultPort(now));
     shownMethod_ = index < 0 ? 0 : index;
     keyFile_->setEnabled(now == TransferMethod::Sftp);
+    keyBrowse_->setEnabled(now == TransferMethod::Sftp);
     caFile_->setEnabled(now == TransferMethod::Ftps);
+    caBrowse_->setEnabled(now == TransferMethod::Ftps);
     ftpWarning_->setVisible(now == TransferMethod::Ftp);
 }
 

@@ -13,6 +13,7 @@ class QSpinBox;
 
 namespace pkp {
 
+class FileChooser;
 class Prompter;
 
 // Where to send the site: method, server, account and folder. Holds no logic of its own
@@ -20,7 +21,7 @@ class Prompter;
 class DeployDialog : public QDialog {
     Q_OBJECT
 public:
-    DeployDialog(Prompter& prompter, QWidget* parent = nullptr);
+    DeployDialog(Prompter& prompter, FileChooser& chooser, QWidget* parent = nullptr);
 
     void setSettings(const TransferSettings& settings);
     TransferSettings settings() const;
@@ -34,8 +35,11 @@ public:
 private:
     void buildControls();
     void methodChanged(int index);
+    QPushButton* addBrowseButton(const char* name, int row, QLineEdit* field, const char* title,
+                                 const char* filter);
 
     Prompter& prompter_;
+    FileChooser& chooser_;
     int shownMethod_ = 0;
     QComboBox* method_ = nullptr;
     QLineEdit* host_ = nullptr;
@@ -44,6 +48,8 @@ private:
     QLineEdit* password_ = nullptr;
     QLineEdit* keyFile_ = nullptr;
     QLineEdit* caFile_ = nullptr;
+    QPushButton* keyBrowse_ = nullptr;
+    QPushButton* caBrowse_ = nullptr;
     QLineEdit* folder_ = nullptr;
     QCheckBox* savePassword_ = nullptr;
     QLabel* ftpWarning_ = nullptr;

@@ -11,8 +11,8 @@ void MainWindow::deployCommand()
     QStringList pages;
     for (const PageRow& row : pages_.pages())
         pages.append(row.fileName);
-    DeployCommand({services_.prompter, services_.secrets, services_.settings, this,
-                   database_.path(), database_.folder(), pages})
+    DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.settings,
+                   this, database_.path(), database_.folder(), pages})
         .run();
 }
 

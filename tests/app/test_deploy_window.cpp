@@ -118,7 +118,8 @@ private Q_SLOTS:
     void dialogOffersTheMethodsWithTheirPorts()
     {
         ScriptedPrompter prompter;
-        DeployDialog dialog(prompter);
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
         QStringList names;
         for (QWidget* w : dialog.findChildren<QWidget*>()) {
             if (!w->accessibleName().isEmpty())
@@ -143,12 +144,21 @@ private Q_SLOTS:
         method->setCurrentIndex(0);
         QCOMPARE(port->value(), 990);
         QCOMPARE(field<QLineEdit>(&dialog, "txt_Password")->echoMode(), QLineEdit::Password);
+        chooser.answers.enqueue(QStringLiteral("/home/me/.ssh/id_ed25519"));
+        chooser.answers.enqueue(std::nullopt);
+        QTest::mouseClick(field<QPushButton>(&dialog, "cmd_KeyFile"), Qt::LeftButton);
+        QTest::mouseClick(field<QPushButton>(&dialog, "cmd_KeyFile"), Qt::LeftButton);
+        QCOMPARE(field<QLineEdit>(&dialog, "txt_KeyFile")->text(),
+                 QStringLiteral("/home/me/.ssh/id_ed25519"));
+        QCOMPARE(chooser.shown.size(), 2);
+        QCOMPARE(chooser.shown[1].initialName, QStringLiteral("/home/me/.ssh/id_ed25519"));
     }
 
     void dialogRefusesAHostOrFolderThatCouldChangeTheCommand()
     {
         ScriptedPrompter prompter;
-        DeployDialog dialog(prompter);
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
         field<QLineEdit>(&dialog, "txt_Host")->setText(QStringLiteral("example.com"));
         field<QLineEdit>(&dialog, "txt_Folder")->setText(QStringLiteral("www/../../etc"));
         dialog.accept();
