@@ -59,6 +59,11 @@ struct CurlCallbacks {
         if (down + up != self->moved_) {
             self->moved_ = down + up;
             self->sinceMoved_.start();
+            // Every 64 KiB, so a large image shows its progress without a flood of signals.
+            if (self->sentSoFar_ && up - self->reported_ >= 65536) {
+                self->reported_ = up;
+                self->sentSoFar_(up);
+            }
         } else if (self->sinceMoved_.hasExpired(kStallSeconds * 1000)) {
             self->stalled_ = true;
             return 1;
@@ -125,6 +130,8 @@ void CurlSession::prepare(const QByteArray& url)
     errorText_.fill(0);
     download_.clear();
     moved_ = 0;
+    reported_ = 0;
+    sentSoFar_ = {};
     stalled_ = false;
     sinceMoved_.start();
     curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
@@ -254,7 +261,8 @@ Result<void> CurlSession::makeFolder(const QString& folder)
     return runCommands(commands, folder);
 }
 
-Result<void> CurlSession::send(const QString& localPath, const QString& name, bool replacing)
+Result<void> CurlSession::send(const QString& localPath, const QString& name, bool replacing,
+                               std::function<void(qint64)> sentSoFar)
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -263,6 +271,7 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, bo
     const QByteArray temp = paths_.commandPath(name) + kTempSuffix;
     const QByteArray final = paths_.commandPath(name);
     prepare(paths_.url(name) + kTempSuffix);
+    sentSoFar_ = std::move(sentSoFar);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlCallbacks::read);
     curl_easy_setopt(curl_, CURLOPT_READDATA, &file);

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <array>
+#include <functional>
 
 typedef void CURL;
 struct curl_slist;
@@ -36,8 +37,9 @@ public:
     // Creates the folder and those above it that are missing.
     Result<void> makeFolder(const QString& folder);
     // Sends under a temporary name, then renames over the old file, which `replacing` says
-    // the server holds.
-    Result<void> send(const QString& localPath, const QString& name, bool replacing);
+    // the server holds. `sentSoFar` hears the bytes of this file as they go.
+    Result<void> send(const QString& localPath, const QString& name, bool replacing,
+                      std::function<void(qint64)> sentSoFar = {});
     Result<void> remove(const QString& name);
 
     enum class HostKey { Unchecked, Trusted, Declined, Changed };
@@ -63,6 +65,8 @@ private:
     QByteArray knownHosts_;
     QByteArray keyFile_;
     QByteArray caFile_;
+    std::function<void(qint64)> sentSoFar_;
+    qint64 reported_ = 0;
     qint64 moved_ = 0; // bytes of the running request, to see a stalled connection
     QElapsedTimer sinceMoved_;
     bool stalled_ = false;

@@ -123,7 +123,12 @@ private:
         if (observer_.cancelled())
             return failure(QString::fromUtf8(msg::kCancelled));
         observer_.sending(file.name);
-        if (auto sent = session_.send(folder + file.name, file.name, replacing); !sent)
+        if (auto sent = session_.send(folder + file.name, file.name, replacing,
+                                      [this](qint64 sent) {
+                                          observer_.progressed(summary_.filesSent,
+                                                               summary_.bytesSent + sent);
+                                      });
+            !sent)
             return sent;
         if (auto recorded = record_.markSent(target_, file); !recorded)
             return recorded;

@@ -80,9 +80,11 @@ void RecordingObserver::started(int files, qint64 bytes)
 
 void RecordingObserver::progressed(int done, qint64 bytes)
 {
+    const bool fileFinished = done != filesDone;
     filesDone = done;
     bytesDone = bytes;
-    if (afterFile)
+    byteSteps.append(bytes);
+    if (fileFinished && afterFile)
         afterFile(done);
 }
 

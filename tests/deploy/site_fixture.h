@@ -55,6 +55,7 @@ public:
     qint64 plannedBytes = -1;
     int filesDone = 0;
     qint64 bytesDone = 0;
+    QList<qint64> byteSteps; // every bytesDone reported, in order
     std::atomic<bool> cancel{false};
     std::function<void(int)> afterFile; // called with the number of files done
 };
