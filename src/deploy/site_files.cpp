@@ -1,6 +1,7 @@
 #include "site_files.h"
 
 #include "deploy_messages.h"
+#include "text_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -88,7 +89,8 @@ std::optional<QString> srcValue(const QByteArray& page, const QByteArray& lower,
             while (valueEnd < stop && !isBlank(lower[valueEnd]))
                 ++valueEnd;
         }
-        return QString::fromLatin1(page.mid(pos, valueEnd - pos)).trimmed();
+        // Page files are code page 932, and so are the names they hold.
+        return decodeCp932(page.mid(pos, valueEnd - pos)).trimmed();
     }
     return std::nullopt;
 }

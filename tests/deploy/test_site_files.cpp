@@ -93,6 +93,9 @@ private Q_SLOTS:
         QTest::newRow("listed page without its file")
             << QStringList{"qph00007.htm"} << QByteArray()
             << missing + QStringLiteral(" (qph00007.htm)");
+        QTest::newRow("image with a Japanese name")
+            << QStringList{"qph00000.htm"} << QByteArray("<img src=\"\x89\xe6\x91\x9c.gif\">")
+            << bad + QStringLiteral(" (画像.gif)");
         QTest::newRow("image whose name a server cannot take")
             << QStringList{"qph00000.htm"} << QByteArray("<img src=\"my pic.gif\">")
             << bad + QStringLiteral(" (my pic.gif)");
@@ -106,6 +109,7 @@ private Q_SLOTS:
         SiteFixture site;
         site.write(QStringLiteral("qph00000.htm"), pageText);
         site.write(QStringLiteral("my pic.gif"), "GIF");
+        site.write(QStringLiteral("画像.gif"), "GIF");
         site.write(QStringLiteral("../evil.htm"), "evil");
         site.write(QStringLiteral("a b.htm"), "blank");
         site.writeIndex(pages);
