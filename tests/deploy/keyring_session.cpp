@@ -1,6 +1,9 @@
 #include "keyring_session.h"
 
+#include <QDir>
 #include <QThread>
+
+#include <cstdlib>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -12,9 +15,13 @@ KeyringSession* KeyringSession::shared()
 {
     static KeyringSession* session = [] {
         auto* started = new KeyringSession;
-        if (!started->start())
+        if (!started->start()) {
+            delete started;
             return static_cast<KeyringSession*>(nullptr);
+        }
         qputenv("DBUS_SESSION_BUS_ADDRESS", started->address());
+        // The daemons end with the process; their folder goes with it.
+        std::atexit([] { QDir(session->home_.path()).removeRecursively(); });
         return started;
     }();
     return session;
