@@ -23,6 +23,7 @@ class FileChooser;
 class PageEditor;
 class PageListView;
 class Prompter;
+class SecretStore;
 class SessionEnd;
 class SettingsStore;
 struct KeptFields;
@@ -39,6 +40,7 @@ struct AppServices {
     int splashMilliseconds = 1000;
     QString documentFolder;                     // help.htm and README.TXT; empty: appFolder
     DesktopRecentList* desktopRecent = nullptr; // the session's list, besides our own five
+    SecretStore* secrets = nullptr;             // the desktop's keyring; null when there is none
 
     QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
 };
@@ -77,6 +79,7 @@ public:
     void versionCommand();
     void compactCommand();
     void repairCommand();
+    void deployCommand();
     void addCommand();
     void updateCommand();
     void deleteCommand();
@@ -151,6 +154,7 @@ private:
     QMenu* mnuHtml_ = nullptr;
     QAction* mnuCond_ = nullptr;
     QAction* mnuRepaire_ = nullptr;
+    QAction* mnuDeploy_ = nullptr;
     QAction* mnuAdd_ = nullptr;
     QAction* mnuUpdate_ = nullptr;
     QAction* mnuDelete_ = nullptr;

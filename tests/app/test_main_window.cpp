@@ -80,7 +80,8 @@ private Q_SLOTS:
         for (QAction* entry : h.menu("mnu_File")->actions())
             file << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         QCOMPARE(file, (QStringList{"新規作成(&N)", "ﾌｧｲﾙを開く(&O)", "-", "最近使ったファイル(&D)",
-                                    "履歴のクリア", "-", "最適化", "修復", "-", "閉じる(&X)"}));
+                                    "履歴のクリア", "-", "最適化", "修復", "ｻｰﾊﾞｰへ転送(&T)...",
+                                    "-", "閉じる(&X)"}));
         QCOMPARE(h.action("mnu_Color_6")->text(), QStringLiteral("&6 ﾐﾃﾞｨｱﾑﾌﾞﾙｰ"));
         QCOMPARE(h.action("mnu_EditLinkPosition_3")->text(), QStringLiteral("&3 右寄せ"));
     }
