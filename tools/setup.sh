@@ -18,6 +18,8 @@ packages=(
     fonts-ipafont xvfb xauth xdg-utils
     librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
     chromium
+    libcurl4-openssl-dev qtkeychain-qt6-dev
+    openssh-server openssh-client python3-pyftpdlib openssl gnome-keyring dbus dbus-x11
 )
 
 missing_packages() {

@@ -40,6 +40,11 @@ inline constexpr const char* kDraftFound =
 inline constexpr const char* kAskResumeDraft =
     "編集を再開しますか (いいえ を選ぶと編集内容は破棄されます)";
 
+// The main window's fields the project refused when the session ended without leave to ask.
+inline constexpr const char* kAskResumeFields =
+    "前回の終了時に保存できなかったメインタイトル・戻り先名称・戻り先URLの入力内容があります。"
+    "入力欄に戻しますか (いいえ を選ぶと入力内容は破棄されます)";
+
 inline constexpr const char* kProjectFilter = "ぽこぺHTML(*.qph)|*.qph";
 inline constexpr const char* kOpenTitle = "ファイルを開く";
 inline constexpr const char* kNewTitle = "新規作成";

@@ -6,6 +6,7 @@
 #include "platform_messages.h"
 #include "qt_file_chooser.h"
 #include "qt_prompter.h"
+#include "secret_store.h"
 #include "settings_store.h"
 #include "ui_metrics.h"
 
@@ -67,8 +68,9 @@ int main(int argc, char** argv)
     pkp::DesktopLauncher launcher;
     pkp::QtSettingsStore settings;
     pkp::DesktopRecentList desktopRecent(pkp::DesktopRecentList::defaultFile());
+    pkp::KeychainSecretStore keyring;
     pkp::MainWindow window({prompter, chooser, launcher, settings, folders.templateFolder, 1000,
-                            folders.documentFolder, &desktopRecent});
+                            folders.documentFolder, &desktopRecent, &keyring});
     prompter.setParent(&window);
     chooser.setParent(&window);
     window.startUp(commandLineText(QCoreApplication::arguments()));

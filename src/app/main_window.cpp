@@ -180,6 +180,8 @@ void MainWindow::buildFileMenu()
     connect(mnuCond_, &QAction::triggered, this, &MainWindow::compactCommand);
     mnuRepaire_ = addNamedAction(file, "mnu_Repaire", "修復");
     connect(mnuRepaire_, &QAction::triggered, this, &MainWindow::repairCommand);
+    mnuDeploy_ = addNamedAction(file, "mnu_Deploy", "ｻｰﾊﾞｰへ転送(&T)...");
+    connect(mnuDeploy_, &QAction::triggered, this, &MainWindow::deployCommand);
     file->addSeparator();
     connect(addNamedAction(file, "mnu_Close", "閉じる(&X)"), &QAction::triggered, this,
             &QWidget::close);
@@ -235,6 +237,7 @@ void MainWindow::setProjectControlsEnabled(bool enabled)
         menu->menuAction()->setEnabled(enabled);
     for (QWidget* control : projectControls())
         control->setEnabled(enabled);
+    mnuDeploy_->setEnabled(enabled);
     // Compaction and repair work on closed files only.
     mnuCond_->setEnabled(!enabled);
     mnuRepaire_->setEnabled(!enabled);

@@ -23,8 +23,10 @@ class FileChooser;
 class PageEditor;
 class PageListView;
 class Prompter;
+class SecretStore;
 class SessionEnd;
 class SettingsStore;
+struct KeptFields;
 struct MainPageState;
 struct PageDraft;
 
@@ -38,6 +40,7 @@ struct AppServices {
     int splashMilliseconds = 1000;
     QString documentFolder;                     // help.htm and README.TXT; empty: appFolder
     DesktopRecentList* desktopRecent = nullptr; // the session's list, besides our own five
+    SecretStore* secrets = nullptr;             // the desktop's keyring; null when there is none
 
     QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
 };
@@ -59,7 +62,8 @@ public:
     bool projectOpen() const { return database_.isOpen(); }
 
     // Logout or shutdown: asks as closing would when the session allows it, and otherwise
-    // commits without asking and keeps the editor's unsaved page for the next start.
+    // commits without asking and keeps the editor's unsaved page, and the fields the project
+    // did not take, for the next start.
     void endSession(SessionEnd& session);
 
     // Menu handlers, public so that tests and automation reach them as the user does.
@@ -75,6 +79,7 @@ public:
     void versionCommand();
     void compactCommand();
     void repairCommand();
+    void deployCommand();
     void addCommand();
     void updateCommand();
     void deleteCommand();
@@ -121,6 +126,10 @@ private:
     void keepEditorDraft();
     void dropKeptDraft();
     void offerDraft();
+    KeptFields typedFields() const;
+    void keepUnstoredFields();
+    void dropKeptFields();
+    void offerFields();
 
     AppServices services_;
     ProjectDatabase database_;
@@ -131,6 +140,7 @@ private:
     bool committing_ = false;
     PageEditor* editor_ = nullptr; // while the page editor runs
     bool draftKept_ = false;       // this run kept the editor's page for the next start
+    QString fieldsKeptAt_;         // where this run kept the three fields the project refused
 
     QLineEdit* txtMainTitle_ = nullptr;
     QLineEdit* txtBackName_ = nullptr;
@@ -144,6 +154,7 @@ private:
     QMenu* mnuHtml_ = nullptr;
     QAction* mnuCond_ = nullptr;
     QAction* mnuRepaire_ = nullptr;
+    QAction* mnuDeploy_ = nullptr;
     QAction* mnuAdd_ = nullptr;
     QAction* mnuUpdate_ = nullptr;
     QAction* mnuDelete_ = nullptr;

@@ -104,6 +104,8 @@ bool MainWindow::commitMainPage(Prompter& prompter)
         return false;
     }
     applyTrimmedTexts(result.trimmed);
+    if (result.stored)
+        dropKeptFields();
     if (!result.stored)
         prompter.showWarning(text(msg::kStoreFailedLead) + result.stored.error() +
                              text(msg::kErrorTail));
@@ -174,6 +176,7 @@ void MainWindow::openProject(const QString& path)
     if (!loadProjectRecords())
         return;
     showProjectCaption();
+    offerFields();
     offerDraft();
 }
 

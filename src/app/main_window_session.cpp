@@ -9,6 +9,7 @@
 #include "text.h"
 
 #include <QFile>
+#include <QLineEdit>
 
 namespace pkp {
 
@@ -39,6 +40,7 @@ void MainWindow::endSession(SessionEnd& session)
     keepEditorDraft();
     SilentPrompter silent;
     commitMainPage(silent);
+    keepUnstoredFields();
 }
 
 void MainWindow::keepEditorDraft()
@@ -75,6 +77,58 @@ void MainWindow::offerDraft()
         return;
     pages_.select(keptRow(pages_, kept->fileName));
     openPageEditor(&kept->page);
+}
+
+KeptFields MainWindow::typedFields() const
+{
+    return {txtMainTitle_->text(), txtBackName_->text(), txtBackUrl_->text()};
+}
+
+void MainWindow::keepUnstoredFields()
+{
+    if (!projectOpen())
+        return;
+    const KeptFields typed = typedFields();
+    const Result<MainRecord> stored = database_.readMainRecord();
+    if (stored && KeptFields{stored->mainTitle, stored->backName, stored->backUrl} == typed)
+        return;
+    // Nothing can be shown now; fields that cannot be kept are lost with the session.
+    const QString path = keptFieldsPathFor(database_.path());
+    if (writeKeptFields(path, typed))
+        fieldsKeptAt_ = path;
+}
+
+void MainWindow::dropKeptFields()
+{
+    // The session went on and a later commit stored the fields.
+    if (!fieldsKeptAt_.isEmpty())
+        QFile::remove(fieldsKeptAt_);
+    fieldsKeptAt_.clear();
+}
+
+void MainWindow::offerFields()
+{
+    const QString path = keptFieldsPathFor(database_.path());
+    // A file that cannot be read as kept fields is left as it is: nothing is removed unread.
+    const std::optional<KeptFields> kept = readKeptFields(path);
+    if (!kept)
+        return;
+    if (*kept == typedFields()) {
+        QFile::remove(path); // the project holds them already: nothing to offer
+        return;
+    }
+    const std::pair<QLineEdit*, const QString*> boxes[] = {{txtMainTitle_, &kept->mainTitle},
+                                                           {txtBackName_, &kept->backName},
+                                                           {txtBackUrl_, &kept->backUrl}};
+    const Answer answer = services_.prompter.askYesNo(text(msg::kAskResumeFields));
+    if (answer == AnswerNone)
+        return; // no box could be shown: offered again at the next opening
+    QFile::remove(path);
+    if (answer != AnswerYes)
+        return;
+    // Back in the boxes unsaved: they reach the project only through the next commit.
+    for (const auto& [box, value] : boxes)
+        box->setText(*value);
 }
 
 } // namespace pkp

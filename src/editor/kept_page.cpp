@@ -7,17 +7,14 @@
 
 namespace pkp {
 
-QString keptPagePathFor(const QString& projectPath)
-{
-    return projectPath + QStringLiteral(".recovery");
-}
+namespace {
 
-Result<void> writeKeptPage(const QString& path, const KeptPage& kept)
+const QString kMainTitle = QStringLiteral("mainTitle");
+const QString kBackName = QStringLiteral("backName");
+const QString kBackUrl = QStringLiteral("backUrl");
+
+Result<void> writeObject(const QString& path, const QJsonObject& object)
 {
-    const QJsonObject object{{QStringLiteral("fileName"), kept.fileName},
-                             {QStringLiteral("title"), kept.page.title},
-                             {QStringLiteral("text"), kept.page.text},
-                             {QStringLiteral("color"), kept.page.color}};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());
@@ -27,7 +24,7 @@ Result<void> writeKeptPage(const QString& path, const KeptPage& kept)
     return {};
 }
 
-std::optional<KeptPage> readKeptPage(const QString& path)
+std::optional<QJsonObject> readObject(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -35,13 +32,59 @@ std::optional<KeptPage> readKeptPage(const QString& path)
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isObject())
         return std::nullopt;
-    const QJsonObject object = document.object();
+    return document.object();
+}
+
+} // namespace
+
+QString keptPagePathFor(const QString& projectPath)
+{
+    return projectPath + QStringLiteral(".recovery");
+}
+
+QString keptFieldsPathFor(const QString& projectPath)
+{
+    return projectPath + QStringLiteral(".main.recovery");
+}
+
+Result<void> writeKeptPage(const QString& path, const KeptPage& kept)
+{
+    return writeObject(path, {{QStringLiteral("fileName"), kept.fileName},
+                              {QStringLiteral("title"), kept.page.title},
+                              {QStringLiteral("text"), kept.page.text},
+                              {QStringLiteral("color"), kept.page.color}});
+}
+
+std::optional<KeptPage> readKeptPage(const QString& path)
+{
+    const std::optional<QJsonObject> object = readObject(path);
+    if (!object)
+        return std::nullopt;
     KeptPage kept;
-    kept.fileName = object.value(QStringLiteral("fileName")).toString();
-    kept.page.title = object.value(QStringLiteral("title")).toString();
-    kept.page.text = object.value(QStringLiteral("text")).toString();
-    kept.page.color = object.value(QStringLiteral("color")).toInt(1);
+    kept.fileName = object->value(QStringLiteral("fileName")).toString();
+    kept.page.title = object->value(QStringLiteral("title")).toString();
+    kept.page.text = object->value(QStringLiteral("text")).toString();
+    kept.page.color = object->value(QStringLiteral("color")).toInt(1);
     return kept;
+}
+
+Result<void> writeKeptFields(const QString& path, const KeptFields& kept)
+{
+    return writeObject(
+        path, {{kMainTitle, kept.mainTitle}, {kBackName, kept.backName}, {kBackUrl, kept.backUrl}});
+}
+
+std::optional<KeptFields> readKeptFields(const QString& path)
+{
+    const std::optional<QJsonObject> object = readObject(path);
+    if (!object)
+        return std::nullopt;
+    for (const QString& key : {kMainTitle, kBackName, kBackUrl}) {
+        if (!object->value(key).isString())
+            return std::nullopt;
+    }
+    return KeptFields{object->value(kMainTitle).toString(), object->value(kBackName).toString(),
+                      object->value(kBackUrl).toString()};
 }
 
 } // namespace pkp

@@ -27,7 +27,8 @@ struct MainWindowHarness {
     std::unique_ptr<pkp::MainWindow> window;
 
     explicit MainWindowHarness(QString appFolder = {}, QString settingsFile = {},
-                               pkp::DesktopRecentList* desktopRecent = nullptr)
+                               pkp::DesktopRecentList* desktopRecent = nullptr,
+                               pkp::SecretStore* secrets = nullptr)
     {
         if (settingsFile.isEmpty())
             settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
@@ -37,8 +38,8 @@ struct MainWindowHarness {
                            QStringLiteral("01.24"));
         if (appFolder.isEmpty())
             appFolder = QFileInfo(fixture::templatePath()).absolutePath();
-        pkp::AppServices services{prompter,  chooser, launcher, *settings,
-                                  appFolder, 0,       {},       desktopRecent};
+        pkp::AppServices services{prompter, chooser, launcher,      *settings, appFolder,
+                                  0,        {},      desktopRecent, secrets};
         window = std::make_unique<pkp::MainWindow>(services);
     }
 

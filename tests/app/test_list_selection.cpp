@@ -1,5 +1,6 @@
 // Which row of the page list is selected as the focus and the keys move, in the real window.
 #include "main_window_harness.h"
+#include "scratch_folders.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -34,17 +35,15 @@ void showRealMessageBox(QWidget* window)
 class ListSelectionTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int projects_ = 0;
+    fixture::ScratchFolders dir_;
 
     QString project()
     {
-        const QString folder = dir_.filePath(QStringLiteral("p%1").arg(++projects_));
-        QDir().mkpath(folder);
+        const QString path = dir_.project(threePages());
+        const QString folder = QFileInfo(path).absolutePath();
         for (const char* name : {"qph00000.htm", "qph00001.htm", "qph00002.htm"})
             fixture::writeBytes(folder + QLatin1Char('/') + QLatin1String(name), "page");
-        const QString path = folder + QStringLiteral("/site.qph");
-        return fixture::makeProject(path, threePages()) ? path : QString();
+        return path;
     }
 
     static bool showOpened(MainWindowHarness& h, const QString& path)

@@ -1,5 +1,6 @@
 // The commit, new projects, the page list commands and the preview, through the real main window.
 #include "main_window_harness.h"
+#include "scratch_folders.h"
 
 #include "sqlite_db.h"
 
@@ -31,21 +32,7 @@ QByteArray emptyCentredIndex()
 class MainCommitTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int folders_ = 0;
-
-    QString freshFolder()
-    {
-        const QString folder = dir_.filePath(QStringLiteral("f%1").arg(++folders_));
-        QDir().mkpath(folder);
-        return folder;
-    }
-
-    QString project(const fixture::ProjectSpec& spec = {})
-    {
-        const QString path = freshFolder() + QStringLiteral("/site.qph");
-        return fixture::makeProject(path, spec) ? path : QString();
-    }
+    fixture::ScratchFolders dir_;
 
     static fixture::ProjectSpec threePages()
     {
@@ -71,7 +58,7 @@ private:
 private Q_SLOTS:
     void leavingAFieldCommitsAndTrims()
     {
-        const QString path = project();
+        const QString path = dir_.project();
         MainWindowHarness h;
         h.startUpAndOpen(path);
         leaveBox(h, "txt_MainTitle", QStringLiteral("  私のサイト  "));
@@ -87,7 +74,7 @@ private Q_SLOTS:
 
     void eachFieldRefusesInTurn()
     {
-        const QString path = project();
+        const QString path = dir_.project();
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.box("txt_MainTitle")->setText(QStringLiteral("a<b"));
@@ -112,7 +99,7 @@ private Q_SLOTS:
 
     void colourAndAlignmentClicksCommit()
     {
-        const QString path = project();
+        const QString path = dir_.project();
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.action("mnu_Color_5")->trigger();
@@ -132,7 +119,7 @@ private Q_SLOTS:
 
     void closingIsCancelledByARefusedCommit()
     {
-        const QString path = project();
+        const QString path = dir_.project();
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.window->show();
@@ -149,8 +136,8 @@ private Q_SLOTS:
 
     void commandsStopOnARefusedCommit()
     {
-        const QString path = project();
-        const QString other = project();
+        const QString path = dir_.project();
+        const QString other = dir_.project();
         MainWindowHarness h;
         h.startUpAndOpen(other);
         h.openThroughDialog(path);
@@ -169,7 +156,7 @@ private Q_SLOTS:
     {
         fixture::ProjectSpec spec;
         spec.mainTitle = QStringLiteral("before");
-        const QString path = project(spec);
+        const QString path = dir_.project(spec);
         // The file refuses the new title as a full disk would.
         QVERIFY(fixture::execSql(
             path, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON t_Main WHEN NEW.MainTitle "
@@ -193,8 +180,8 @@ private Q_SLOTS:
 
     void newProjectInAnEmptyFolder()
     {
-        const QString open = project(threePages());
-        const QString folder = freshFolder();
+        const QString open = dir_.project(threePages());
+        const QString folder = dir_.freshFolder();
         const QString chosen = folder + QStringLiteral("/新しいサイト.qph");
         MainWindowHarness h;
         h.startUpAndOpen(open);
@@ -234,8 +221,8 @@ private Q_SLOTS:
 
     void newProjectRefusesAFolderWithAProject()
     {
-        const QString open = project(threePages());
-        const QString folder = freshFolder();
+        const QString open = dir_.project(threePages());
+        const QString folder = dir_.freshFolder();
         QVERIFY(fixture::writeBytes(folder + QStringLiteral("/Other.QPH"), "x"));
         MainWindowHarness h;
         h.startUpAndOpen(open);
@@ -251,8 +238,8 @@ private Q_SLOTS:
 
     void newProjectWithoutTemplateChangesNothing()
     {
-        const QString open = project(threePages());
-        const QString folder = freshFolder();
+        const QString open = dir_.project(threePages());
+        const QString folder = dir_.freshFolder();
         QTemporaryDir emptyAppFolder;
         MainWindowHarness h(emptyAppFolder.path());
         h.window->startUp(QString());
@@ -272,8 +259,8 @@ private Q_SLOTS:
 
     void newProjectWhoseCopyCannotBeOpenedIsRemoved()
     {
-        const QString open = project(threePages());
-        const QString folder = freshFolder();
+        const QString open = dir_.project(threePages());
+        const QString folder = dir_.freshFolder();
         QTemporaryDir brokenAppFolder;
         QVERIFY(fixture::writeBytes(brokenAppFolder.filePath(QStringLiteral("q_pkphtm.qpa")),
                                     QByteArray("not a database\r\n").repeated(300)));
@@ -292,7 +279,7 @@ private Q_SLOTS:
 
     void doubleClickOnARowOpensTheEditor()
     {
-        const QString path = project(threePages());
+        const QString path = dir_.project(threePages());
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.window->show();
@@ -312,7 +299,7 @@ private Q_SLOTS:
 
     void pageListCommandsWarnAndMove()
     {
-        const QString path = project(threePages());
+        const QString path = dir_.project(threePages());
         MainWindowHarness h;
         h.startUpAndOpen(path);
         PageList& pages = h.pages();
@@ -353,7 +340,7 @@ private Q_SLOTS:
 
     void deleteRemovesTheFileAndTheRow()
     {
-        const QString path = project(threePages());
+        const QString path = dir_.project(threePages());
         const QString folder = QFileInfo(path).absolutePath();
         for (const char* name : {"qph00000.htm", "qph00001.htm", "qph00002.htm"})
             QVERIFY(fixture::writeBytes(folder + '/' + name, "page"));
@@ -387,7 +374,7 @@ private Q_SLOTS:
         QVERIFY(fixture::writeBytes(victim, "keep me"));
         fixture::ProjectSpec spec;
         spec.pages = {{"up", "../victim.htm", 1}, {"abs", victim, 1}, {"self", "site.qph", 1}};
-        const QString path = project(spec);
+        const QString path = dir_.project(spec);
         MainWindowHarness h;
         h.startUpAndOpen(path);
         for (int row : {3, 2, 1}) {
@@ -402,7 +389,7 @@ private Q_SLOTS:
 
     void keysOnTheListRunTheCommands()
     {
-        const QString path = project(threePages());
+        const QString path = dir_.project(threePages());
         MainWindowHarness h;
         h.startUpAndOpen(path);
         auto* list = h.find<QListView>("lst_Main");
@@ -426,7 +413,7 @@ private Q_SLOTS:
     {
         QFETCH(int, row);
         QFETCH(QString, caption);
-        const QString path = project(threePages());
+        const QString path = dir_.project(threePages());
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.window->show();
@@ -446,7 +433,7 @@ private Q_SLOTS:
 
     void enterWithNoRowSelectedDoesNothing()
     {
-        const QString path = project(threePages());
+        const QString path = dir_.project(threePages());
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QTest::keyClick(h.find<QListView>("lst_Main"), Qt::Key_Return);
@@ -458,7 +445,7 @@ private Q_SLOTS:
     // use.
     void clickBesideTheRowsKeepsTheSelection()
     {
-        const QString path = project(threePages());
+        const QString path = dir_.project(threePages());
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.window->show();
@@ -481,7 +468,7 @@ private Q_SLOTS:
 
     void openingAMenuFromABoxDoesNotCommit()
     {
-        const QString path = project();
+        const QString path = dir_.project();
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QLineEdit* title = h.box("txt_MainTitle");
@@ -496,7 +483,7 @@ private Q_SLOTS:
 
     void previewCommitsThenOpensTheIndex()
     {
-        const QString path = project();
+        const QString path = dir_.project();
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.window->previewCommand();

@@ -1,5 +1,6 @@
 // Start-up, opening and the recent-file list, through the real main window offscreen.
 #include "main_window_harness.h"
+#include "scratch_folders.h"
 
 #include "sqlite_db.h"
 #include "ui_metrics.h"
@@ -23,17 +24,7 @@ const char* kOlder = "このファイルは古いバージョン (v";
 class MainWindowTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-
-    QString project(const QString& name, const fixture::ProjectSpec& spec = {})
-    {
-        const QString folder = dir_.filePath(name);
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".qph");
-        if (!fixture::makeProject(path, spec))
-            return {};
-        return path;
-    }
+    fixture::ScratchFolders dir_;
 
     static fixture::ProjectSpec richSpec()
     {
@@ -89,14 +80,15 @@ private Q_SLOTS:
         for (QAction* entry : h.menu("mnu_File")->actions())
             file << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         QCOMPARE(file, (QStringList{"新規作成(&N)", "ﾌｧｲﾙを開く(&O)", "-", "最近使ったファイル(&D)",
-                                    "履歴のクリア", "-", "最適化", "修復", "-", "閉じる(&X)"}));
+                                    "履歴のクリア", "-", "最適化", "修復", "ｻｰﾊﾞｰへ転送(&T)...",
+                                    "-", "閉じる(&X)"}));
         QCOMPARE(h.action("mnu_Color_6")->text(), QStringLiteral("&6 ﾐﾃﾞｨｱﾑﾌﾞﾙｰ"));
         QCOMPARE(h.action("mnu_EditLinkPosition_3")->text(), QStringLiteral("&3 右寄せ"));
     }
 
     void startUpOpensAQuotedUpperCasePath()
     {
-        const QString lower = project(QStringLiteral("quoted"));
+        const QString lower = dir_.namedProject(QStringLiteral("quoted"));
         const QString upper = lower.left(lower.size() - 4) + QStringLiteral(".QPH");
         QVERIFY(QFile::rename(lower, upper));
         MainWindowHarness h;
@@ -112,7 +104,7 @@ private Q_SLOTS:
 
     void startUpRelativeNameIsTakenAgainstTheCurrentDirectory()
     {
-        const QString path = project(QStringLiteral("relative"));
+        const QString path = dir_.namedProject(QStringLiteral("relative"));
         const QString before = QDir::currentPath();
         QDir::setCurrent(QFileInfo(path).absolutePath());
         MainWindowHarness h;
@@ -141,7 +133,7 @@ private Q_SLOTS:
 
     void openingLoadsFieldsMarksAndPages()
     {
-        const QString path = project(QStringLiteral("rich"), richSpec());
+        const QString path = dir_.namedProject(QStringLiteral("rich"), richSpec());
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QVERIFY2(h.prompter.prompts.isEmpty(), qPrintable(h.prompter.prompts.join('|')));
@@ -170,7 +162,7 @@ private Q_SLOTS:
         fixture::ProjectSpec spec;
         spec.color = 9;
         spec.editLinkPosition = 4;
-        const QString path = project(QStringLiteral("range"), spec);
+        const QString path = dir_.namedProject(QStringLiteral("range"), spec);
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"1"});
@@ -181,11 +173,11 @@ private Q_SLOTS:
     // A stored alignment below zero must not turn the loading into a commit of the list shown.
     void loadingNeverCommitsWhateverTheStoredAlignment()
     {
-        const QString first = project(QStringLiteral("shown-before"), richSpec());
+        const QString first = dir_.namedProject(QStringLiteral("shown-before"), richSpec());
         fixture::ProjectSpec spec;
         spec.editLinkPosition = -1;
         spec.pages = {{QStringLiteral("B1"), QStringLiteral("qph00000.htm"), 1}};
-        const QString second = project(QStringLiteral("negative"), spec);
+        const QString second = dir_.namedProject(QStringLiteral("negative"), spec);
         MainWindowHarness h;
         h.startUpAndOpen(first);
         h.openThroughDialog(second);
@@ -209,7 +201,7 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         fixture::ProjectSpec spec;
         spec.aplVersion = double(1.3f);
-        const QString path = project(QStringLiteral("newer"), spec);
+        const QString path = dir_.namedProject(QStringLiteral("newer"), spec);
         MainWindowHarness h;
         h.window->startUp(QString());
         h.prompter.queueAnswers({Answer(answer)});
@@ -231,7 +223,7 @@ private Q_SLOTS:
     {
         fixture::ProjectSpec spec;
         spec.aplVersion = double(1.2f);
-        const QString path = project(QStringLiteral("older"), spec);
+        const QString path = dir_.namedProject(QStringLiteral("older"), spec);
         MainWindowHarness h;
         h.window->startUp(QString());
         h.prompter.queueAnswers({AnswerNo});
@@ -261,7 +253,7 @@ private Q_SLOTS:
 
     void missingFileKeepsTheOpenProject()
     {
-        const QString path = project(QStringLiteral("kept"));
+        const QString path = dir_.namedProject(QStringLiteral("kept"));
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.openThroughDialog(dir_.filePath(QStringLiteral("nothing-here.qph")));
@@ -291,7 +283,7 @@ private Q_SLOTS:
     void brokenFilesAreRefused()
     {
         QFETCH(QByteArray, kind);
-        const QString open = project(QStringLiteral("open-before"));
+        const QString open = dir_.namedProject(QStringLiteral("open-before"));
         const QString bad = dir_.filePath(QStringLiteral("bad-") + QString::fromLatin1(kind) +
                                           QStringLiteral(".qph"));
         if (kind == "empty") {
@@ -325,7 +317,7 @@ private Q_SLOTS:
     {
         QStringList paths;
         for (int i = 1; i <= 6; ++i)
-            paths << project(QStringLiteral("r%1").arg(i));
+            paths << dir_.namedProject(QStringLiteral("r%1").arg(i));
         MainWindowHarness h;
         h.window->startUp(QString());
         auto entries = [&h] {
@@ -367,7 +359,7 @@ private Q_SLOTS:
 
     void recentPathsCompareWithLetterCase()
     {
-        const QString lower = project(QStringLiteral("case"));
+        const QString lower = dir_.namedProject(QStringLiteral("case"));
         const QString upper = QFileInfo(lower).absolutePath() + QStringLiteral("/CASE.qph");
         QVERIFY(QFile::copy(lower, upper));
         MainWindowHarness h;
@@ -379,7 +371,7 @@ private Q_SLOTS:
 
     void recentEntryWithAmpersandShowsLiterally()
     {
-        const QString path = project(QStringLiteral("Tom&Jerry"));
+        const QString path = dir_.namedProject(QStringLiteral("Tom&Jerry"));
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QAction* entry = h.action("mnu_OldOpenFile_1");
@@ -389,7 +381,7 @@ private Q_SLOTS:
 
     void emptyRecentEntryDoesNothingAndClearingAsks()
     {
-        const QString path = project(QStringLiteral("clear"));
+        const QString path = dir_.namedProject(QStringLiteral("clear"));
         MainWindowHarness h;
         h.window->startUp(QString());
         h.window->recentFileClicked(4);
@@ -428,8 +420,8 @@ private Q_SLOTS:
 
     void recentEntryWhoseFileWentStaysListed()
     {
-        const QString path = project(QStringLiteral("went"));
-        const QString other = project(QStringLiteral("stays"));
+        const QString path = dir_.namedProject(QStringLiteral("went"));
+        const QString other = dir_.namedProject(QStringLiteral("stays"));
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.openThroughDialog(other);

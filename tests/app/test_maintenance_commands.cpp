@@ -29,11 +29,6 @@ QString warning(const QString& message)
     return QStringLiteral("W:") + message;
 }
 
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 const QString kFilter = QStringLiteral("ぽこぺHTML(*.qph)|*.qph");
 
 // A closed project with a page, and the window's dialog and message boxes.
@@ -125,7 +120,7 @@ void TestMaintenanceCommands::compactCancelled()
     QCOMPARE(bench.prompter.prompts, QStringList{question(pkp::msg::kBackupBeforeCompact)});
     QCOMPARE(bench.chooser.shown.size(), cancelSource ? 1 : 2);
     QCOMPARE(fixture::readBytes(bench.source), bytes);
-    QCOMPARE(entries(bench.dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(bench.dir.path()), QStringList{QStringLiteral("site.qph")});
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -183,7 +178,7 @@ void TestMaintenanceCommands::compactOutcome()
              QStringList({question(pkp::msg::kBackupBeforeCompact), warning(outcome)}));
     QCOMPARE(bench.hourglass, QList<bool>({false, true}));
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(entries(bench.dir.path()), filesAfter);
+    QCOMPARE(fixture::folderEntries(bench.dir.path()), filesAfter);
     pkp::ProjectDatabase project;
     QVERIFY(project.open(succeeds ? destination : bench.source));
     QCOMPARE(project.readPages()->size(), size_t(1));
@@ -271,7 +266,7 @@ void TestMaintenanceCommands::emptyFileRefused()
                                                  text(pkp::msg::kErrorTail))}));
     QCOMPARE(fixture::readBytes(empty), QByteArray());
     QCOMPARE(fixture::readBytes(bench.source), sourceBytes);
-    QCOMPARE(entries(bench.dir.path()),
+    QCOMPARE(fixture::folderEntries(bench.dir.path()),
              QStringList({QStringLiteral("empty.qph"), QStringLiteral("site.qph")}));
 }
 

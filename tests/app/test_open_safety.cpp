@@ -1,5 +1,6 @@
 // Damaged, read-only and relocated projects, opened through the real main window.
 #include "main_window_harness.h"
+#include "scratch_folders.h"
 
 #include "file_image.h"
 #include "page_file.h"
@@ -36,21 +37,13 @@ fixture::ProjectSpec tenPages()
 class OpenSafetyTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int folders_ = 0;
-
-    QString freshFolder()
-    {
-        const QString folder = dir_.filePath(QStringLiteral("f%1").arg(++folders_));
-        QDir().mkpath(folder);
-        return folder;
-    }
+    fixture::ScratchFolders dir_;
 
 private Q_SLOTS:
     // Page 5's record cannot be read: nothing is shown, stored or published, before or after.
     void damagedPageRecordRefusesTheProject()
     {
-        const QString folder = freshFolder();
+        const QString folder = dir_.freshFolder();
         const QString path = folder + QStringLiteral("/site.qph");
         QVERIFY(fixture::makeProject(path, tenPages()));
         QVERIFY(fixture::damageRecordHeader(path, "t_Body", 5, 1));
@@ -74,9 +67,9 @@ private Q_SLOTS:
     // Refused at open, so no edit can end up in the folder the file records.
     void readOnlyProjectIsRefused()
     {
-        const QString elsewhere = freshFolder();
+        const QString elsewhere = dir_.freshFolder();
         QVERIFY(fixture::writeBytes(elsewhere + QStringLiteral("/index.htm"), "theirs"));
-        const QString folder = freshFolder();
+        const QString folder = dir_.freshFolder();
         const QString path = folder + QStringLiteral("/site.qph");
         fixture::ProjectSpec spec = tenPages();
         spec.filePath = elsewhere + QLatin1Char('/');
@@ -110,8 +103,8 @@ private Q_SLOTS:
     // A file that cannot take its own location is not opened as if it could.
     void failedLocationStampRefusesTheProject()
     {
-        const QString elsewhere = freshFolder();
-        const QString folder = freshFolder();
+        const QString elsewhere = dir_.freshFolder();
+        const QString folder = dir_.freshFolder();
         const QString path = folder + QStringLiteral("/site.qph");
         fixture::ProjectSpec spec = tenPages();
         spec.filePath = elsewhere + QLatin1Char('/');
@@ -139,10 +132,10 @@ private Q_SLOTS:
     // A copied or crafted file records another folder: every file goes beside the file opened.
     void recordedFolderIsNeverUsed()
     {
-        const QString elsewhere = freshFolder();
+        const QString elsewhere = dir_.freshFolder();
         for (const char* name : {"index.htm", "qph00000.htm"})
             QVERIFY(fixture::writeBytes(elsewhere + '/' + name, "theirs"));
-        const QString folder = freshFolder();
+        const QString folder = dir_.freshFolder();
         const QString path = folder + QStringLiteral("/site.qph");
         fixture::ProjectSpec spec = tenPages();
         spec.filePath = elsewhere + QLatin1Char('/');
@@ -167,10 +160,10 @@ private Q_SLOTS:
     // Named like a file it publishes, a new project would be overwritten by its first commit.
     void newProjectNameMustEndInQph()
     {
-        const QString openFolder = freshFolder();
+        const QString openFolder = dir_.freshFolder();
         const QString open = openFolder + QStringLiteral("/site.qph");
         QVERIFY(fixture::makeProject(open, tenPages()));
-        const QString folder = freshFolder();
+        const QString folder = dir_.freshFolder();
         MainWindowHarness h;
         h.startUpAndOpen(open);
         h.prompter.takePrompts();

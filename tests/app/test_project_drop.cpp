@@ -1,5 +1,6 @@
 // Dropping a project file on the main window opens it exactly as File > open does.
 #include "main_window_harness.h"
+#include "scratch_folders.h"
 
 #include "project_drop.h"
 
@@ -55,15 +56,7 @@ void drop(QWidget* window, const QMimeData* data)
 class ProjectDropTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-
-    QString project(const QString& name, const fixture::ProjectSpec& spec = {})
-    {
-        const QString folder = dir_.filePath(name);
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".qph");
-        return fixture::makeProject(path, spec) ? path : QString();
-    }
+    fixture::ScratchFolders dir_;
 
 private Q_SLOTS:
     void onlyOneLocalProjectFileIsTaken_data()
@@ -102,7 +95,7 @@ private Q_SLOTS:
     void textDragsStayWithTheBoxes()
     {
         MainWindowHarness h;
-        h.startUpAndOpen(project(QStringLiteral("text")));
+        h.startUpAndOpen(dir_.namedProject(QStringLiteral("text")));
         QMimeData text;
         text.setText(QStringLiteral("見出し"));
         QVERIFY(dragAccepted(h.box("txt_MainTitle"), &text));
@@ -127,11 +120,11 @@ private Q_SLOTS:
         QString stored[2];
         for (int viaDrop = 0; viaDrop < 2; ++viaDrop) {
             const QString run = scenario + QString::number(viaDrop);
-            const QString first = project(run + QStringLiteral("a"));
+            const QString first = dir_.namedProject(run + QStringLiteral("a"));
             fixture::ProjectSpec spec;
             if (scenario == QLatin1String("older project"))
                 spec.aplVersion = double(1.2f);
-            QString second = project(run + QStringLiteral("b"), spec);
+            QString second = dir_.namedProject(run + QStringLiteral("b"), spec);
             if (scenario == QLatin1String("file gone"))
                 QFile::remove(second);
 

@@ -1,5 +1,6 @@
-// The end of the desktop session through the real windows, and the page it kept for the next start.
+// The end of the desktop session through the real windows, and what it kept for the next start.
 #include "main_window_harness.h"
+#include "scratch_folders.h"
 
 #include "app_messages.h"
 #include "editor_messages.h"
@@ -69,18 +70,15 @@ void closeEditor(MainWindowHarness& h, QWidget* editor)
 class SessionEndTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int projects_ = 0;
+    fixture::ScratchFolders dir_;
 
-    QString project()
+    QString project(const QString& mainTitle = {})
     {
-        const QString folder = dir_.filePath(QStringLiteral("p%1").arg(++projects_));
-        QDir().mkpath(folder);
         fixture::ProjectSpec spec;
         spec.htmlCounter = 1;
+        spec.mainTitle = mainTitle;
         spec.pages = {{QStringLiteral("P"), QStringLiteral("qph00000.htm"), 2}};
-        const QString path = folder + QStringLiteral("/site.qph");
-        return fixture::makeProject(path, spec) ? path : QString();
+        return dir_.project(spec);
     }
 
     static QString inFolder(const QString& path, const char* name)
@@ -175,16 +173,19 @@ private Q_SLOTS:
         QCOMPARE(kept->fileName, QStringLiteral("qph00000.htm"));
         QCOMPARE(kept->page, (PageDraft{u8("日記"), QStringLiteral("一行目\u00a0\n\n三行目"), 4}));
         QVERIFY(!QFile::exists(inFolder(path, "qph00000.htm"))); // nothing saved unasked
+        QVERIFY(!QFile::exists(keptFieldsPathFor(path)));        // the project took the fields
         // The session went on and the user closed the page: the kept copy is no longer needed.
         QVERIFY(!QFile::exists(keptPagePathFor(path)));
     }
 
-    void withoutLeaveARefusedCommitShowsNothing()
+    void withoutLeaveARefusedCommitShowsNothingAndKeepsTheFields()
     {
         const QString path = project();
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.box("txt_MainTitle")->setText(QStringLiteral("a,b"));
+        h.box("txt_BackName")->setText(u8("戻る"));
+        h.box("txt_BackURL")->setText(QStringLiteral("../"));
         ScriptedSession session;
         session.interaction = false;
 
@@ -193,6 +194,108 @@ private Q_SLOTS:
         QCOMPARE(session.log, QStringList{"allows?"});
         QVERIFY(h.prompter.prompts.isEmpty());
         QVERIFY(!QFile::exists(keptPagePathFor(path)));
+        const std::optional<KeptFields> kept = readKeptFields(keptFieldsPathFor(path));
+        QVERIFY(kept);
+        QCOMPARE(*kept, (KeptFields{QStringLiteral("a,b"), u8("戻る"), QStringLiteral("../")}));
+        QCOMPARE(h.onDisk(path)->readMainRecord()->mainTitle, QString());
+    }
+
+    void fieldsKeptWhileTheSessionWentOnGoOnceTheProjectTakesThem()
+    {
+        const QString path = project();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        h.box("txt_MainTitle")->setText(QStringLiteral("a,b"));
+        ScriptedSession session;
+        session.interaction = false;
+        h.window->endSession(session);
+        QVERIFY(QFile::exists(keptFieldsPathFor(path)));
+
+        QVERIFY(!h.window->commitMainPage()); // still refused: still kept
+        QVERIFY(QFile::exists(keptFieldsPathFor(path)));
+        h.box("txt_MainTitle")->setText(QStringLiteral("ab"));
+        QVERIFY(h.window->commitMainPage());
+        QVERIFY(!QFile::exists(keptFieldsPathFor(path)));
+    }
+
+    void theNextOpeningOffersTheKeptFields_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("keptTitle");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<bool>("fieldsLeft");
+        const QString asked = q(msg::kAskResumeFields);
+        QTest::newRow("Yes puts them back")
+            << int(AnswerYes) << "a,b" << QStringList{asked} << "a,b" << false;
+        QTest::newRow("No discards")
+            << int(AnswerNo) << "a,b" << QStringList{asked} << "Old" << false;
+        QTest::newRow("no box shown")
+            << int(AnswerNone) << "a,b" << QStringList{asked} << "Old" << true;
+        QTest::newRow("as the project holds them")
+            << int(AnswerYes) << "Old" << QStringList{} << "Old" << false;
+    }
+    void theNextOpeningOffersTheKeptFields()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, keptTitle);
+        QFETCH(QStringList, prompts);
+        QFETCH(QString, shownTitle);
+        QFETCH(bool, fieldsLeft);
+        const QString path = project(QStringLiteral("Old"));
+        QVERIFY(writeKeptFields(keptFieldsPathFor(path), {keptTitle, QString(), QString()}));
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.prompter.queueAnswers({Answer(answer)});
+
+        h.openThroughDialog(path);
+
+        QCOMPARE(h.prompter.takePrompts(), prompts);
+        QCOMPARE(h.box("txt_MainTitle")->text(), shownTitle);
+        QCOMPARE(QFile::exists(keptFieldsPathFor(path)), fieldsLeft);
+        QCOMPARE(h.onDisk(path)->readMainRecord()->mainTitle, QStringLiteral("Old"));
+        // Back in the box they still have to pass the commit.
+        QCOMPARE(h.window->commitMainPage(), shownTitle != QLatin1String("a,b"));
+    }
+
+    void keptFieldsAreOfferedBeforeTheKeptPage()
+    {
+        const QString path = project();
+        QVERIFY(writeKeptFields(keptFieldsPathFor(path), {QStringLiteral("Site"), {}, {}}));
+        QVERIFY(writeKeptPage(keptPagePathFor(path),
+                              {QStringLiteral("qph00000.htm"), {u8("日記"), u8("本文"), 1}}));
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        h.prompter.queueAnswers({AnswerYes, AnswerNo});
+        QTimer timer; // a page editor opened by mistake is closed, so the test fails, not hangs
+        whenEditorUp(timer, [&](QWidget* editor) { closeEditor(h, editor); });
+
+        h.openThroughDialog(path);
+
+        QCOMPARE(h.prompter.prompts, (QStringList{q(msg::kAskResumeFields), w(msg::kDraftFound),
+                                                  q(msg::kAskResumeDraft)}));
+        QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("Site"));
+        QVERIFY(!QFile::exists(keptFieldsPathFor(path)));
+        QVERIFY(!QFile::exists(keptPagePathFor(path)));
+    }
+
+    // The bytes a kept page has been written as: files left by earlier runs must still be read.
+    void aKeptPageKeepsItsFileFormat()
+    {
+        const QByteArray bytes = "{\n"
+                                 "    \"color\": 5,\n"
+                                 "    \"fileName\": \"qph00000.htm\",\n"
+                                 "    \"text\": \"本文\\n\",\n"
+                                 "    \"title\": \"日記\"\n"
+                                 "}\n";
+        const QString path = dir_.filePath(QStringLiteral("format.qph.recovery"));
+        QVERIFY(fixture::writeBytes(path, bytes));
+        const std::optional<KeptPage> read = readKeptPage(path);
+        QVERIFY(read);
+        QCOMPARE(read->fileName, QStringLiteral("qph00000.htm"));
+        QCOMPARE(read->page, (PageDraft{u8("日記"), u8("本文\n"), 5}));
+        QVERIFY(writeKeptPage(path, *read));
+        QCOMPARE(fixture::readBytes(path), bytes);
     }
 
     void theNextOpeningOffersTheKeptPage_data()
@@ -267,11 +370,15 @@ private Q_SLOTS:
     {
         const QString path = project();
         QVERIFY(fixture::writeBytes(keptPagePathFor(path), "not a draft"));
+        const QByteArray partFields = "{\"mainTitle\": \"x\", \"backName\": 1}";
+        QVERIFY(fixture::writeBytes(keptFieldsPathFor(path), partFields));
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QVERIFY(h.window->projectOpen());
         QVERIFY(h.prompter.prompts.isEmpty());
         QCOMPARE(fixture::readBytes(keptPagePathFor(path)), QByteArray("not a draft"));
+        QCOMPARE(fixture::readBytes(keptFieldsPathFor(path)), partFields);
+        QCOMPARE(h.box("txt_MainTitle")->text(), QString());
     }
 
     // Runs last: quitting leaves the event loops of this process ended for good.

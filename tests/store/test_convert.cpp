@@ -34,11 +34,6 @@ QString folderOf(const QTemporaryDir& dir)
     return dir.path() + QLatin1Char('/');
 }
 
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 struct StoredPage {
     int sortingKey;
     QString title;
@@ -143,7 +138,7 @@ void TestConvert::carriesEverythingOver()
     QVERIFY2(result, qPrintable(result.error()));
 
     // One project file in its place, the page file untouched, no copy or journal left.
-    QCOMPARE(entries(dir.path()),
+    QCOMPARE(fixture::folderEntries(dir.path()),
              QStringList({QStringLiteral("qph00002.htm"), QStringLiteral("site.qph")}));
     QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("qph00002.htm"))), pageBytes);
 
@@ -228,7 +223,7 @@ void TestConvert::leftoverCopyIsReplaced()
     const auto result = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
     QVERIFY2(result, qPrintable(result.error()));
 
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
     pkp::ProjectDatabase project;
     QVERIFY(project.open(path));
     QCOMPARE(project.readMainRecord()->mainTitle, QStringLiteral("kept"));
@@ -251,7 +246,7 @@ void TestConvert::templateMissing()
     QVERIFY2(result.error().startsWith(QString::fromUtf8(pkp::msg::kTemplateNotFound)),
              qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), oldBytes);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
 void TestConvert::failureLeavesOldFileUntouched_data()
@@ -307,7 +302,7 @@ void TestConvert::failureLeavesOldFileUntouched()
     QVERIFY(!result);
     QVERIFY2(result.error().contains(errorPart), qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), oldBytes);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("old.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("old.qph")});
     // Nothing holds the old file any more.
     pkp::Database reopened;
     QVERIFY2(reopened.openExclusive(path), qPrintable(reopened.lastError()));
@@ -331,7 +326,7 @@ void TestConvert::oldFileHeldElsewhere()
              qPrintable(result.error()));
     holder.close();
     QCOMPARE(fixture::readBytes(path), oldBytes);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
 void TestConvert::applicationFolderRefused()
@@ -354,7 +349,7 @@ void TestConvert::applicationFolderRefused()
     QCOMPARE(result.error(), QString::fromUtf8(pkp::msg::kConvertInAppFolder));
     QCOMPARE(fixture::readBytes(appTemplate), templateBytes);
     QCOMPARE(fixture::readBytes(path), oldBytes);
-    QCOMPARE(entries(dir.filePath(QStringLiteral("app"))),
+    QCOMPARE(fixture::folderEntries(dir.filePath(QStringLiteral("app"))),
              QStringList({QStringLiteral("q_pkphtm.qpa"), QStringLiteral("site.qph")}));
 }
 

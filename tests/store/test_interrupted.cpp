@@ -19,11 +19,6 @@
 
 namespace {
 
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 // 1,500 pages of about 600 bytes each, added in one statement.
 bool makeLargeProject(const QString& path, double stamp)
 {
@@ -46,15 +41,6 @@ fixture::ProjectSpec smallProject()
     spec.mainTitle = QStringLiteral("小さなサイト");
     spec.pages = {{QStringLiteral("ページ"), QStringLiteral("qph00000.htm"), 2}};
     return spec;
-}
-
-bool intact(const QString& path)
-{
-    pkp::Database db;
-    if (!db.openExclusive(path))
-        return false;
-    pkp::Statement check(db, "PRAGMA integrity_check");
-    return check.step() && check.text(0) == QLatin1String("ok");
 }
 
 qint64 pageCount(const QString& path)
@@ -155,7 +141,7 @@ void TestInterrupted::crashPartWay()
     const qint64 pages = pageCount(path);
     if (operation == QLatin1String("repair")) {
         QVERIFY(damageMiddlePage(path));
-        QVERIFY(!intact(path));
+        QVERIFY(!fixture::passesIntegrityCheck(path));
     }
     const QByteArray before = fixture::readBytes(path);
     const qint64 limit = qint64(double(before.size()) * fraction);
@@ -177,7 +163,7 @@ void TestInterrupted::crashPartWay()
         const auto opened = project.open(path, pkp::ProjectDatabase::Check::TablesOnly);
         QVERIFY2(opened.ok(), qPrintable(opened.error()));
         project.close();
-        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+        QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
         QCOMPARE(fixture::readBytes(path), before);
         return;
     }
@@ -189,9 +175,9 @@ void TestInterrupted::crashPartWay()
         operation == QLatin1String("compact")
             ? QStringList{QStringLiteral("site.qph"), QStringLiteral("small.qph")}
             : QStringList{QStringLiteral("site.qph")};
-    QCOMPARE(entries(dir.path()), expected);
+    QCOMPARE(fixture::folderEntries(dir.path()), expected);
     const QString result = operation == QLatin1String("compact") ? destination : path;
-    QVERIFY(intact(result));
+    QVERIFY(fixture::passesIntegrityCheck(result));
     if (operation != QLatin1String("repair"))
         QCOMPARE(pageCount(result), pages);
 }
@@ -224,10 +210,10 @@ void TestInterrupted::leftoversOfEndedRunsRemoved()
         inPlace ? pkp::compactInPlace(path) : pkp::repairDatabase(path, fixture::templatePath());
 
     QVERIFY2(error.ok(), qPrintable(error.error()));
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
     if (!inPlace)
         QCOMPARE(fixture::readBytes(path), bytes);
-    QVERIFY(intact(path));
+    QVERIFY(fixture::passesIntegrityCheck(path));
 }
 
 void TestInterrupted::stagedFileInUseKept()
@@ -243,11 +229,11 @@ void TestInterrupted::stagedFileInUseKept()
     const auto error = pkp::compactDatabase(source, destination);
 
     QVERIFY2(error.ok(), qPrintable(error.error()));
-    QCOMPARE(entries(dir.path()),
+    QCOMPARE(fixture::folderEntries(dir.path()),
              QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph"),
                           QFileInfo(live.path()).fileName()}));
     live.discard();
-    QCOMPARE(entries(dir.path()),
+    QCOMPARE(fixture::folderEntries(dir.path()),
              QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph")}));
 }
 
@@ -269,7 +255,7 @@ void TestInterrupted::nameTakenMeanwhileIsKept()
                  qPrintable(placed.error()));
     }
     QCOMPARE(fixture::readBytes(destination), QByteArray("someone else's"));
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("small.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("small.qph")});
 }
 
 int main(int argc, char** argv)

@@ -21,11 +21,6 @@ using pkp::PageRow;
 
 namespace {
 
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 QString longTitle(int number)
 {
     return QStringLiteral("%1 ").arg(number, 3, 10, QLatin1Char('0')) +
@@ -77,15 +72,6 @@ void compareMain(const pkp::MainRecord& a, const pkp::MainRecord& b)
     QCOMPARE(a.color, b.color);
     QCOMPARE(a.editLinkPosition, b.editLinkPosition);
     QVERIFY(a.aplVersion == b.aplVersion);
-}
-
-bool intact(const QString& path)
-{
-    pkp::Database db;
-    if (!db.openExclusive(path))
-        return false;
-    pkp::Statement check(db, "PRAGMA integrity_check");
-    return check.step() && check.text(0) == QLatin1String("ok");
 }
 
 QMap<qint64, PageRow> pagesByRowid(const QString& path)
@@ -146,9 +132,9 @@ void TestMaintenance::compactOntoItself()
     const auto result = pkp::compactInPlace(path);
     QVERIFY2(result, qPrintable(result.error()));
 
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
     QVERIFY(QFileInfo(path).size() < sizeBefore);
-    QVERIFY(intact(path));
+    QVERIFY(fixture::passesIntegrityCheck(path));
     const auto after = snapshot(path);
     QVERIFY(after);
     compareMain(after->main, before->main);
@@ -175,7 +161,7 @@ void TestMaintenance::compactIntoNewName()
     QVERIFY(after);
     compareMain(after->main, before->main);
     QCOMPARE(after->pages, before->pages);
-    QCOMPARE(entries(dir.path()),
+    QCOMPARE(fixture::folderEntries(dir.path()),
              QStringList({QStringLiteral("site.qph"), QStringLiteral("small.qph")}));
 }
 
@@ -218,7 +204,7 @@ void TestMaintenance::fileHeldByAnotherProcess()
     QVERIFY(!toNew && toNew.error().startsWith(busy));
     QVERIFY(!inPlace && inPlace.error().startsWith(busy));
     QVERIFY(!repaired && repaired.error().startsWith(busy));
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
 void TestMaintenance::notADatabase_data()
@@ -244,7 +230,7 @@ void TestMaintenance::notADatabase()
     QVERIFY(!inPlace && inPlace.error().startsWith(expected));
     QVERIFY2(!repaired && repaired.error().startsWith(expected), qPrintable(repaired.error()));
     QCOMPARE(fixture::readBytes(path), content);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("letter.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("letter.qph")});
 }
 
 void TestMaintenance::repairIntactFileLeavesItAlone()
@@ -258,7 +244,7 @@ void TestMaintenance::repairIntactFileLeavesItAlone()
 
     QVERIFY2(result, qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), bytes);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
 void TestMaintenance::repairDamagedPages_data()
@@ -289,13 +275,13 @@ void TestMaintenance::repairDamagedPages()
     const int length = wholeHeader ? 64 : 6;
     image.bytes.replace(start, length, QByteArray(length, '\xff'));
     QVERIFY(fixture::writeBytes(path, image.bytes));
-    QVERIFY(!intact(path));
+    QVERIFY(!fixture::passesIntegrityCheck(path));
 
     const auto result = pkp::repairDatabase(path, fixture::templatePath());
     QVERIFY2(result, qPrintable(result.error()));
 
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
-    QVERIFY(intact(path));
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QVERIFY(fixture::passesIntegrityCheck(path));
     const auto after = snapshot(path);
     QVERIFY(after);
     compareMain(after->main, before->main);
@@ -333,7 +319,7 @@ void TestMaintenance::repairUnreadableSettingsFails()
     QVERIFY2(result.error().startsWith(QString::fromUtf8(pkp::msg::kNoMainRecord)),
              qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), image.bytes);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
 int main(int argc, char** argv)

@@ -13,11 +13,6 @@
 
 namespace {
 
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 // A database file of another program: SQLite reads it, but it is no project.
 QByteArray foreignDatabase()
 {
@@ -94,7 +89,7 @@ void TestRefusedFiles::staysAsItWas()
     QVERIFY(!error.ok());
     QVERIFY2(error.error().contains(reason), qPrintable(error.error()));
     QCOMPARE(fixture::readBytes(path), content);
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
 }
 
 QTEST_GUILESS_MAIN(TestRefusedFiles)

@@ -2,6 +2,7 @@
 
 #include "sqlite_db.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -83,6 +84,20 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool passesIntegrityCheck(const QString& path)
+{
+    pkp::Database db;
+    if (!db.openExclusive(path))
+        return false;
+    pkp::Statement check(db, "PRAGMA integrity_check");
+    return check.step() && check.text(0) == QLatin1String("ok");
 }
 
 } // namespace fixture

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -33,6 +34,10 @@ bool makeProject(const QString& path, const ProjectSpec& spec = {});
 bool execSql(const QString& path, const QString& sql);
 
 QByteArray readBytes(const QString& path);
+// The files of `folder`, hidden ones included, by name: what an operation left behind.
+QStringList folderEntries(const QString& folder);
+// Whether SQLite finds the closed file whole.
+bool passesIntegrityCheck(const QString& path);
 bool writeBytes(const QString& path, const QByteArray& bytes);
 
 } // namespace fixture

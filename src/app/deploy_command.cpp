@@ -1,0 +1,121 @@
+#include "deploy_command.h"
+
+#include "deploy_dialog.h"
+#include "deploy_job.h"
+#include "deploy_messages.h"
+#include "deploy_progress.h"
+#include "prompter.h"
+#include "secret_store.h"
+#include "settings_store.h"
+
+namespace pkp {
+
+namespace {
+
+const char* schemeName(TransferMethod method)
+{
+    switch (method) {
+    case TransferMethod::Ftps:
+        return "ftps";
+    case TransferMethod::Ftp:
+        return "ftp";
+    default:
+        return "sftp";
+    }
+}
+
+} // namespace
+
+QString transferOutcome(const Result<TransferSummary>& result)
+{
+    if (!result)
+        return result.error();
+    if (result->filesSent == 0 && result->filesRemoved == 0)
+        return QString::fromUtf8(msg::kNothingToSend);
+    QString text = QString::fromUtf8(msg::kFilesSent).arg(result->filesSent);
+    if (result->filesRemoved > 0)
+        text += QString::fromUtf8(msg::kPagesRemoved).arg(result->filesRemoved);
+    return text;
+}
+
+QString DeployCommand::passwordKey(const TransferTarget& target) const
+{
+    return QStringLiteral("%1://%2@%3:%4")
+        .arg(QLatin1String(schemeName(target.method)), target.user, target.host)
+        .arg(target.port);
+}
+
+void DeployCommand::run()
+{
+    if (auto opened = record_.open(TransferRecord::pathFor(c_.projectPath)); !opened) {
+        c_.prompter.showWarning(opened.error());
+        return;
+    }
+    Result<TransferSettings> saved = record_.settings();
+    TransferSettings settings = saved ? saved.value() : TransferSettings{};
+    QString password;
+    if (!askSettings(settings, password))
+        return;
+    if (auto stored = record_.saveSettings(settings); !stored)
+        c_.prompter.showWarning(stored.error());
+    record_.close();
+    keepPassword(settings, password);
+    transfer(settings, password);
+}
+
+bool DeployCommand::askSettings(TransferSettings& settings, QString& password)
+{
+    DeployDialog dialog(c_.prompter, c_.chooser, c_.window);
+    bool keyring = c_.secrets != nullptr;
+    QString savedPassword;
+    if (keyring && settings.savePassword) {
+        Result<QString> read = c_.secrets->read(passwordKey(settings.target));
+        keyring = read.ok();
+        if (read)
+            savedPassword = read.value();
+    }
+    dialog.setKeyringAvailable(keyring);
+    dialog.setSettings(settings);
+    dialog.setPassword(savedPassword);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = dialog.settings();
+    password = dialog.password();
+    return true;
+}
+
+void DeployCommand::keepPassword(const TransferSettings& settings, const QString& password)
+{
+    if (!c_.secrets)
+        return;
+    const QString key = passwordKey(settings.target);
+    // Unticking the box forgets a password kept earlier.
+    Result<void> kept =
+        settings.savePassword ? c_.secrets->write(key, password) : c_.secrets->remove(key);
+    if (!kept && settings.savePassword)
+        c_.prompter.showWarning(kept.error());
+}
+
+void DeployCommand::transfer(const TransferSettings& settings, const QString& password)
+{
+    PublishRequest request{c_.folder, c_.pages, settings.target, password,
+                           TransferRecord::pathFor(c_.projectPath)};
+    request.target.knownHostsFile =
+        c_.settings.value(QStringLiteral("Transfer"), QStringLiteral("KnownHosts"), QString());
+    DeployJob job;
+    job.setHostKeyQuestion([this](const QString& host, const QString& fingerprint) {
+        return c_.prompter.askYesNo(QString::fromUtf8(msg::kAskHostKey).arg(host, fingerprint)) ==
+               AnswerYes;
+    });
+    DeployProgress progress(job, c_.window);
+    progress.setWindowModality(Qt::WindowModal);
+    job.start(std::move(request));
+    progress.exec();
+    // The progress window also ends when the program is asked to quit.
+    if (job.running())
+        job.cancel();
+    job.wait();
+    c_.prompter.showWarning(transferOutcome(job.result()));
+}
+
+} // namespace pkp

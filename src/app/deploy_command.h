@@ -1,0 +1,48 @@
+#pragma once
+
+#include "transfer_record.h"
+
+#include <QStringList>
+
+class QWidget;
+
+namespace pkp {
+
+class FileChooser;
+class Prompter;
+class SecretStore;
+class SettingsStore;
+
+// What the transfer command needs from the main window once the commit has passed.
+struct DeployContext {
+    Prompter& prompter;
+    FileChooser& chooser;
+    SecretStore* secrets; // null: no keyring, the password is asked each time
+    SettingsStore& settings;
+    QWidget* window;
+    QString projectPath;
+    QString folder; // the project folder, ending with "/"
+    QStringList pages;
+};
+
+// File > transfer: the dialog, the keyring, the transfer with its progress window, and one
+// final message.
+class DeployCommand {
+public:
+    explicit DeployCommand(DeployContext context) : c_(std::move(context)) {}
+    void run();
+
+private:
+    bool askSettings(TransferSettings& settings, QString& password);
+    void keepPassword(const TransferSettings& settings, const QString& password);
+    void transfer(const TransferSettings& settings, const QString& password);
+    QString passwordKey(const TransferTarget& target) const;
+
+    DeployContext c_;
+    TransferRecord record_;
+};
+
+// The one message that ends a transfer.
+QString transferOutcome(const Result<TransferSummary>& result);
+
+} // namespace pkp

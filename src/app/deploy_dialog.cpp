@@ -1,0 +1,231 @@
+#include "deploy_dialog.h"
+
+#include "deploy_window_messages.h"
+#include "file_dialog.h"
+#include "platform_messages.h"
+#include "prompter.h"
+#include "remote_paths.h"
+
+#include "ui_metrics.h"
+#include "widget_kit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace pkp {
+
+namespace {
+
+// The combo box lists the methods in this order.
+constexpr TransferMethod kMethods[] = {TransferMethod::Sftp, TransferMethod::Ftps,
+                                       TransferMethod::Ftp};
+
+int indexOf(TransferMethod method)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (kMethods[i] == method)
+            return i;
+    }
+    return 0;
+}
+
+template <typename W> W* named(W* widget, const char* name, const char* accessibleName)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(QString::fromUtf8(accessibleName));
+    return widget;
+}
+
+} // namespace
+
+DeployDialog::DeployDialog(Prompter& prompter, FileChooser& chooser, QWidget* parent)
+    : QDialog(parent), prompter_(prompter), chooser_(chooser)
+{
+    setObjectName(QStringLiteral("frm_Deploy"));
+    setWindowTitle(QString::fromUtf8(msg::kDeployTitle));
+    buildControls();
+    methodChanged(0);
+}
+
+namespace {
+
+// Twips, in the program's fixed-layout style: a caption column and a field column.
+constexpr int kCaptionLeft = 240;
+constexpr int kFieldLeft = 2160;
+constexpr int kFieldWidth = 3840;
+constexpr int kRowHeight = 315;
+constexpr int kRowStep = 420;
+constexpr int kClientWidth = kFieldLeft + kFieldWidth + 240;
+
+int rowTop(int row)
+{
+    return 240 + row * kRowStep;
+}
+
+// A caption whose mnemonic moves the focus to its field.
+void addCaption(QWidget* parent, const char* caption, int row, QWidget* field)
+{
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setGeometry(
+        twipsRect(kCaptionLeft, rowTop(row), kFieldLeft - kCaptionLeft - 120, kRowHeight));
+    label->setFont(namedFont(kGothic, 9));
+    label->setBuddy(field);
+}
+
+constexpr int kBrowseWidth = 960;
+
+QLineEdit* addLineEdit(QWidget* parent, const char* name, const char* accessibleName,
+                       const char* caption, int row, bool browsable = false)
+{
+    const int width = browsable ? kFieldWidth - kBrowseWidth - 60 : kFieldWidth;
+    QLineEdit* edit =
+        makeLineEdit(parent, name, accessibleName,
+                     twipsRect(kFieldLeft, rowTop(row), width, kRowHeight), namedFont(kGothic, 9));
+    addCaption(parent, caption, row, edit);
+    return edit;
+}
+
+} // namespace
+
+void DeployDialog::buildControls()
+{
+    setFont(namedFont(kGothic, 9));
+    method_ = named(new QComboBox(this), "cmb_Method", "方式");
+    method_->addItems({QStringLiteral("SFTP"), QStringLiteral("FTPS"), QStringLiteral("FTP")});
+    method_->setGeometry(twipsRect(kFieldLeft, rowTop(0), 1800, kRowHeight));
+    addCaption(this, "方式(&M):", 0, method_);
+    host_ = addLineEdit(this, "txt_Host", "ホスト", "ホスト(&H):", 1);
+    port_ = named(new QSpinBox(this), "txt_Port", "ポート");
+    port_->setRange(1, 65535);
+    port_->setValue(defaultPort(TransferMethod::Sftp));
+    port_->setGeometry(twipsRect(kFieldLeft, rowTop(2), 1200, kRowHeight));
+    addCaption(this, "ポート(&P):", 2, port_);
+    user_ = addLineEdit(this, "txt_User", "ユーザー名", "ユーザー名(&U):", 3);
+    password_ = addLineEdit(this, "txt_Password", "パスワード", "パスワード(&A):", 4);
+    password_->setEchoMode(QLineEdit::Password);
+    keyFile_ = addLineEdit(this, "txt_KeyFile", "鍵ファイル", "鍵ファイル(&K):", 5, true);
+    keyBrowse_ =
+        addBrowseButton("cmd_KeyFile", 5, keyFile_, "鍵ファイルの選択", "すべてのファイル|*");
+    caFile_ = addLineEdit(this, "txt_CaFile", "CA証明書", "CA証明書(&C):", 6, true);
+    caBrowse_ = addBrowseButton("cmd_CaFile", 6, caFile_, "CA証明書の選択",
+                                "証明書|*.pem *.crt|すべてのファイル|*");
+    folder_ = addLineEdit(this, "txt_Folder", "転送先フォルダ", "転送先フォルダ(&F):", 7);
+    savePassword_ = makeCheckBox(this, "chk_SavePassword", "パスワードを保存",
+                                 twipsRect(kFieldLeft, rowTop(8), kFieldWidth, kRowHeight));
+    ftpWarning_ = named(new QLabel(QString::fromUtf8(msg::kPlainFtpWarning), this),
+                        "lbl_FtpWarning", msg::kPlainFtpWarning);
+    ftpWarning_->setWordWrap(true);
+    ftpWarning_->setGeometry(
+        twipsRect(kCaptionLeft, rowTop(9), kClientWidth - 480, 2 * kRowHeight));
+    ftpWarning_->setStyleSheet(QStringLiteral("color: #c00000"));
+
+    QPushButton* send = named(new QPushButton(QStringLiteral("転送"), this), "cmd_Send", "転送");
+    send->setGeometry(twipsRect(kClientWidth - 2640, rowTop(11), 1080, 375));
+    send->setDefault(true);
+    QPushButton* cancel =
+        named(new QPushButton(QStringLiteral("キャンセル"), this), "cmd_Cancel", "キャンセル");
+    cancel->setGeometry(twipsRect(kClientWidth - 1440, rowTop(11), 1200, 375));
+    connect(send, &QPushButton::clicked, this, &DeployDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &DeployDialog::reject);
+    connect(method_, &QComboBox::currentIndexChanged, this, &DeployDialog::methodChanged);
+    setFixedSize(twipsSize(kClientWidth, rowTop(11) + 375 + 240));
+    centreOnFirstShow(this);
+}
+
+QPushButton* DeployDialog::addBrowseButton(const char* name, int row, QLineEdit* field,
+                                           const char* title, const char* filter)
+{
+    auto* button = new QPushButton(QStringLiteral("参照..."), this);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(field->accessibleName() + QStringLiteral("の参照"));
+    button->setAutoDefault(false);
+    button->setGeometry(
+        twipsRect(kFieldLeft + kFieldWidth - kBrowseWidth, rowTop(row), kBrowseWidth, kRowHeight));
+    connect(button, &QPushButton::clicked, this, [this, field, title, filter] {
+        const auto chosen = chooser_.chooseOpen(
+            FileRequest{QString::fromUtf8(title), QString::fromUtf8(filter), field->text()});
+        if (chosen)
+            field->setText(*chosen);
+    });
+    return button;
+}
+
+void DeployDialog::methodChanged(int index)
+{
+    const TransferMethod before = kMethods[shownMethod_];
+    const TransferMethod now = kMethods[index < 0 ? 0 : index];
+    // A port left at the old method's usual number follows the method.
+    if (port_->value() == defaultPort(before))
+        port_->setValue(defaultPort(now));
+    shownMethod_ = index < 0 ? 0 : index;
+    keyFile_->setEnabled(now == TransferMethod::Sftp);
+    keyBrowse_->setEnabled(now == TransferMethod::Sftp);
+    caFile_->setEnabled(now == TransferMethod::Ftps);
+    caBrowse_->setEnabled(now == TransferMethod::Ftps);
+    ftpWarning_->setVisible(now == TransferMethod::Ftp);
+}
+
+void DeployDialog::setSettings(const TransferSettings& s)
+{
+    method_->setCurrentIndex(indexOf(s.target.method));
+    methodChanged(method_->currentIndex());
+    host_->setText(s.target.host);
+    port_->setValue(s.target.port);
+    user_->setText(s.target.user);
+    keyFile_->setText(s.target.keyFile);
+    caFile_->setText(s.target.caFile);
+    folder_->setText(s.target.folder);
+    savePassword_->setChecked(s.savePassword && savePassword_->isEnabled());
+}
+
+TransferSettings DeployDialog::settings() const
+{
+    TransferSettings s;
+    s.target.method = kMethods[shownMethod_];
+    s.target.host = host_->text().trimmed();
+    s.target.port = port_->value();
+    s.target.user = user_->text();
+    s.target.keyFile = keyFile_->text().trimmed();
+    s.target.caFile = caFile_->text().trimmed();
+    s.target.folder = folder_->text().trimmed();
+    s.savePassword = savePassword_->isChecked();
+    return s;
+}
+
+void DeployDialog::setPassword(const QString& password)
+{
+    password_->setText(password);
+}
+
+QString DeployDialog::password() const
+{
+    return password_->text();
+}
+
+void DeployDialog::setKeyringAvailable(bool available)
+{
+    savePassword_->setEnabled(available);
+    if (!available)
+        savePassword_->setChecked(false);
+}
+
+void DeployDialog::accept()
+{
+    const TransferSettings s = settings();
+    if (s.target.host.isEmpty()) {
+        prompter_.showWarning(QString::fromUtf8(msg::kHostMissing));
+        host_->setFocus();
+        return;
+    }
+    if (Result<RemotePaths> paths = RemotePaths::of(s.target); !paths) {
+        prompter_.showWarning(paths.error());
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace pkp

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "transfer_record.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace pkp {
+
+class FileChooser;
+class Prompter;
+
+// Where to send the site: method, server, account and folder. Holds no logic of its own
+// beyond the port that follows the method and the plain-FTP warning.
+class DeployDialog : public QDialog {
+    Q_OBJECT
+public:
+    DeployDialog(Prompter& prompter, FileChooser& chooser, QWidget* parent = nullptr);
+
+    void setSettings(const TransferSettings& settings);
+    TransferSettings settings() const;
+    void setPassword(const QString& password);
+    QString password() const;
+    // Without a keyring the password cannot be kept: the box is off and cleared.
+    void setKeyringAvailable(bool available);
+
+    void accept() override;
+
+private:
+    void buildControls();
+    void methodChanged(int index);
+    QPushButton* addBrowseButton(const char* name, int row, QLineEdit* field, const char* title,
+                                 const char* filter);
+
+    Prompter& prompter_;
+    FileChooser& chooser_;
+    int shownMethod_ = 0;
+    QComboBox* method_ = nullptr;
+    QLineEdit* host_ = nullptr;
+    QSpinBox* port_ = nullptr;
+    QLineEdit* user_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QLineEdit* keyFile_ = nullptr;
+    QLineEdit* caFile_ = nullptr;
+    QPushButton* keyBrowse_ = nullptr;
+    QPushButton* caBrowse_ = nullptr;
+    QLineEdit* folder_ = nullptr;
+    QCheckBox* savePassword_ = nullptr;
+    QLabel* ftpWarning_ = nullptr;
+};
+
+} // namespace pkp

@@ -1,0 +1,19 @@
+#include "deploy_command.h"
+#include "main_window.h"
+
+namespace pkp {
+
+// File > transfer: the site goes up as the last commit left it, so a refused commit stops it.
+void MainWindow::deployCommand()
+{
+    if (!projectOpen() || !commitMainPage())
+        return;
+    QStringList pages;
+    for (const PageRow& row : pages_.pages())
+        pages.append(row.fileName);
+    DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.settings,
+                   this, database_.path(), database_.folder(), pages})
+        .run();
+}
+
+} // namespace pkp

@@ -1,0 +1,298 @@
+#include "curl_session.h"
+
+#include "curl_messages.h"
+#include "host_key.h"
+#include "remote_listing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace pkp {
+
+namespace {
+
+constexpr long kConnectSeconds = 30;
+// A connection that moves no byte for this long counts as lost.
+constexpr long kStallSeconds = 60;
+
+const QByteArray kTempSuffix = ".pkp-part";
+
+void initOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString knownHostsPath(const TransferTarget& target)
+{
+    if (!target.knownHostsFile.isEmpty())
+        return target.knownHostsFile;
+    return QDir::homePath() + QStringLiteral("/.ssh/known_hosts");
+}
+
+} // namespace
+
+// The C callbacks libcurl calls; each gets its object as the user pointer.
+struct CurlCallbacks {
+    static size_t write(char* data, size_t size, size_t count, void* session)
+    {
+        static_cast<CurlSession*>(session)->download_.append(data, qsizetype(size * count));
+        return size * count;
+    }
+
+    static size_t read(char* buffer, size_t size, size_t count, void* file)
+    {
+        const qint64 got = static_cast<QFile*>(file)->read(buffer, qint64(size * count));
+        return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+    }
+
+    static int progress(void* session, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
+    {
+        auto* self = static_cast<CurlSession*>(session);
+        if (self->observer_.cancelled())
+            return 1;
+        if (down + up != self->moved_) {
+            self->moved_ = down + up;
+            self->sinceMoved_.start();
+            // Every 64 KiB, so a large image shows its progress without a flood of signals.
+            if (self->sentSoFar_ && up - self->reported_ >= 65536) {
+                self->reported_ = up;
+                self->sentSoFar_(up);
+            }
+        } else if (self->sinceMoved_.hasExpired(kStallSeconds * 1000)) {
+            self->stalled_ = true;
+            return 1;
+        }
+        return 0;
+    }
+
+    static int hostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
+                       void* session)
+    {
+        auto* self = static_cast<CurlSession*>(session);
+        if (match == CURLKHMATCH_OK) {
+            self->hostKey_ = CurlSession::HostKey::Trusted;
+            return CURLKHSTAT_FINE;
+        }
+        if (match == CURLKHMATCH_MISMATCH) {
+            self->hostKey_ = CurlSession::HostKey::Changed;
+            return CURLKHSTAT_REJECT;
+        }
+        const QByteArray blob = found->len ? QByteArray(found->key, qsizetype(found->len))
+                                           : QByteArray::fromBase64(found->key);
+        if (!self->observer_.trustNewHostKey(self->target_.host, hostKeyFingerprint(blob))) {
+            self->hostKey_ = CurlSession::HostKey::Declined;
+            return CURLKHSTAT_REJECT;
+        }
+        self->hostKey_ = CurlSession::HostKey::Trusted;
+        return CURLKHSTAT_FINE_ADD_TO_FILE;
+    }
+};
+
+CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, const QString& password,
+                         TransferObserver& observer)
+    : target_(target), paths_(std::move(paths)), observer_(observer)
+{
+    initOnce();
+    curl_ = curl_easy_init();
+    // libcurl keeps pointers to option strings: they live as long as the session.
+    user_ = target_.user.toUtf8();
+    secret_ = password.toUtf8();
+    knownHosts_ = QFile::encodeName(knownHostsPath(target_));
+    QString keyFile = target_.keyFile;
+    if (keyFile.startsWith(QLatin1String("~/")))
+        keyFile.replace(0, 1, QDir::homePath());
+    keyFile_ = QFile::encodeName(keyFile);
+    caFile_ = QFile::encodeName(target_.caFile);
+    if (target_.method == TransferMethod::Sftp)
+        QDir().mkpath(QFileInfo(knownHostsPath(target_)).path());
+}
+
+CurlSession::~CurlSession()
+{
+    curl_slist_free_all(commands_);
+    if (curl_)
+        curl_easy_cleanup(curl_);
+    secret_.fill('\0');
+}
+
+// Options every request shares; a reset keeps the open connection for the next request.
+void CurlSession::prepare(const QByteArray& url)
+{
+    curl_easy_reset(curl_);
+    curl_slist_free_all(commands_);
+    commands_ = nullptr;
+    errorText_.fill(0);
+    download_.clear();
+    moved_ = 0;
+    reported_ = 0;
+    sentSoFar_ = {};
+    stalled_ = false;
+    sinceMoved_.start();
+    curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_.data());
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    // libcurl's own low-speed limit makes its SFTP loop spin; the progress callback watches.
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallSeconds);
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "sftp,ftp");
+    curl_easy_setopt(curl_, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
+    curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
+    curl_easy_setopt(curl_, CURLOPT_PASSWORD, secret_.constData());
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &CurlCallbacks::write);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &CurlCallbacks::progress);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+    if (target_.method == TransferMethod::Sftp)
+        setSftpOptions();
+    else
+        setFtpOptions();
+}
+
+void CurlSession::setSftpOptions()
+{
+    curl_easy_setopt(curl_, CURLOPT_SSH_KNOWNHOSTS, knownHosts_.constData());
+    curl_easy_setopt(curl_, CURLOPT_SSH_KEYFUNCTION, &CurlCallbacks::hostKey);
+    curl_easy_setopt(curl_, CURLOPT_SSH_KEYDATA, this);
+    long auth = CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
+    if (!keyFile_.isEmpty()) {
+        curl_easy_setopt(curl_, CURLOPT_SSH_PRIVATE_KEYFILE, keyFile_.constData());
+        curl_easy_setopt(curl_, CURLOPT_SSH_PUBLIC_KEYFILE, "");
+        curl_easy_setopt(curl_, CURLOPT_KEYPASSWD, secret_.constData());
+        auth |= CURLSSH_AUTH_PUBLICKEY;
+    }
+    curl_easy_setopt(curl_, CURLOPT_SSH_AUTH_TYPES, auth);
+}
+
+void CurlSession::setFtpOptions()
+{
+    // Commands name whole paths, so the server's current folder never matters.
+    curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    if (target_.method != TransferMethod::Ftps)
+        return;
+    curl_easy_setopt(curl_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile_.isEmpty())
+        curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.constData());
+}
+
+Result<void> CurlSession::perform(const QString& name)
+{
+    lastCode_ = curl_ ? curl_easy_perform(curl_) : CURLE_FAILED_INIT;
+    lastResponse_ = 0;
+    if (lastCode_ == CURLE_OK) {
+        connected_ = true;
+        return {};
+    }
+    if (curl_)
+        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &lastResponse_);
+    CurlFailure f;
+    f.code = stalled_ ? CURLE_OPERATION_TIMEDOUT : lastCode_;
+    f.response = lastResponse_;
+    f.detail = QString::fromUtf8(errorText_.data());
+    if (f.detail.isEmpty())
+        f.detail = QString::fromUtf8(curl_easy_strerror(CURLcode(lastCode_)));
+    f.wasConnected = connected_;
+    f.method = target_.method;
+    f.hostKeyChanged = hostKey_ == HostKey::Changed;
+    f.hostKeyDeclined = hostKey_ == HostKey::Declined;
+    f.cancelled = observer_.cancelled();
+    return failure(curlMessage(f, name));
+}
+
+Result<void> CurlSession::runCommands(const QList<QByteArray>& commands, const QString& name)
+{
+    prepare(paths_.loginUrl());
+    for (const QByteArray& command : commands)
+        commands_ = curl_slist_append(commands_, command.constData());
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, commands_);
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    return perform(name);
+}
+
+Result<void> CurlSession::listInto(const QString& folder, const char* command)
+{
+    prepare(paths_.url(folder.isEmpty() ? QString() : folder + u'/'));
+    if (command)
+        curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, command);
+    return perform(folder);
+}
+
+Result<RemoteListing> CurlSession::list(const QString& folder)
+{
+    const bool sftp = target_.method == TransferMethod::Sftp;
+    Result<void> done = listInto(folder, sftp ? nullptr : "MLSD");
+    bool machineReadable = !sftp;
+    // A server without MLSD answers 500 or 502; its LIST has the "ls -l" form.
+    if (!done && !sftp && (lastResponse_ == 500 || lastResponse_ == 502)) {
+        done = listInto(folder, nullptr);
+        machineReadable = false;
+    }
+    if (!done) {
+        if (isMissingFolder(target_.method, lastCode_, lastResponse_))
+            return RemoteListing{false, {}};
+        return failureOf(done);
+    }
+    return RemoteListing{true,
+                         machineReadable ? parseMlsd(download_) : parseLongListing(download_)};
+}
+
+Result<void> CurlSession::makeFolder(const QString& folder)
+{
+    const QByteArray verb = target_.method == TransferMethod::Sftp ? "*mkdir " : "*MKD ";
+    // A level that exists fails harmlessly; one that cannot be made shows at the upload.
+    QList<QByteArray> commands;
+    for (const QByteArray& level : paths_.folderLevels())
+        commands.append(verb + level);
+    QString path;
+    for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
+        path += path.isEmpty() ? part : u'/' + part;
+        commands.append(verb + paths_.commandPath(path));
+    }
+    if (commands.isEmpty())
+        return {};
+    return runCommands(commands, folder);
+}
+
+Result<void> CurlSession::send(const QString& localPath, const QString& name, bool replacing,
+                               std::function<void(qint64)> sentSoFar)
+{
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(curlMessage(
+            CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true, target_.method}, name));
+    const QByteArray temp = paths_.commandPath(name) + kTempSuffix;
+    const QByteArray final = paths_.commandPath(name);
+    prepare(paths_.url(name) + kTempSuffix);
+    sentSoFar_ = std::move(sentSoFar);
+    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlCallbacks::read);
+    curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
+    curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    if (target_.method == TransferMethod::Sftp) {
+        // SFTP's rename does not replace a file, so the old one goes just before.
+        if (replacing)
+            commands_ = curl_slist_append(commands_, ("*rm " + final).constData());
+        commands_ = curl_slist_append(commands_, ("rename " + temp + ' ' + final).constData());
+    } else {
+        commands_ = curl_slist_append(commands_, ("RNFR " + temp).constData());
+        commands_ = curl_slist_append(commands_, ("RNTO " + final).constData());
+    }
+    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands_);
+    return perform(name);
+}
+
+Result<void> CurlSession::remove(const QString& name)
+{
+    const QByteArray verb = target_.method == TransferMethod::Sftp ? "rm " : "DELE ";
+    return runCommands({verb + paths_.commandPath(name)}, name);
+}
+
+} // namespace pkp

@@ -1,0 +1,34 @@
+#pragma once
+
+// The transfer's own texts, as the user sees them.
+namespace pkp::msg {
+
+inline constexpr const char* kCannotReachHost =
+    "サーバーに接続できません。ホスト名とポートを確かめて下さい";
+inline constexpr const char* kLoginRefused =
+    "ログインできませんでした。ユーザー名とパスワード(鍵ファイル)を確かめて下さい";
+inline constexpr const char* kHostKeyUnknown = "ホスト鍵が確認されなかったため転送を中止しました";
+inline constexpr const char* kHostKeyChanged =
+    "サーバーのホスト鍵が以前と違います。なりすましの恐れがあるため転送を中止しました";
+inline constexpr const char* kCertificateRefused =
+    "サーバーの証明書を確認できませんでした。転送を中止しました";
+inline constexpr const char* kTlsUnavailable = "サーバーが暗号化(TLS)に対応していません";
+inline constexpr const char* kPermissionDenied = "転送先フォルダに書き込む権限がありません";
+inline constexpr const char* kNoSpace = "サーバーの空き容量が足りません";
+inline constexpr const char* kConnectionLost = "サーバーとの接続が切れました";
+inline constexpr const char* kTransferFailed = "転送に失敗しました";
+inline constexpr const char* kCancelled = "転送を中止しました";
+inline constexpr const char* kBadHost = "ホスト名に誤りがあります";
+inline constexpr const char* kBadFolder = "転送先フォルダ名に誤りがあります";
+inline constexpr const char* kBadRemoteName = "サーバーへ送れないファイル名です";
+inline constexpr const char* kPageFileMissing = "ページファイルが見つかりません";
+inline constexpr const char* kCannotReadFile = "ファイルを読めません";
+inline constexpr const char* kRecordFailed = "転送記録を書き込めません";
+inline constexpr const char* kNothingToSend = "転送するファイルはありません";
+// %1 files sent, %2 removed pages.
+inline constexpr const char* kFilesSent = "%1 個のファイルを転送しました";
+inline constexpr const char* kPagesRemoved = "(削除したページ %1 個)";
+inline constexpr const char* kAskHostKey =
+    "%1 は初めて接続するサーバーです。\nホスト鍵の指紋: %2\nこのサーバーを信頼して接続しますか";
+
+} // namespace pkp::msg

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace pkp {
+
+enum class TransferMethod { Sftp, Ftps, Ftp };
+
+// Where the site goes. Everything but the password is kept with the project.
+struct TransferTarget {
+    TransferMethod method = TransferMethod::Sftp;
+    QString host;
+    int port = 22;
+    QString user;
+    QString keyFile;        // SFTP private key; empty for password login
+    QString folder;         // on the server; relative to the login folder unless it starts with "/"
+    QString caFile;         // FTPS: a private CA's certificate; empty for the system's CAs
+    QString knownHostsFile; // SFTP: empty for ~/.ssh/known_hosts
+};
+
+inline int defaultPort(TransferMethod method)
+{
+    return method == TransferMethod::Sftp ? 22 : 21;
+}
+
+// One file of the site as it lies in the project folder.
+struct SiteFile {
+    enum class Kind { Page, Image, Index };
+    QString name; // relative to the project folder, "/" between folders
+    Kind kind = Kind::Page;
+    qint64 size = 0;
+    QByteArray hash; // SHA-256 of the content, hex
+};
+
+// What a transfer did.
+struct TransferSummary {
+    int filesSent = 0;
+    qint64 bytesSent = 0;
+    int filesRemoved = 0;
+};
+
+} // namespace pkp

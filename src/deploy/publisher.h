@@ -1,0 +1,24 @@
+#pragma once
+
+#include "deploy_types.h"
+#include "result.h"
+#include "transfer_observer.h"
+
+#include <QStringList>
+
+namespace pkp {
+
+struct PublishRequest {
+    QString folder;    // the project folder, ending with "/"
+    QStringList pages; // the listed pages' file names, in index order
+    TransferTarget target;
+    QString password;
+    QString recordPath; // the transfer record beside the project file
+};
+
+// Sends what changed since the last confirmed transfer to that server and folder: pages and
+// images first, index.htm last, then removes the pages deleted since. Runs on the caller's
+// thread over one connection; stops at the first error and reports it.
+Result<TransferSummary> publishSite(const PublishRequest& request, TransferObserver& observer);
+
+} // namespace pkp

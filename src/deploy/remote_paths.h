@@ -1,0 +1,35 @@
+#pragma once
+
+#include "deploy_types.h"
+#include "result.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace pkp {
+
+// The server's folder in the forms libcurl wants: in a URL and in a command.
+class RemotePaths {
+public:
+    // Fails for a host or folder that could change what the URL or a command names.
+    static Result<RemotePaths> of(const TransferTarget& target);
+
+    // URL of a file or folder (ending "/") below the folder; "" is the folder itself.
+    QByteArray url(const QString& relative) const;
+    // URL of the login folder, for runs that only send commands.
+    QByteArray loginUrl() const;
+    // Path of a file below the folder, as a command on the server names it.
+    QByteArray commandPath(const QString& relative) const;
+    // Command paths of the folder and of each folder above it, top first.
+    QList<QByteArray> folderLevels() const;
+
+private:
+    QByteArray origin_;     // scheme://host:port
+    QByteArray urlBase_;    // path of the folder in the URL, ending "/"
+    QByteArray pathBase_;   // path of the folder in commands, "" or ending "/"
+    QByteArray pathPrefix_; // "/", "/~/" or ""
+    QList<QByteArray> segments_;
+    bool sftp_ = true;
+};
+
+} // namespace pkp

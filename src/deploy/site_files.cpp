@@ -1,0 +1,223 @@
+#include "site_files.h"
+
+#include "deploy_messages.h"
+#include "text_file.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <optional>
+
+namespace pkp {
+
+namespace {
+
+const QString kIndexName = QStringLiteral("index.htm");
+
+bool isSafeSegment(QStringView segment)
+{
+    if (segment.isEmpty() || segment.startsWith(u'.'))
+        return false;
+    for (QChar c : segment) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                           (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '~' || u == '+' ||
+                           u == '-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+// The project file, its journals, the template, the transfer record and editors' backups.
+bool isProjectCompanion(const QString& name)
+{
+    static const char* const kSuffixes[] = {".qph", ".qpa", ".qpt", "-journal", "-wal",
+                                            "-shm", ".tmp", ".bak", "~"};
+    for (const char* suffix : kSuffixes) {
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// A src that names a file beside the page: no scheme, no absolute path, query or escape.
+bool isPlainRelative(const QString& src)
+{
+    static const QString kMarks = QStringLiteral(":?#%\\");
+    for (QChar c : kMarks) {
+        if (src.contains(c))
+            return false;
+    }
+    return !src.isEmpty() && !src.startsWith(u'/');
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+qsizetype skipBlanks(const QByteArray& text, qsizetype pos, qsizetype stop)
+{
+    while (pos < stop && isBlank(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// The value of the src attribute inside one tag, from `from` up to `stop`.
+std::optional<QString> srcValue(const QByteArray& page, const QByteArray& lower, qsizetype from,
+                                qsizetype stop)
+{
+    for (qsizetype src = lower.indexOf("src", from); src >= 0 && src < stop;
+         src = lower.indexOf("src", src + 3)) {
+        if (!isBlank(lower[src - 1]))
+            continue;
+        qsizetype pos = skipBlanks(lower, src + 3, stop);
+        if (pos >= stop || lower[pos] != '=')
+            continue;
+        pos = skipBlanks(lower, pos + 1, stop);
+        qsizetype valueEnd = pos;
+        if (pos < stop && (lower[pos] == '"' || lower[pos] == '\'')) {
+            const char quote = lower[pos++];
+            valueEnd = lower.indexOf(quote, pos);
+            if (valueEnd < 0 || valueEnd > stop)
+                valueEnd = stop;
+        } else {
+            while (valueEnd < stop && !isBlank(lower[valueEnd]))
+                ++valueEnd;
+        }
+        // Page files are code page 932, and so are the names they hold.
+        return decodeCp932(page.mid(pos, valueEnd - pos)).trimmed();
+    }
+    return std::nullopt;
+}
+
+bool liesInside(const QString& folder, const QString& path)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && !real.isEmpty() && real.startsWith(root + u'/');
+}
+
+Result<SiteFile> describe(const QString& folder, const QString& name, SiteFile::Kind kind)
+{
+    const QString path = folder + name;
+    Result<QByteArray> hash = fileHash(path);
+    if (!hash)
+        return failureOf(hash);
+    return SiteFile{name, kind, QFileInfo(path).size(), hash.value()};
+}
+
+QString withName(const char* message, const QString& name)
+{
+    return QString::fromUtf8(message) + QStringLiteral(" (") + name + u')';
+}
+
+// Reads the images a page shows; a page that cannot be read is an error, not an empty page.
+Result<QStringList> imagesOfPage(const QString& folder, const QString& page)
+{
+    QFile file(folder + page);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(withName(msg::kCannotReadFile, page));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failure(withName(msg::kCannotReadFile, page));
+    QStringList names;
+    for (const QString& src : imageSources(bytes)) {
+        if (!isPlainRelative(src))
+            continue;
+        const QString name = QDir::cleanPath(src);
+        if (name.startsWith(QLatin1String("..")) || isProjectCompanion(name) ||
+            name.compare(kIndexName, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString path = folder + name;
+        if (!QFileInfo(path).isFile() || !liesInside(folder, path))
+            continue;
+        names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
+bool isRemoteSafeName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (QStringView segment : QStringView(name).split(u'/')) {
+        if (!isSafeSegment(segment))
+            return false;
+    }
+    return true;
+}
+
+QStringList imageSources(const QByteArray& page)
+{
+    const QByteArray lower = page.toLower();
+    QStringList sources;
+    for (qsizetype at = lower.indexOf("<img"); at >= 0; at = lower.indexOf("<img", at + 4)) {
+        const qsizetype end = lower.indexOf('>', at);
+        const qsizetype stop = end < 0 ? lower.size() : end;
+        if (const auto value = srcValue(page, lower, at + 4, stop))
+            sources.append(*value);
+    }
+    return sources;
+}
+
+Result<QByteArray> fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(withName(msg::kCannotReadFile, QFileInfo(path).fileName()));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return failure(withName(msg::kCannotReadFile, QFileInfo(path).fileName()));
+    return hash.result().toHex();
+}
+
+Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages)
+{
+    std::vector<SiteFile> files;
+    QStringList images;
+    QSet<QString> seen;
+    for (const QString& page : pages) {
+        if (seen.contains(page))
+            continue;
+        seen.insert(page);
+        if (!isRemoteSafeName(page) || page.contains(u'/') || isProjectCompanion(page))
+            return failure(withName(msg::kBadRemoteName, page));
+        if (!QFileInfo(folder + page).isFile())
+            return failure(withName(msg::kPageFileMissing, page));
+        Result<SiteFile> file = describe(folder, page, SiteFile::Kind::Page);
+        if (!file)
+            return failureOf(file);
+        files.push_back(file.value());
+        Result<QStringList> shown = imagesOfPage(folder, page);
+        if (!shown)
+            return failureOf(shown);
+        images.append(shown.value());
+    }
+    for (const QString& image : images) {
+        if (seen.contains(image))
+            continue;
+        seen.insert(image);
+        if (!isRemoteSafeName(image))
+            return failure(withName(msg::kBadRemoteName, image));
+        Result<SiteFile> file = describe(folder, image, SiteFile::Kind::Image);
+        if (!file)
+            return failureOf(file);
+        files.push_back(file.value());
+    }
+    if (!QFileInfo(folder + kIndexName).isFile())
+        return failure(withName(msg::kPageFileMissing, kIndexName));
+    Result<SiteFile> index = describe(folder, kIndexName, SiteFile::Kind::Index);
+    if (!index)
+        return failureOf(index);
+    files.push_back(index.value());
+    return files;
+}
+
+} // namespace pkp

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "deploy_types.h"
+#include "result.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <vector>
+
+namespace pkp {
+
+// A name that may become a path on the server: folders and a file of letters, digits and
+// ". _ ~ + -", none of them empty, hidden, "." or "..". Nothing else ever reaches a server.
+bool isRemoteSafeName(const QString& name);
+
+// The src values of the <img> tags in a page, as written.
+QStringList imageSources(const QByteArray& page);
+
+// The site: the listed pages, the images they show that are plain files inside the folder,
+// and index.htm last. Never the project file, its companions or anything outside the folder.
+Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages);
+
+// SHA-256 of a file's content, hex; fails when the file cannot be read to its end.
+Result<QByteArray> fileHash(const QString& path);
+
+} // namespace pkp

@@ -1,0 +1,168 @@
+#include "transfer_record.h"
+
+#include "deploy_messages.h"
+
+#include <QFileInfo>
+
+namespace pkp {
+
+namespace {
+
+const char* const kSchema = "PRAGMA journal_mode=WAL;"
+                            "PRAGMA synchronous=NORMAL;"
+                            "CREATE TABLE IF NOT EXISTS t_Target("
+                            " TargetId INTEGER PRIMARY KEY, Method INTEGER NOT NULL,"
+                            " Host TEXT NOT NULL, Port INTEGER NOT NULL, User TEXT NOT NULL,"
+                            " Folder TEXT NOT NULL, UNIQUE(Method, Host, Port, User, Folder));"
+                            "CREATE TABLE IF NOT EXISTS t_Sent("
+                            " TargetId INTEGER NOT NULL, Name TEXT NOT NULL,"
+                            " Kind INTEGER NOT NULL, Size REAL NOT NULL, Hash TEXT NOT NULL,"
+                            " PRIMARY KEY(TargetId, Name));"
+                            "CREATE TABLE IF NOT EXISTS t_Setting("
+                            " Key TEXT PRIMARY KEY, Value TEXT NOT NULL);";
+
+int methodNumber(TransferMethod method)
+{
+    return static_cast<int>(method);
+}
+
+TransferMethod methodOf(int number)
+{
+    switch (number) {
+    case 1:
+        return TransferMethod::Ftps;
+    case 2:
+        return TransferMethod::Ftp;
+    default:
+        return TransferMethod::Sftp;
+    }
+}
+
+} // namespace
+
+QString TransferRecord::pathFor(const QString& projectPath)
+{
+    const QFileInfo info(projectPath);
+    return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".qpt");
+}
+
+Result<void> TransferRecord::fail()
+{
+    return failure(QString::fromUtf8(msg::kRecordFailed) + QStringLiteral(" (") + db_.lastError() +
+                   u')');
+}
+
+Result<void> TransferRecord::open(const QString& path)
+{
+    if (!db_.openForCreate(path) || !db_.exec(kSchema))
+        return fail();
+    return {};
+}
+
+Result<int> TransferRecord::targetId(const TransferTarget& target)
+{
+    Statement insert(db_, "INSERT OR IGNORE INTO t_Target(Method, Host, Port, User, Folder) "
+                          "VALUES(?, ?, ?, ?, ?)");
+    insert.bind(1, methodNumber(target.method));
+    insert.bind(2, target.host);
+    insert.bind(3, target.port);
+    insert.bind(4, target.user);
+    insert.bind(5, target.folder);
+    if (!insert.run())
+        return failureOf(fail());
+    Statement find(db_, "SELECT TargetId FROM t_Target WHERE Method = ? AND Host = ? AND "
+                        "Port = ? AND User = ? AND Folder = ?");
+    find.bind(1, methodNumber(target.method));
+    find.bind(2, target.host);
+    find.bind(3, target.port);
+    find.bind(4, target.user);
+    find.bind(5, target.folder);
+    if (!find.step())
+        return failureOf(fail());
+    return find.integer(0, 0);
+}
+
+Result<QHash<QString, SentFile>> TransferRecord::sentFiles(int target)
+{
+    Statement read(db_, "SELECT Name, Kind, Size, Hash FROM t_Sent WHERE TargetId = ?");
+    read.bind(1, target);
+    QHash<QString, SentFile> files;
+    while (read.step()) {
+        files.insert(read.text(0),
+                     SentFile{static_cast<SiteFile::Kind>(read.integer(1, 0)),
+                              static_cast<qint64>(read.real(2)), read.text(3).toLatin1()});
+    }
+    if (read.failed())
+        return failureOf(fail());
+    return files;
+}
+
+Result<void> TransferRecord::markSent(int target, const SiteFile& file)
+{
+    Statement write(db_, "INSERT OR REPLACE INTO t_Sent(TargetId, Name, Kind, Size, Hash) "
+                         "VALUES(?, ?, ?, ?, ?)");
+    write.bind(1, target);
+    write.bind(2, file.name);
+    write.bind(3, static_cast<int>(file.kind));
+    write.bind(4, static_cast<double>(file.size));
+    write.bind(5, QString::fromLatin1(file.hash));
+    if (!write.run())
+        return fail();
+    return {};
+}
+
+Result<void> TransferRecord::forget(int target, const QString& name)
+{
+    Statement erase(db_, "DELETE FROM t_Sent WHERE TargetId = ? AND Name = ?");
+    erase.bind(1, target);
+    erase.bind(2, name);
+    if (!erase.run())
+        return fail();
+    return {};
+}
+
+QString TransferRecord::setting(const char* key, const QString& fallback)
+{
+    Statement read(db_, "SELECT Value FROM t_Setting WHERE Key = ?");
+    read.bind(1, QString::fromLatin1(key));
+    return read.step() ? read.text(0) : fallback;
+}
+
+bool TransferRecord::putSetting(const char* key, const QString& value)
+{
+    Statement write(db_, "INSERT OR REPLACE INTO t_Setting(Key, Value) VALUES(?, ?)");
+    write.bind(1, QString::fromLatin1(key));
+    write.bind(2, value);
+    return write.run();
+}
+
+Result<TransferSettings> TransferRecord::settings()
+{
+    TransferSettings s;
+    s.target.method = methodOf(setting("Method", QStringLiteral("0")).toInt());
+    s.target.host = setting("Host", {});
+    s.target.port = setting("Port", QString::number(defaultPort(s.target.method))).toInt();
+    s.target.user = setting("User", {});
+    s.target.keyFile = setting("KeyFile", {});
+    s.target.folder = setting("Folder", {});
+    s.target.caFile = setting("CaFile", {});
+    s.savePassword = setting("SavePassword", QStringLiteral("0")) == QLatin1String("1");
+    return s;
+}
+
+Result<void> TransferRecord::saveSettings(const TransferSettings& s)
+{
+    Transaction transaction(db_);
+    const bool written =
+        transaction.begun() &&
+        putSetting("Method", QString::number(methodNumber(s.target.method))) &&
+        putSetting("Host", s.target.host) && putSetting("Port", QString::number(s.target.port)) &&
+        putSetting("User", s.target.user) && putSetting("KeyFile", s.target.keyFile) &&
+        putSetting("Folder", s.target.folder) && putSetting("CaFile", s.target.caFile) &&
+        putSetting("SavePassword", s.savePassword ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!written || !transaction.commit())
+        return fail();
+    return {};
+}
+
+} // namespace pkp

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "deploy_types.h"
+#include "result.h"
+#include "sqlite_db.h"
+
+#include <QHash>
+
+namespace pkp {
+
+// What went to a server earlier, as the server confirmed it.
+struct SentFile {
+    SiteFile::Kind kind = SiteFile::Kind::Page;
+    qint64 size = 0;
+    QByteArray hash;
+};
+
+// The dialog's last entries for a project; the password is never among them.
+struct TransferSettings {
+    TransferTarget target;
+    bool savePassword = false;
+};
+
+// The transfer record beside the project file ("site.qph" → "site.qpt"): per server and
+// folder, every file sent with its hash, and the dialog's settings. A file of its own keeps
+// the project file's format untouched and moves with the folder.
+class TransferRecord {
+public:
+    static QString pathFor(const QString& projectPath);
+
+    Result<void> open(const QString& path);
+    void close() { db_.close(); }
+
+    // The id of a server and folder, added on first use.
+    Result<int> targetId(const TransferTarget& target);
+    Result<QHash<QString, SentFile>> sentFiles(int target);
+    // Called only after the server confirmed the file under its final name.
+    Result<void> markSent(int target, const SiteFile& file);
+    Result<void> forget(int target, const QString& name);
+
+    Result<TransferSettings> settings();
+    Result<void> saveSettings(const TransferSettings& settings);
+
+private:
+    Result<void> fail();
+    QString setting(const char* key, const QString& fallback);
+    bool putSetting(const char* key, const QString& value);
+
+    Database db_;
+};
+
+} // namespace pkp

@@ -1,0 +1,288 @@
+#include "deploy_dialog.h"
+#include "deploy_messages.h"
+#include "deploy_window_messages.h"
+#include "keyring_session.h"
+#include "main_window_harness.h"
+#include "secret_store.h"
+#include "site_fixture.h"
+#include "test_servers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace pkp;
+using namespace pkp::test;
+
+namespace {
+
+// Acts on the next modal dialog of type W as soon as the window shows it. The watch ends
+// with its owner, so a dialog that never came cannot be answered in a later test.
+template <typename W>
+void whenShown(QObject* owner, std::function<void(W*)> act, bool* shown = nullptr)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, shown] {
+        if (auto* dialog = qobject_cast<W*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            if (shown)
+                *shown = true;
+            act(dialog);
+        }
+    });
+    timer->start();
+}
+
+template <typename T> T* field(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<T*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestDeployWindow : public QObject {
+    Q_OBJECT
+
+private:
+    void openProject(MainWindowHarness& h)
+    {
+        fixture::ProjectSpec spec;
+        spec.mainTitle = QStringLiteral("サイト");
+        spec.pages = {{QStringLiteral("一"), QStringLiteral("qph00000.htm"), 1},
+                      {QStringLiteral("二"), QStringLiteral("qph00001.htm"), 2}};
+        QVERIFY(fixture::makeProject(site_->folder() + QStringLiteral("site.qph"), spec));
+        site_->write(QStringLiteral("qph00000.htm"), "<html>\x88\xea</html>\r\n");
+        site_->write(QStringLiteral("qph00001.htm"), "<html>\x93\xf1</html>\r\n");
+        h.startUpAndOpen(site_->folder() + QStringLiteral("site.qph"));
+        QVERIFY(h.window->projectOpen());
+        h.settings->setValue(QStringLiteral("Transfer"), QStringLiteral("KnownHosts"),
+                             site_->folder() + QStringLiteral("../known_hosts"));
+        h.prompter.takePrompts();
+    }
+
+    void fillIn(DeployDialog* dialog)
+    {
+        field<QComboBox>(dialog, "cmb_Method")->setCurrentIndex(0);
+        field<QLineEdit>(dialog, "txt_Host")->setText(QStringLiteral("127.0.0.1"));
+        field<QSpinBox>(dialog, "txt_Port")->setValue(server_->port());
+        field<QLineEdit>(dialog, "txt_User")->setText(SshServer::loginUser());
+        field<QLineEdit>(dialog, "txt_KeyFile")->setText(server_->userKey());
+        field<QLineEdit>(dialog, "txt_Folder")->setText(site_->serverRoot());
+        QTest::mouseClick(field<QPushButton>(dialog, "cmd_Send"), Qt::LeftButton);
+    }
+
+    std::unique_ptr<SiteFixture> site_;
+    std::unique_ptr<SshServer> server_;
+    std::unique_ptr<QObject> scripts_;
+
+private Q_SLOTS:
+    void init()
+    {
+        scripts_ = std::make_unique<QObject>();
+        site_ = std::make_unique<SiteFixture>();
+        server_ = std::make_unique<SshServer>();
+        QVERIFY(openToAll(site_->folder() + QStringLiteral("..")));
+        QVERIFY(::chmod(QFile::encodeName(site_->serverRoot()).constData(), 0777) == 0);
+        QVERIFY(server_->start());
+    }
+
+    void cleanup()
+    {
+        scripts_.reset();
+        server_.reset();
+        site_.reset();
+    }
+
+    void menuEntryFollowsRepairAndNeedsAProject()
+    {
+        MainWindowHarness h;
+        h.window->startUp(QString());
+        const QList<QAction*> entries = h.menu("mnu_File")->actions();
+        QCOMPARE(entries.indexOf(h.action("mnu_Deploy")),
+                 entries.indexOf(h.action("mnu_Repaire")) + 1);
+        QCOMPARE(h.action("mnu_Deploy")->text(), QStringLiteral("ｻｰﾊﾞｰへ転送(&T)..."));
+        QVERIFY(!h.action("mnu_Deploy")->isEnabled());
+        openProject(h);
+        QVERIFY(h.action("mnu_Deploy")->isEnabled());
+    }
+
+    void dialogOffersTheMethodsWithTheirPorts()
+    {
+        ScriptedPrompter prompter;
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
+        QStringList names;
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (!w->accessibleName().isEmpty())
+                names << w->accessibleName();
+        }
+        for (const char* name :
+             {"方式", "ホスト", "ポート", "ユーザー名", "パスワード", "鍵ファイル",
+              "転送先フォルダ", "パスワードを保存", "転送", "キャンセル"})
+            QVERIFY2(names.contains(QString::fromUtf8(name)), name);
+        auto* method = field<QComboBox>(&dialog, "cmb_Method");
+        auto* port = field<QSpinBox>(&dialog, "txt_Port");
+        QLabel* warning = field<QLabel>(&dialog, "lbl_FtpWarning");
+        QCOMPARE(port->value(), 22);
+        QVERIFY(!warning->isVisibleTo(&dialog));
+        method->setCurrentIndex(2);
+        QCOMPARE(port->value(), 21);
+        QVERIFY(warning->isVisibleTo(&dialog));
+        QVERIFY(!field<QLineEdit>(&dialog, "txt_KeyFile")->isEnabled());
+        method->setCurrentIndex(1);
+        QVERIFY(!warning->isVisibleTo(&dialog));
+        port->setValue(990);
+        method->setCurrentIndex(0);
+        QCOMPARE(port->value(), 990);
+        QCOMPARE(field<QLineEdit>(&dialog, "txt_Password")->echoMode(), QLineEdit::Password);
+        chooser.answers.enqueue(QStringLiteral("/home/me/.ssh/id_ed25519"));
+        chooser.answers.enqueue(std::nullopt);
+        QTest::mouseClick(field<QPushButton>(&dialog, "cmd_KeyFile"), Qt::LeftButton);
+        QTest::mouseClick(field<QPushButton>(&dialog, "cmd_KeyFile"), Qt::LeftButton);
+        QCOMPARE(field<QLineEdit>(&dialog, "txt_KeyFile")->text(),
+                 QStringLiteral("/home/me/.ssh/id_ed25519"));
+        QCOMPARE(chooser.shown.size(), 2);
+        QCOMPARE(chooser.shown[1].initialName, QStringLiteral("/home/me/.ssh/id_ed25519"));
+    }
+
+    void dialogRefusesAHostOrFolderThatCouldChangeTheCommand()
+    {
+        ScriptedPrompter prompter;
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
+        field<QLineEdit>(&dialog, "txt_Host")->setText(QStringLiteral("example.com"));
+        field<QLineEdit>(&dialog, "txt_Folder")->setText(QStringLiteral("www/../../etc"));
+        dialog.accept();
+        QCOMPARE(prompter.takePrompts(), QStringList{w(msg::kBadFolder)});
+        QVERIFY(dialog.result() != QDialog::Accepted);
+        field<QLineEdit>(&dialog, "txt_Host")->clear();
+        dialog.accept();
+        QCOMPARE(prompter.takePrompts(), QStringList{w(msg::kHostMissing)});
+    }
+
+    void transferAsksForANewHostKeyOffTheWindowThread()
+    {
+        MainWindowHarness h;
+        openProject(h);
+        bool progressShownWhileAsked = false;
+        h.prompter.onPrompt = [&](const QString& prompt) {
+            if (prompt.contains(server_->fingerprint()))
+                progressShownWhileAsked =
+                    h.window->findChild<QDialog*>(QStringLiteral("frm_DeployProgress")) &&
+                    h.window->findChild<QDialog*>(QStringLiteral("frm_DeployProgress"))
+                        ->isVisible();
+        };
+        h.prompter.queueAnswers({AnswerYes});
+        whenShown<DeployDialog>(scripts_.get(), [this](DeployDialog* d) { fillIn(d); });
+        h.action("mnu_Deploy")->trigger();
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 2);
+        QVERIFY(prompts[0].contains(server_->fingerprint()));
+        QCOMPARE(prompts[1], w(msg::kFilesSent).arg(3));
+        QVERIFY(progressShownWhileAsked);
+        for (const char* name : {"index.htm", "qph00000.htm", "qph00001.htm"})
+            QCOMPARE(fileBytes(site_->serverRoot() + u'/' + QLatin1String(name)),
+                     site_->read(QLatin1String(name)));
+
+        // Next time the dialog shows what was entered, and nothing needs sending.
+        TransferSettings shown;
+        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+            shown = d->settings();
+            QVERIFY(!field<QCheckBox>(d, "chk_SavePassword")->isEnabled());
+            QVERIFY(d->password().isEmpty());
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QCOMPARE(shown.target.host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(shown.target.port, server_->port());
+        QCOMPARE(shown.target.keyFile, server_->userKey());
+        QCOMPARE(shown.target.folder, site_->serverRoot());
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w(msg::kNothingToSend)});
+        QVERIFY(!fixture::readBytes(site_->folder() + QStringLiteral("site.qph"))
+                     .contains(server_->userKey().toUtf8()));
+    }
+
+    void refusedCommitStopsBeforeTheDialog()
+    {
+        MainWindowHarness h;
+        openProject(h);
+        h.box("txt_MainTitle")->setText(QStringLiteral("a<b"));
+        bool shown = false;
+        whenShown<DeployDialog>(
+            scripts_.get(), [](DeployDialog* d) { d->reject(); }, &shown);
+        h.action("mnu_Deploy")->trigger();
+        QCOMPARE(h.prompter.takePrompts().size(), 1);
+        QVERIFY(!shown);
+        QVERIFY(filesBelow(site_->serverRoot()).isEmpty());
+    }
+
+    // A real keyring on a private session bus, as the desktop provides it.
+    void tickedPasswordGoesToTheKeyringOnly()
+    {
+        QVERIFY(KeyringSession::shared());
+        KeychainSecretStore secrets;
+        MainWindowHarness h({}, {}, nullptr, &secrets);
+        openProject(h);
+        FtpServer ftp(site_->serverRoot(), FtpServer::Options{});
+        QVERIFY(ftp.start());
+        const QString password = FtpServer::password();
+        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+            QVERIFY(field<QCheckBox>(d, "chk_SavePassword")->isEnabled());
+            field<QComboBox>(d, "cmb_Method")->setCurrentIndex(2);
+            QVERIFY(field<QLabel>(d, "lbl_FtpWarning")->isVisible());
+            field<QLineEdit>(d, "txt_Host")->setText(QStringLiteral("127.0.0.1"));
+            field<QSpinBox>(d, "txt_Port")->setValue(ftp.port());
+            field<QLineEdit>(d, "txt_User")->setText(FtpServer::user());
+            field<QLineEdit>(d, "txt_Password")->setText(password);
+            field<QLineEdit>(d, "txt_Folder")->setText(QStringLiteral("www"));
+            field<QCheckBox>(d, "chk_SavePassword")->setChecked(true);
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w(msg::kFilesSent).arg(3)});
+        const QString key =
+            QStringLiteral("ftp://%1@127.0.0.1:%2").arg(FtpServer::user()).arg(ftp.port());
+        QCOMPARE(secrets.read(key).value(), password);
+        for (const QString& file : {QStringLiteral("site.qph"), QStringLiteral("site.qpt")})
+            QVERIFY2(!fixture::readBytes(site_->folder() + file).contains(password.toUtf8()),
+                     qPrintable(file));
+        QVERIFY(!fixture::readBytes(h.settingsDir.filePath(QStringLiteral("settings.ini")))
+                     .contains(password.toUtf8()));
+
+        // The next dialog has it filled in; unticking the box forgets it.
+        QString shown;
+        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+            shown = d->password();
+            field<QCheckBox>(d, "chk_SavePassword")->setChecked(false);
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QCOMPARE(shown, password);
+        QCOMPARE(h.prompter.takePrompts(), QStringList{w(msg::kNothingToSend)});
+        QCOMPARE(secrets.read(key).value(), QString());
+    }
+
+    void cancelInTheDialogSendsNothing()
+    {
+        MainWindowHarness h;
+        openProject(h);
+        whenShown<DeployDialog>(scripts_.get(), [](DeployDialog* d) {
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Cancel"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QVERIFY(h.prompter.takePrompts().isEmpty());
+        QVERIFY(filesBelow(site_->serverRoot()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDeployWindow)
+#include "test_deploy_window.moc"

@@ -1,0 +1,310 @@
+#include "test_servers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pkp::test {
+
+namespace {
+
+constexpr int kStartTries = 5;
+constexpr int kReadyPolls = 200; // of 25 ms each
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool canConnect(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Its own process group, so stopping the server also ends the sessions it forked.
+std::unique_ptr<QProcess> newGroupProcess()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setChildProcessModifier([] { ::setsid(); });
+    return process;
+}
+
+// sshd starts each session in a process group of its own, so they are found by parent.
+QList<pid_t> descendants(pid_t root)
+{
+    QList<pid_t> found{root};
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool numeric = false;
+            const pid_t pid = entry.toInt(&numeric);
+            if (!numeric)
+                continue;
+            const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(entry));
+            const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toInt() == found[i] && !found.contains(pid))
+                found.append(pid);
+        }
+    }
+    return found;
+}
+
+void killGroup(std::unique_ptr<QProcess>& process)
+{
+    if (!process)
+        return;
+    if (process->state() != QProcess::NotRunning) {
+        for (pid_t pid : descendants(pid_t(process->processId())))
+            ::kill(pid, SIGKILL);
+        ::kill(-pid_t(process->processId()), SIGKILL);
+        process->waitForFinished(5000);
+    }
+    process.reset();
+}
+
+} // namespace
+
+bool runTool(const QString& program, const QStringList& arguments, QByteArray* output)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(60000))
+        return false;
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+SshServer::SshServer() = default;
+
+QString SshServer::loginUser()
+{
+    if (::geteuid() == 0)
+        return QStringLiteral("nobody");
+    return QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+}
+
+bool openToAll(const QString& folder)
+{
+    return ::chmod(QFile::encodeName(folder).constData(), 0755) == 0;
+}
+
+SshServer::~SshServer()
+{
+    stop();
+}
+
+bool SshServer::generateKeys()
+{
+    for (const char* name : {"host_key", "user_key", "other_key"}) {
+        if (QFile::exists(dir_.filePath(QLatin1String(name))))
+            continue;
+        if (!runTool(QStringLiteral("ssh-keygen"),
+                     {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                      QStringLiteral("-N"), QString(), QStringLiteral("-f"),
+                      dir_.filePath(QLatin1String(name))}))
+            return false;
+    }
+    QFile::remove(dir_.filePath(QStringLiteral("authorized_keys")));
+    if (!QFile::copy(dir_.filePath(QStringLiteral("user_key.pub")),
+                     dir_.filePath(QStringLiteral("authorized_keys"))))
+        return false;
+    // sshd reads the keys with the rights of the account that logs in.
+    QFile::setPermissions(dir_.filePath(QStringLiteral("authorized_keys")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                              QFile::ReadOther);
+    if (!openToAll(dir_.path()))
+        return false;
+    QByteArray printed;
+    if (!runTool(QStringLiteral("ssh-keygen"),
+                 {QStringLiteral("-l"), QStringLiteral("-E"), QStringLiteral("sha256"),
+                  QStringLiteral("-f"), dir_.filePath(QStringLiteral("host_key.pub"))},
+                 &printed))
+        return false;
+    fingerprint_ = QString::fromLatin1(printed.split(' ').value(1));
+    return true;
+}
+
+bool SshServer::writeConfig()
+{
+    QFile config(dir_.filePath(QStringLiteral("sshd_config")));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    config.write("Port " + QByteArray::number(port_) + "\n" +
+                 "ListenAddress 127.0.0.1\n"
+                 "HostKey " +
+                 dir_.filePath(QStringLiteral("host_key")).toUtf8() + "\n" + "AuthorizedKeysFile " +
+                 dir_.filePath(QStringLiteral("authorized_keys")).toUtf8() +
+                 "\n"
+                 "PasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\n"
+                 "StrictModes no\nPermitRootLogin prohibit-password\nPidFile none\n"
+                 "LogLevel INFO\nSubsystem sftp internal-sftp\n");
+    return config.error() == QFileDevice::NoError;
+}
+
+bool SshServer::start()
+{
+    if (!dir_.isValid() || !generateKeys())
+        return false;
+    // sshd insists on its privilege separation folder when it runs as root.
+    if (::geteuid() == 0)
+        QDir().mkpath(QStringLiteral("/run/sshd"));
+    for (int attempt = 0; attempt < kStartTries; ++attempt) {
+        // A restart keeps the port, so the transfer record sees the same server.
+        port_ = attempt == 0 && port_ > 0 ? port_ : freePort();
+        if (!writeConfig())
+            return false;
+        process_ = newGroupProcess();
+        process_->setStandardErrorFile(dir_.filePath(QStringLiteral("sshd.log")),
+                                       QIODevice::Append);
+        process_->start(QStringLiteral("/usr/sbin/sshd"),
+                        {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
+                         dir_.filePath(QStringLiteral("sshd_config"))});
+        if (!process_->waitForStarted())
+            return false;
+        for (int poll = 0; poll < kReadyPolls && process_->state() == QProcess::Running; ++poll) {
+            if (canConnect(port_))
+                return true;
+            QThread::msleep(25);
+        }
+        killGroup(process_);
+    }
+    return false;
+}
+
+void SshServer::stop()
+{
+    killGroup(process_);
+}
+
+QByteArray SshServer::knownHostsLine(bool otherKey) const
+{
+    const QByteArray key = readFile(
+        dir_.filePath(otherKey ? QStringLiteral("other_key.pub") : QStringLiteral("host_key.pub")));
+    const QList<QByteArray> parts = key.split(' ');
+    return "[127.0.0.1]:" + QByteArray::number(port_) + ' ' + parts.value(0) + ' ' +
+           parts.value(1).trimmed() + '\n';
+}
+
+QString SshServer::log() const
+{
+    return QString::fromUtf8(readFile(dir_.filePath(QStringLiteral("sshd.log"))));
+}
+
+int SshServer::logins() const
+{
+    return int(log().count(QLatin1String("Accepted publickey")));
+}
+
+FtpServer::FtpServer(QString root, Options options) : root_(std::move(root)), options_(options) {}
+
+FtpServer::~FtpServer()
+{
+    stop();
+}
+
+bool FtpServer::makeCertificate()
+{
+    const QString ext = dir_.filePath(QStringLiteral("ext.cnf"));
+    QFile extFile(ext);
+    if (!extFile.open(QIODevice::WriteOnly) ||
+        extFile.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n") < 0)
+        return false;
+    extFile.close();
+    const QString ca = dir_.filePath(QStringLiteral("ca"));
+    const QString server = dir_.filePath(QStringLiteral("server"));
+    const QStringList ec = {
+        QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    return runTool(QStringLiteral("openssl"),
+                   QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                       QStringList{QStringLiteral("-keyout"), ca + QStringLiteral(".key"),
+                                   QStringLiteral("-out"), ca + QStringLiteral(".pem"),
+                                   QStringLiteral("-days"), QStringLiteral("2"),
+                                   QStringLiteral("-subj"), QStringLiteral("/CN=Test CA")}) &&
+           runTool(QStringLiteral("openssl"),
+                   QStringList{QStringLiteral("req")} + ec +
+                       QStringList{QStringLiteral("-keyout"), server + QStringLiteral(".key"),
+                                   QStringLiteral("-out"), server + QStringLiteral(".csr"),
+                                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
+           runTool(QStringLiteral("openssl"),
+                   {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                    server + QStringLiteral(".csr"), QStringLiteral("-CA"),
+                    ca + QStringLiteral(".pem"), QStringLiteral("-CAkey"),
+                    ca + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"),
+                    QStringLiteral("-out"), server + QStringLiteral(".pem"),
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext});
+}
+
+bool FtpServer::start(int port)
+{
+    if (!dir_.isValid() || (options_.tls && !QFile::exists(caFile()) && !makeCertificate()))
+        return false;
+    QStringList arguments = {QStringLiteral(POKOPE_FTP_SERVER_SCRIPT),
+                             QStringLiteral("--root"),
+                             root_,
+                             QStringLiteral("--user"),
+                             user(),
+                             QStringLiteral("--password"),
+                             password(),
+                             QStringLiteral("--port"),
+                             QString::number(port)};
+    if (options_.tls)
+        arguments << QStringLiteral("--cert") << dir_.filePath(QStringLiteral("server.pem"))
+                  << QStringLiteral("--key") << dir_.filePath(QStringLiteral("server.key"));
+    if (options_.readOnly)
+        arguments << QStringLiteral("--read-only");
+    if (options_.diskFull)
+        arguments << QStringLiteral("--disk-full");
+    process_ = newGroupProcess();
+    process_->setStandardErrorFile(dir_.filePath(QStringLiteral("ftp.log")));
+    process_->start(QStringLiteral("/usr/bin/python3"), arguments);
+    if (!process_->waitForStarted() || !process_->waitForReadyRead(30000)) {
+        killGroup(process_);
+        return false;
+    }
+    while (!process_->canReadLine() && process_->waitForReadyRead(5000)) {
+    }
+    port_ = process_->readLine().trimmed().toInt();
+    return port_ > 0;
+}
+
+void FtpServer::stop()
+{
+    killGroup(process_);
+}
+
+int FtpServer::logins() const
+{
+    return int(readFile(dir_.filePath(QStringLiteral("ftp.log"))).count("logged in"));
+}
+
+} // namespace pkp::test

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace pkp::test {
+
+// Runs a program to its end; false when it could not start or failed.
+bool runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
+
+// OpenSSH's sshd on a free loopback port, as the current user, with a generated host key,
+// one authorised user key and internal-sftp. Stopped with its sessions when destroyed.
+class SshServer {
+public:
+    SshServer();
+    ~SshServer();
+
+    bool start(); // also after stop(), on a new port, with the same keys
+    void stop();
+    int port() const { return port_; }
+    QString userKey() const { return dir_.filePath(QStringLiteral("user_key")); }
+    QString otherKey() const { return dir_.filePath(QStringLiteral("other_key")); }
+    QString fingerprint() const { return fingerprint_; }
+    // A known_hosts line for this server's key, or for a key it does not have.
+    QByteArray knownHostsLine(bool otherKey = false) const;
+    // The account a test logs in with: an ordinary one even when the tests run as root,
+    // so that the server's file permissions hold for the session.
+    static QString loginUser();
+    // Logins the server accepted since it started.
+    int logins() const;
+    QString log() const;
+
+private:
+    bool generateKeys();
+    bool writeConfig();
+
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+    QString fingerprint_;
+};
+
+// pyftpdlib on a free loopback port, with TLS on demand from a generated private CA.
+class FtpServer {
+public:
+    struct Options {
+        bool tls = false;
+        bool readOnly = false;
+        bool diskFull = false;
+    };
+    FtpServer(QString root, Options options);
+    ~FtpServer();
+
+    bool start(int port = 0); // 0: any free port
+    void stop();
+    int port() const { return port_; }
+    QString caFile() const { return dir_.filePath(QStringLiteral("ca.pem")); }
+    int logins() const;
+    static QString user() { return QStringLiteral("site"); }
+    static QString password() { return QStringLiteral("pa ss\"word"); }
+
+private:
+    bool makeCertificate();
+
+    QString root_;
+    Options options_;
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+};
+
+// Lets every account reach a folder and what lies in it (a QTemporaryDir is its owner's).
+bool openToAll(const QString& folder);
+
+// A loopback port nothing listens on, at the moment of asking.
+int freePort();
+
+} // namespace pkp::test

@@ -1,0 +1,266 @@
+#include "deploy_messages.h"
+#include "remote_listing.h"
+#include "remote_paths.h"
+#include "site_files.h"
+#include "site_fixture.h"
+#include "transfer_record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace pkp;
+using namespace pkp::test;
+
+namespace {
+
+QStringList namesOf(const std::vector<SiteFile>& files)
+{
+    QStringList names;
+    for (const SiteFile& file : files)
+        names.append(file.name);
+    return names;
+}
+
+} // namespace
+
+class TestSiteFiles : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void imageSourcesAreReadFromEveryTagForm_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("double quotes") << QByteArray("<img src=\"a.gif\">") << QStringList{"a.gif"};
+        QTest::newRow("single quotes, capitals")
+            << QByteArray("<IMG SRC='b.png' ALT=x>") << QStringList{"b.png"};
+        QTest::newRow("unquoted after another attribute")
+            << QByteArray("<img alt=\"x\"\r\n src = c.jpg width=3>") << QStringList{"c.jpg"};
+        QTest::newRow("srcset before src")
+            << QByteArray("<img srcset=\"x.gif 2x\" src=\"d.gif\">") << QStringList{"d.gif"};
+        QTest::newRow("two images, text between")
+            << QByteArray("<img src=e.gif>text src=no.gif<img src=f.gif>")
+            << QStringList{"e.gif", "f.gif"};
+        QTest::newRow("no src") << QByteArray("<img alt=x>") << QStringList{};
+    }
+
+    void imageSourcesAreReadFromEveryTagForm()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QStringList, expected);
+        QCOMPARE(imageSources(page), expected);
+    }
+
+    // Only plain files inside the folder are sent; the rest is left out without a word.
+    void fileSetLeavesOutWhatIsNotTheSite()
+    {
+        SiteFixture site;
+        const QByteArray images =
+            "<img src=\"../outside.gif\"><img src=\"/etc/hostname\"><img src=\"http://x/y.gif\">"
+            "<img src=\"site.qph\"><img src=\"img/../site.qpt\"><img src=\"missing.gif\">"
+            "<img src=\"a.gif?v=2\"><img src=\"link.gif\"><img src=\"img\"><img src=\"ok.gif\">"
+            "<img src=\"index.htm\"><img src=\"ok.gif\">";
+        const QStringList pages = site.writePages(2, images);
+        site.write(QStringLiteral("../outside.gif"), "outside");
+        site.write(QStringLiteral("site.qph"), "project");
+        site.write(QStringLiteral("site.qpt"), "record");
+        site.write(QStringLiteral("img/x.gif"), "in a folder");
+        site.write(QStringLiteral("ok.gif"), "GIF");
+        QVERIFY(QFile::link(site.folder() + QStringLiteral("../outside.gif"),
+                            site.folder() + QStringLiteral("link.gif")));
+        Result<std::vector<SiteFile>> files = collectSiteFiles(site.folder(), pages);
+        QVERIFY2(files.ok(), qPrintable(files.error()));
+        QCOMPARE(namesOf(files.value()), QStringList({pages[0], pages[1], QStringLiteral("ok.gif"),
+                                                      QStringLiteral("index.htm")}));
+        QCOMPARE(files->back().kind, SiteFile::Kind::Index);
+        QCOMPARE(files->at(2).size, 3);
+        QCOMPARE(files->at(2).hash,
+                 QByteArray("76c664ef152e065922fed4727315d065b8fb1aed61015cdaef7bcfea3c58d5ab"));
+    }
+
+    void fileSetRefusals_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QByteArray>("pageText");
+        QTest::addColumn<QString>("expected");
+        const QString bad = QString::fromUtf8(msg::kBadRemoteName);
+        const QString missing = QString::fromUtf8(msg::kPageFileMissing);
+        QTest::newRow("page outside the folder")
+            << QStringList{"../evil.htm"} << QByteArray() << bad + QStringLiteral(" (../evil.htm)");
+        QTest::newRow("page with a blank")
+            << QStringList{"a b.htm"} << QByteArray() << bad + QStringLiteral(" (a b.htm)");
+        QTest::newRow("listed page without its file")
+            << QStringList{"qph00007.htm"} << QByteArray()
+            << missing + QStringLiteral(" (qph00007.htm)");
+        QTest::newRow("image with a Japanese name")
+            << QStringList{"qph00000.htm"} << QByteArray("<img src=\"\x89\xe6\x91\x9c.gif\">")
+            << bad + QStringLiteral(" (画像.gif)");
+        QTest::newRow("image whose name a server cannot take")
+            << QStringList{"qph00000.htm"} << QByteArray("<img src=\"my pic.gif\">")
+            << bad + QStringLiteral(" (my pic.gif)");
+    }
+
+    void fileSetRefusals()
+    {
+        QFETCH(QStringList, pages);
+        QFETCH(QByteArray, pageText);
+        QFETCH(QString, expected);
+        SiteFixture site;
+        site.write(QStringLiteral("qph00000.htm"), pageText);
+        site.write(QStringLiteral("my pic.gif"), "GIF");
+        site.write(QStringLiteral("画像.gif"), "GIF");
+        site.write(QStringLiteral("../evil.htm"), "evil");
+        site.write(QStringLiteral("a b.htm"), "blank");
+        site.writeIndex(pages);
+        QCOMPARE(collectSiteFiles(site.folder(), pages).error(), expected);
+    }
+
+    void remotePathsRefuseWhatCouldChangeACommand_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected");
+        const QString badHost = QString::fromUtf8(msg::kBadHost);
+        const QString badFolder = QString::fromUtf8(msg::kBadFolder);
+        QTest::newRow("empty host") << ""
+                                    << "www" << badHost;
+        QTest::newRow("host with a path") << "example.com/x"
+                                          << "www" << badHost;
+        QTest::newRow("host with a user") << "me@example.com"
+                                          << "www" << badHost;
+        QTest::newRow("host like an option") << "-oProxyCommand=x"
+                                             << "www" << badHost;
+        QTest::newRow("folder going up") << "example.com"
+                                         << "www/../etc" << badFolder;
+        QTest::newRow("folder with a blank") << "example.com"
+                                             << "my www" << badFolder;
+        QTest::newRow("folder with a line break") << "example.com"
+                                                  << "www\nrm x" << badFolder;
+        QTest::newRow("folder with a quote") << "example.com"
+                                             << "w\"w" << badFolder;
+        QTest::newRow("plain") << "example.com"
+                               << "~/public_html/"
+                               << "";
+        QTest::newRow("address") << "::1"
+                                 << "/"
+                                 << "";
+    }
+
+    void remotePathsRefuseWhatCouldChangeACommand()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        TransferTarget target;
+        target.host = host;
+        target.folder = folder;
+        QCOMPARE(RemotePaths::of(target).error(), expected);
+    }
+
+    void remotePathsForEachMethod_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("url");
+        QTest::addColumn<QByteArray>("command");
+        const int sftp = int(TransferMethod::Sftp);
+        const QString host = QStringLiteral("h.example");
+        QTest::newRow("SFTP, absolute")
+            << sftp << host << "/srv/www/" << QByteArray("sftp://h.example:2222/srv/www/a/b.gif")
+            << QByteArray("/srv/www/a/b.gif");
+        QTest::newRow("SFTP, login folder")
+            << sftp << host << "~/www" << QByteArray("sftp://h.example:2222/~/www/a/b.gif")
+            << QByteArray("/~/www/a/b.gif");
+        QTest::newRow("FTP, absolute")
+            << int(TransferMethod::Ftp) << host << "/srv"
+            << QByteArray("ftp://h.example:2222/%2Fsrv/a/b.gif") << QByteArray("/srv/a/b.gif");
+        QTest::newRow("FTPS, login folder itself")
+            << int(TransferMethod::Ftps) << host << "" << QByteArray("ftp://h.example:2222/a/b.gif")
+            << QByteArray("a/b.gif");
+        QTest::newRow("Japanese domain name")
+            << sftp << QStringLiteral("ぽこぺ.jp") << "/www"
+            << QByteArray("sftp://xn--28j1dh.jp:2222/www/a/b.gif") << QByteArray("/www/a/b.gif");
+        QTest::newRow("IPv6 address")
+            << sftp << QStringLiteral("::1") << "/www"
+            << QByteArray("sftp://[::1]:2222/www/a/b.gif") << QByteArray("/www/a/b.gif");
+    }
+
+    void remotePathsForEachMethod()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, host);
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, url);
+        QFETCH(QByteArray, command);
+        TransferTarget target;
+        target.method = TransferMethod(method);
+        target.host = host;
+        target.port = 2222;
+        target.folder = folder;
+        Result<RemotePaths> paths = RemotePaths::of(target);
+        QVERIFY2(paths.ok(), qPrintable(paths.error()));
+        QCOMPARE(paths->url(QStringLiteral("a/b.gif")), url);
+        QCOMPARE(paths->commandPath(QStringLiteral("a/b.gif")), command);
+    }
+
+    void listingsKeepOnlyRegularFiles()
+    {
+        const QByteArray ls = "drwxr-xr-x    2 u g  4096 Dec 20 05:40 img\n"
+                              "-rw-r--r--    1 u g     3 Dec 20 05:40 x.htm\n"
+                              "lrwxrwxrwx    1 u g     7 Dec 20 05:40 l.htm -> x.htm\n"
+                              "-rw-r--r--    1 u g 12345678901 Jan  1  2020 big.gif\n";
+        const QHash<QString, qint64> fromLs = parseLongListing(ls);
+        QCOMPARE(fromLs.size(), 2);
+        QCOMPARE(fromLs.value(QStringLiteral("x.htm")), 3);
+        QCOMPARE(fromLs.value(QStringLiteral("big.gif")), 12345678901);
+        const QByteArray mlsd = "type=cdir;modify=20261220054056; .\r\n"
+                                "type=dir;modify=20261220054056; img\r\n"
+                                "modify=20261220054056;Size=6;Type=File;unique=fe; a.txt\r\n"
+                                "type=file;size=0; empty.htm\r\n";
+        const QHash<QString, qint64> fromMlsd = parseMlsd(mlsd);
+        QCOMPARE(fromMlsd.size(), 2);
+        QCOMPARE(fromMlsd.value(QStringLiteral("a.txt")), 6);
+        QCOMPARE(fromMlsd.value(QStringLiteral("empty.htm"), -1), 0);
+    }
+
+    void settingsStayWithTheProjectWhenItsFolderMoves()
+    {
+        QTemporaryDir dir;
+        const QString before = dir.filePath(QStringLiteral("a/site.qph"));
+        QDir().mkpath(dir.filePath(QStringLiteral("a")));
+        QCOMPARE(TransferRecord::pathFor(before), dir.filePath(QStringLiteral("a/site.qpt")));
+        TransferSettings saved;
+        saved.target = {TransferMethod::Ftps,
+                        QStringLiteral("ホスト.example"),
+                        990,
+                        QStringLiteral("me"),
+                        QString(),
+                        QStringLiteral("/www"),
+                        QStringLiteral("/ca.pem"),
+                        QString()};
+        saved.savePassword = true;
+        {
+            TransferRecord record;
+            QVERIFY(record.open(TransferRecord::pathFor(before)).ok());
+            QVERIFY(record.saveSettings(saved).ok());
+        }
+        QVERIFY(
+            QDir().rename(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))));
+        TransferRecord moved;
+        QVERIFY(
+            moved.open(TransferRecord::pathFor(dir.filePath(QStringLiteral("b/site.qph")))).ok());
+        Result<TransferSettings> loaded = moved.settings();
+        QVERIFY(loaded.ok());
+        QCOMPARE(loaded->target.method, TransferMethod::Ftps);
+        QCOMPARE(loaded->target.host, saved.target.host);
+        QCOMPARE(loaded->target.port, 990);
+        QCOMPARE(loaded->target.folder, QStringLiteral("/www"));
+        QCOMPARE(loaded->target.caFile, QStringLiteral("/ca.pem"));
+        QVERIFY(loaded->savePassword);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSiteFiles)
+#include "test_site_files.moc"

@@ -1,0 +1,28 @@
+#include "scratch_folders.h"
+
+#include <QDir>
+
+namespace fixture {
+
+QString ScratchFolders::freshFolder()
+{
+    const QString folder = dir_.filePath(QStringLiteral("f%1").arg(++folders_));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString ScratchFolders::project(const ProjectSpec& spec)
+{
+    const QString path = freshFolder() + QStringLiteral("/site.qph");
+    return makeProject(path, spec) ? path : QString();
+}
+
+QString ScratchFolders::namedProject(const QString& name, const ProjectSpec& spec)
+{
+    const QString folder = dir_.filePath(name);
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".qph");
+    return makeProject(path, spec) ? path : QString();
+}
+
+} // namespace fixture

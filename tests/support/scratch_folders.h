@@ -1,0 +1,28 @@
+#pragma once
+
+#include "project_fixture.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+// One temporary folder for a test object, handing each case a folder of its own.
+namespace fixture {
+
+class ScratchFolders {
+public:
+    QString path() const { return dir_.path(); }
+    // A name directly in the temporary folder.
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    // A new, empty numbered folder.
+    QString freshFolder();
+    // `site.qph` made from `spec` in a fresh folder; empty (with a test failure) when it cannot.
+    QString project(const ProjectSpec& spec = {});
+    // `name/name.qph` made from `spec`, for tests that tell projects apart by their names.
+    QString namedProject(const QString& name, const ProjectSpec& spec = {});
+
+private:
+    QTemporaryDir dir_;
+    int folders_ = 0;
+};
+
+} // namespace fixture
