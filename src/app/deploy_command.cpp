@@ -104,8 +104,8 @@ void DeployCommand::transfer(const TransferSettings& settings, const QString& pa
         c_.settings.value(QStringLiteral("Transfer"), QStringLiteral("KnownHosts"), QString());
     DeployJob job;
     job.setHostKeyQuestion([this](const QString& host, const QString& fingerprint) {
-        return c_.prompter.askYesNo(QString::fromUtf8(msg::kAskHostKey).arg(host, fingerprint)) ==
-               AnswerYes;
+        return c_.prompter.askYesNoDefaultNo(
+                   QString::fromUtf8(msg::kAskHostKey).arg(host, fingerprint)) == AnswerYes;
     });
     DeployProgress progress(job, c_.window);
     progress.setWindowModality(Qt::WindowModal);

@@ -14,6 +14,8 @@ public:
     virtual void showWarning(const QString& prompt) = 0;
     virtual Answer askYesNo(const QString& prompt) = 0;
     virtual Answer askYesNoCancel(const QString& prompt) = 0;
+    // A question whose Yes carries a risk (trusting a server's unknown key): Enter means No.
+    virtual Answer askYesNoDefaultNo(const QString& prompt) { return askYesNo(prompt); }
 };
 
 // Where no box may be shown (the session ending): nothing is shown, nothing is answered.

@@ -23,13 +23,14 @@ Answer answerFor(QMessageBox::StandardButton button)
     }
 }
 
-Answer ask(QWidget* parent, const QString& prompt, QMessageBox::StandardButtons buttons)
+Answer ask(QWidget* parent, const QString& prompt, QMessageBox::StandardButtons buttons,
+           QMessageBox::StandardButton byDefault = QMessageBox::Yes)
 {
     if (!qApp)
         return AnswerNone;
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(msg::kAppName), prompt, buttons,
                     parent);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(byDefault);
     box.setWindowModality(Qt::ApplicationModal);
     return answerFor(QMessageBox::StandardButton(box.exec()));
 }
@@ -54,6 +55,11 @@ Answer QtPrompter::askYesNo(const QString& prompt)
 Answer QtPrompter::askYesNoCancel(const QString& prompt)
 {
     return ask(parent_, prompt, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+Answer QtPrompter::askYesNoDefaultNo(const QString& prompt)
+{
+    return ask(parent_, prompt, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
 }
 
 } // namespace pkp

@@ -6,7 +6,8 @@ class QWidget;
 
 namespace pkp {
 
-// Modal message boxes titled with the program's name; Yes is the default button.
+// Modal message boxes titled with the program's name; Yes is the default button but for
+// the questions that ask to take a risk.
 class QtPrompter : public Prompter {
 public:
     explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
@@ -15,6 +16,7 @@ public:
     void showWarning(const QString& prompt) override;
     Answer askYesNo(const QString& prompt) override;
     Answer askYesNoCancel(const QString& prompt) override;
+    Answer askYesNoDefaultNo(const QString& prompt) override;
 
 private:
     QWidget* parent_;
