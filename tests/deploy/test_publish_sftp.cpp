@@ -1,4 +1,5 @@
 #include "deploy_messages.h"
+#include "host_key.h"
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
@@ -334,6 +335,26 @@ private Q_SLOTS:
                         &info),
                  0);
         QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    }
+
+    // The user said yes: a file that cannot take the key costs only the question next time.
+    void trustedKeyThatCannotBeKeptStillConnects()
+    {
+        QFile::remove(knownHosts_);
+        QVERIFY(QDir().mkpath(knownHosts_));
+        const QStringList pages = site_->writePages(1);
+        RecordingObserver observer;
+        observer.trustAnswer = true;
+        Result<TransferSummary> result = publish(pages, observer);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(filesBelow(knownHosts_), QStringList());
+        QCOMPARE(appendKnownHost(knownHosts_, server_->knownHostsLine()).error(),
+                 message(msg::kKnownHostsNotWritten).arg(knownHosts_));
+        site_->write(pages[0], "changed");
+        RecordingObserver later;
+        later.trustAnswer = true;
+        QVERIFY(publish(pages, later).ok());
+        QCOMPARE(later.askedFingerprints, QStringList{server_->fingerprint()});
     }
 
     void changedHostKeyRefusesWithoutAsking()
