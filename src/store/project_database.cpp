@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace pkp {
 
 namespace {
@@ -153,10 +155,13 @@ Result<void> ProjectDatabase::readLoadedPages()
     const Result<std::size_t> counted = countStoredPages();
     if (!counted)
         return failure(counted.error());
+    // Sized for the list the keys allow at most, so a count from a damaged file reserves no
+    // more than that; a longer list still grows as it is read.
+    const std::size_t expected = std::min<std::size_t>(*counted, 65536);
     std::vector<PageRow> pages;
     std::vector<PageRow> stored;
-    pages.reserve(*counted);
-    stored.reserve(*counted);
+    pages.reserve(expected);
+    stored.reserve(expected);
     bool asRewritten = true;
     Statement query(db_, kReadPages);
     while (query.step()) {
