@@ -30,11 +30,16 @@ QString transferOutcome(const Result<TransferSummary>& result)
 {
     if (!result)
         return result.error();
-    if (result->filesSent == 0 && result->filesRemoved == 0)
-        return QString::fromUtf8(msg::kNothingToSend);
-    QString text = QString::fromUtf8(msg::kFilesSent).arg(result->filesSent);
-    if (result->filesRemoved > 0)
-        text += QString::fromUtf8(msg::kPagesRemoved).arg(result->filesRemoved);
+    QString text;
+    if (result->filesSent == 0 && result->filesRemoved == 0) {
+        text = QString::fromUtf8(msg::kNothingToSend);
+    } else {
+        text = QString::fromUtf8(msg::kFilesSent).arg(result->filesSent);
+        if (result->filesRemoved > 0)
+            text += QString::fromUtf8(msg::kPagesRemoved).arg(result->filesRemoved);
+    }
+    if (!result->warning.isEmpty())
+        text += QLatin1Char('\n') + result->warning;
     return text;
 }
 

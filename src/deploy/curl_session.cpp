@@ -91,10 +91,12 @@ struct CurlCallbacks {
         }
         self->hostKey_ = CurlSession::HostKey::Trusted;
         // libcurl would write the host without its port, so the line is ours; a file that
-        // cannot take it only means the question comes again next time.
+        // cannot take it costs the question next time, and the user is told at the end.
         const QByteArray line = knownHostsLine(self->paths_.host(), int(self->target_.port), blob);
-        if (!line.isEmpty())
-            (void)appendKnownHost(knownHostsPath(self->target_), line);
+        if (!line.isEmpty()) {
+            if (auto kept = appendKnownHost(knownHostsPath(self->target_), line); !kept)
+                self->hostKeyNotKept_ = kept.error();
+        }
         return CURLKHSTAT_FINE;
     }
 };

@@ -43,6 +43,8 @@ public:
     Result<void> remove(const QString& name);
 
     enum class HostKey { Unchecked, Trusted, Declined, Changed };
+    // Why a key the user trusted could not be kept in known_hosts; empty when it was.
+    const QString& hostKeyNotKept() const { return hostKeyNotKept_; }
 
 private:
     friend struct CurlCallbacks;
@@ -73,6 +75,7 @@ private:
     int lastCode_ = 0;
     long lastResponse_ = 0;
     HostKey hostKey_ = HostKey::Unchecked;
+    QString hostKeyNotKept_;
     bool connected_ = false;
 };
 

@@ -38,6 +38,7 @@ struct TransferSummary {
     int filesSent = 0;
     qint64 bytesSent = 0;
     int filesRemoved = 0;
+    QString warning; // what went wrong without stopping the transfer, for the final message
 };
 
 } // namespace pkp

@@ -114,6 +114,7 @@ public:
             if (auto forgotten = record_.forget(target_, name); !forgotten)
                 return failureOf(forgotten);
         }
+        summary_.warning = session_.hostKeyNotKept();
         return summary_;
     }
 

@@ -337,7 +337,8 @@ private Q_SLOTS:
         QCOMPARE(info.st_mode & 0777, mode_t(0700));
     }
 
-    // The user said yes: a file that cannot take the key costs only the question next time.
+    // The user said yes: a file that cannot take the key costs the question next time, and
+    // the transfer says so instead of passing over it.
     void trustedKeyThatCannotBeKeptStillConnects()
     {
         QFile::remove(knownHosts_);
@@ -348,8 +349,7 @@ private Q_SLOTS:
         Result<TransferSummary> result = publish(pages, observer);
         QVERIFY2(result.ok(), qPrintable(result.error()));
         QCOMPARE(filesBelow(knownHosts_), QStringList());
-        QCOMPARE(appendKnownHost(knownHosts_, server_->knownHostsLine()).error(),
-                 message(msg::kKnownHostsNotWritten).arg(knownHosts_));
+        QCOMPARE(result->warning, message(msg::kKnownHostsNotWritten).arg(knownHosts_));
         site_->write(pages[0], "changed");
         RecordingObserver later;
         later.trustAnswer = true;
