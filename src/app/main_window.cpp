@@ -58,6 +58,7 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
         QtSessionEnd session(manager);
         endSession(session);
     });
+    watchForSessionQuit();
     acceptProjectDrops(this, {txtMainTitle_, txtBackName_, txtBackUrl_},
                        [this](const QString& path) { openFileCommand(path); });
 }
@@ -267,6 +268,14 @@ void MainWindow::refreshRecentMenu()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (quitting_ && sessionEnded_ == SessionEnded::Unasked) {
+        // The session is over: nothing may be asked, and what the project refused stays kept.
+        SilentPrompter silent;
+        commitMainPage(silent);
+        keepUnstoredFields();
+        event->accept();
+        return;
+    }
     if (commitMainPage())
         event->accept();
     else

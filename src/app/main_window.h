@@ -125,6 +125,8 @@ private:
     void moveSelectedPage(int step);
     void keepEditorDraft();
     void dropKeptDraft();
+    void watchForSessionQuit();
+    void quitWithTheSession();
     void offerDraft();
     KeptFields typedFields() const;
     void keepUnstoredFields();
@@ -141,6 +143,10 @@ private:
     PageEditor* editor_ = nullptr; // while the page editor runs
     bool draftKept_ = false;       // this run kept the editor's page for the next start
     QString fieldsKeptAt_;         // where this run kept the three fields the project refused
+    // How the last session end went; the quit that follows it closes the windows as it says.
+    enum class SessionEnded { No, Answered, Unasked };
+    SessionEnded sessionEnded_ = SessionEnded::No;
+    bool quitting_ = false; // the session manager ended the program after a session end
 
     QLineEdit* txtMainTitle_ = nullptr;
     QLineEdit* txtBackName_ = nullptr;

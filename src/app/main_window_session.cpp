@@ -8,12 +8,35 @@
 #include "session_end.h"
 #include "text.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+
+#include <functional>
 
 namespace pkp {
 
 namespace {
+
+// Tells when the application is asked to quit, before any window is closed for it.
+class QuitWatch : public QObject {
+public:
+    QuitWatch(QObject* parent, std::function<void()> onQuit)
+        : QObject(parent), onQuit_(std::move(onQuit))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            onQuit_();
+        return false;
+    }
+
+private:
+    std::function<void()> onQuit_;
+};
 
 // The row of the kept page; 0 (a new page) when it is gone or was never saved.
 int keptRow(const PageList& pages, const QString& fileName)
@@ -35,12 +58,36 @@ void MainWindow::endSession(SessionEnd& session)
         if (stay)
             session.cancel();
         session.release();
+        sessionEnded_ = stay ? SessionEnded::No : SessionEnded::Answered;
         return;
     }
     keepEditorDraft();
     SilentPrompter silent;
     commitMainPage(silent);
     keepUnstoredFields();
+    sessionEnded_ = SessionEnded::Unasked;
+}
+
+void MainWindow::watchForSessionQuit()
+{
+    // The session manager ends the program by asking the application to quit, which closes
+    // every window as a user would; the filter runs first, so those closes know why.
+    auto* watch = new QuitWatch(this, [this] {
+        if (sessionEnded_ != SessionEnded::No)
+            quitWithTheSession();
+    });
+    qApp->installEventFilter(watch);
+}
+
+void MainWindow::quitWithTheSession()
+{
+    quitting_ = true;
+    if (!editor_)
+        return;
+    if (sessionEnded_ == SessionEnded::Unasked)
+        keepEditorDraft(); // what was typed since the session end, too
+    // Asked already, or nothing may be asked: the editor closes without asking again.
+    editor_->done(QDialog::Rejected);
 }
 
 void MainWindow::keepEditorDraft()

@@ -5,7 +5,7 @@
 #include "app_messages.h"
 #include "editor_messages.h"
 #include "kept_page.h"
-#include "session_end.h"
+#include "session_script.h"
 #include "site_messages.h"
 
 #include <QApplication>
@@ -16,47 +16,6 @@
 using namespace pkp;
 
 namespace {
-
-// The session manager's side: what it was asked, in order, with the prompts in between.
-struct ScriptedSession : SessionEnd {
-    bool interaction = true;
-    QStringList log;
-    bool allowsInteraction() override
-    {
-        log << QStringLiteral("allows?");
-        return interaction;
-    }
-    void cancel() override { log << QStringLiteral("cancel"); }
-    void release() override { log << QStringLiteral("release"); }
-};
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-// Runs `step` on the page editor once it is up; does nothing if none comes up before `timer` dies.
-void whenEditorUp(QTimer& timer, std::function<void(QWidget*)> step)
-{
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == QLatin1String("frm_Edit"))
-            step(modal);
-    });
-    timer.start(0);
-}
-
-template <typename T> T* in(QWidget* window, const char* name)
-{
-    return window->findChild<T*>(QLatin1String(name));
-}
-
-void typePage(QWidget* editor, const QString& title, const QString& text)
-{
-    in<QLineEdit>(editor, "txt_Title")->setText(title);
-    in<QPlainTextEdit>(editor, "txt_Edit")->setPlainText(text);
-}
 
 // Closes the editor, dropping what it still holds unsaved.
 void closeEditor(MainWindowHarness& h, QWidget* editor)
