@@ -20,6 +20,10 @@ namespace pkp {
 
 namespace {
 
+constexpr const char* kCompactMarker = "#condqphfiletemp#";
+constexpr const char* kRepairMarker = "#repqphfiletemp#";
+constexpr const char* kConversionMarker = "#cnvqphfiletemp#";
+
 // How far past the last row seen a repair keeps probing when the table's end is unreadable.
 constexpr std::int64_t kProbeMargin = 32768;
 
@@ -158,17 +162,17 @@ Result<void> copyPages(Database& old, Database& fresh)
 
 QString compactTempStem(const QString& path)
 {
-    return path + QStringLiteral("#condqphfiletemp#");
+    return path + QLatin1String(kCompactMarker);
 }
 
 QString repairTempStem(const QString& path)
 {
-    return path + QStringLiteral("#repqphfiletemp#");
+    return path + QLatin1String(kRepairMarker);
 }
 
 QString conversionTempStem(const QString& path)
 {
-    return path + QStringLiteral("#cnvqphfiletemp#");
+    return path + QLatin1String(kConversionMarker);
 }
 
 void removeProjectLeftovers(const QString& path)
@@ -176,6 +180,10 @@ void removeProjectLeftovers(const QString& path)
     removeLeftovers(compactTempStem(path));
     removeLeftovers(repairTempStem(path));
     removeLeftovers(conversionTempStem(path));
+    // Runs on other projects of the folder, or compactions into new names, left these.
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const char* marker : {kCompactMarker, kRepairMarker, kConversionMarker})
+        removeStagedLeftoversIn(folder, QLatin1String(marker));
 }
 
 Result<void> replaceFile(const QString& from, const QString& to)
@@ -221,6 +229,7 @@ Result<void> compactDatabase(const QString& source, const QString& destination)
         return opened;
     // Only runs that have ended left these: a live run holds its file's lock.
     removeLeftovers(compactTempStem(destination));
+    removeStagedLeftoversIn(QFileInfo(destination).absolutePath(), QLatin1String(kCompactMarker));
     StagedFile staged;
     if (auto created = staged.create(compactTempStem(destination)); !created)
         return created;

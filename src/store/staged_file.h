@@ -40,4 +40,8 @@ private:
 // Removes the files named `stem` + anything (with their journals) that no live run holds.
 void removeLeftovers(const QString& stem);
 
+// Removes every staged file in `folder` named `<name>` + `marker` + a random tail (with its
+// journal) that no live run holds; names of any other form are left alone.
+void removeStagedLeftoversIn(const QString& folder, const QString& marker);
+
 } // namespace pkp
