@@ -177,13 +177,13 @@ QString conversionTempStem(const QString& path)
 
 void removeProjectLeftovers(const QString& path)
 {
-    removeLeftovers(compactTempStem(path));
-    removeLeftovers(repairTempStem(path));
-    removeLeftovers(conversionTempStem(path));
-    // Runs on other projects of the folder, or compactions into new names, left these.
-    const QString folder = QFileInfo(path).absolutePath();
-    for (const char* marker : {kCompactMarker, kRepairMarker, kConversionMarker})
-        removeStagedLeftoversIn(folder, QLatin1String(marker));
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    // The project's own names from any run; staged names from runs on any file of the folder.
+    removeLeftoversIn(info.absolutePath(),
+                      {compactTempStem(name), repairTempStem(name), conversionTempStem(name)},
+                      {QLatin1String(kCompactMarker), QLatin1String(kRepairMarker),
+                       QLatin1String(kConversionMarker)});
 }
 
 Result<void> replaceFile(const QString& from, const QString& to)
@@ -228,8 +228,9 @@ Result<void> compactDatabase(const QString& source, const QString& destination)
     if (auto opened = openExisting(db, source); !opened)
         return opened;
     // Only runs that have ended left these: a live run holds its file's lock.
-    removeLeftovers(compactTempStem(destination));
-    removeStagedLeftoversIn(QFileInfo(destination).absolutePath(), QLatin1String(kCompactMarker));
+    const QFileInfo target(destination);
+    removeLeftoversIn(target.absolutePath(), {compactTempStem(target.fileName())},
+                      {QLatin1String(kCompactMarker)});
     StagedFile staged;
     if (auto created = staged.create(compactTempStem(destination)); !created)
         return created;

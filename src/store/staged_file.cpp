@@ -231,18 +231,20 @@ bool isRandomTail(QStringView tail)
 
 } // namespace
 
-void removeLeftovers(const QString& stem)
+void removeLeftoversIn(const QString& folder, const QStringList& prefixes,
+                       const QStringList& markers)
 {
-    const QFileInfo info(stem);
-    const QString prefix = info.fileName();
-    sweep(info.absoluteDir(), [&prefix](const QString& name) { return name.startsWith(prefix); });
-}
-
-void removeStagedLeftoversIn(const QString& folder, const QString& marker)
-{
-    sweep(QDir(folder), [&marker](const QString& name) {
-        const qsizetype at = name.lastIndexOf(marker);
-        return at > 0 && isRandomTail(QStringView(name).mid(at + marker.size()));
+    sweep(QDir(folder), [&prefixes, &markers](const QString& name) {
+        for (const QString& prefix : prefixes) {
+            if (name.startsWith(prefix))
+                return true;
+        }
+        for (const QString& marker : markers) {
+            const qsizetype at = name.lastIndexOf(marker);
+            if (at > 0 && isRandomTail(QStringView(name).mid(at + marker.size())))
+                return true;
+        }
+        return false;
     });
 }
 
