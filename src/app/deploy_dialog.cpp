@@ -9,20 +9,24 @@
 #include "ui_metrics.h"
 #include "widget_kit.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 
 namespace pkp {
 
 namespace {
 
-// The combo box lists the methods in this order.
+// The choices show the methods in this order.
 constexpr TransferMethod kMethods[] = {TransferMethod::Sftp, TransferMethod::Ftps,
                                        TransferMethod::Ftp};
+constexpr const char* kMethodNames[][2] = {
+    {"opt_Sftp", "SFTP"}, {"opt_Ftps", "FTPS"}, {"opt_Ftp", "FTP"}};
 
 int indexOf(TransferMethod method)
 {
@@ -67,13 +71,14 @@ int rowTop(int row)
 }
 
 // A caption whose mnemonic moves the focus to its field.
-void addCaption(QWidget* parent, const char* caption, int row, QWidget* field)
+QLabel* addCaption(QWidget* parent, const char* caption, int row, QWidget* field)
 {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
     label->setGeometry(
         twipsRect(kCaptionLeft, rowTop(row), kFieldLeft - kCaptionLeft - 120, kRowHeight));
     label->setFont(namedFont(kGothic, 9));
     label->setBuddy(field);
+    return label;
 }
 
 constexpr int kBrowseWidth = 960;
@@ -94,10 +99,7 @@ QLineEdit* addLineEdit(QWidget* parent, const char* name, const char* accessible
 void DeployDialog::buildControls()
 {
     setFont(namedFont(kGothic, 9));
-    method_ = named(new QComboBox(this), "cmb_Method", "方式");
-    method_->addItems({QStringLiteral("SFTP"), QStringLiteral("FTPS"), QStringLiteral("FTP")});
-    method_->setGeometry(twipsRect(kFieldLeft, rowTop(0), 1800, kRowHeight));
-    addCaption(this, "方式(&M):", 0, method_);
+    buildMethodChoice();
     host_ = addLineEdit(this, "txt_Host", "ホスト", "ホスト(&H):", 1);
     port_ = named(new QSpinBox(this), "txt_Port", "ポート");
     port_->setRange(1, 65535);
@@ -131,9 +133,31 @@ void DeployDialog::buildControls()
     cancel->setGeometry(twipsRect(kClientWidth - 1440, rowTop(11), 1200, 375));
     connect(send, &QPushButton::clicked, this, &DeployDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &DeployDialog::reject);
-    connect(method_, &QComboBox::currentIndexChanged, this, &DeployDialog::methodChanged);
+    connect(method_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on)
+            methodChanged(id);
+    });
     setFixedSize(twipsSize(kClientWidth, rowTop(11) + 375 + 240));
     centreOnFirstShow(this);
+}
+
+// Radio buttons in a group: a combo box's name reaches a screen reader as its current value.
+void DeployDialog::buildMethodChoice()
+{
+    methodGroup_ = named(new QGroupBox(this), "fra_Method", "方式");
+    methodGroup_->setFlat(true);
+    methodGroup_->setStyleSheet(QStringLiteral("QGroupBox#fra_Method { border: 0; margin: 0; }"));
+    methodGroup_->setGeometry(twipsRect(kFieldLeft, rowTop(0), kFieldWidth, kRowHeight));
+    method_ = new QButtonGroup(methodGroup_);
+    constexpr int kChoiceWidth = 1080;
+    for (int i = 0; i < 3; ++i) {
+        auto* choice = new QRadioButton(QString::fromLatin1(kMethodNames[i][1]), methodGroup_);
+        choice->setObjectName(QLatin1String(kMethodNames[i][0]));
+        choice->setGeometry(twipsRect(i * kChoiceWidth, 0, kChoiceWidth - 60, kRowHeight));
+        method_->addButton(choice, i);
+    }
+    method_->button(0)->setChecked(true);
+    methodCaption_ = addCaption(this, "方式(&M):", 0, method_->button(0));
 }
 
 QPushButton* DeployDialog::addBrowseButton(const char* name, int row, QLineEdit* field,
@@ -162,6 +186,8 @@ void DeployDialog::methodChanged(int index)
     if (port_->value() == defaultPort(before))
         port_->setValue(defaultPort(now));
     shownMethod_ = index < 0 ? 0 : index;
+    // The caption's mnemonic goes to the chosen method, as in any radio group.
+    methodCaption_->setBuddy(method_->button(shownMethod_));
     keyFile_->setEnabled(now == TransferMethod::Sftp);
     keyBrowse_->setEnabled(now == TransferMethod::Sftp);
     caFile_->setEnabled(now == TransferMethod::Ftps);
@@ -171,8 +197,8 @@ void DeployDialog::methodChanged(int index)
 
 void DeployDialog::setSettings(const TransferSettings& s)
 {
-    method_->setCurrentIndex(indexOf(s.target.method));
-    methodChanged(method_->currentIndex());
+    method_->button(indexOf(s.target.method))->setChecked(true);
+    methodChanged(method_->checkedId());
     host_->setText(s.target.host);
     port_->setValue(s.target.port);
     user_->setText(s.target.user);

@@ -5,7 +5,8 @@
 #include <QDialog>
 
 class QCheckBox;
-class QComboBox;
+class QButtonGroup;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +35,7 @@ public:
 
 private:
     void buildControls();
+    void buildMethodChoice();
     void methodChanged(int index);
     QPushButton* addBrowseButton(const char* name, int row, QLineEdit* field, const char* title,
                                  const char* filter);
@@ -41,7 +43,9 @@ private:
     Prompter& prompter_;
     FileChooser& chooser_;
     int shownMethod_ = 0;
-    QComboBox* method_ = nullptr;
+    QGroupBox* methodGroup_ = nullptr;
+    QButtonGroup* method_ = nullptr;
+    QLabel* methodCaption_ = nullptr;
     QLineEdit* host_ = nullptr;
     QSpinBox* port_ = nullptr;
     QLineEdit* user_ = nullptr;

@@ -90,7 +90,12 @@ struct CurlCallbacks {
             return CURLKHSTAT_REJECT;
         }
         self->hostKey_ = CurlSession::HostKey::Trusted;
-        return CURLKHSTAT_FINE_ADD_TO_FILE;
+        // libcurl would write the host without its port, so the line is ours; a file that
+        // cannot take it only means the question comes again next time.
+        const QByteArray line = knownHostsLine(self->paths_.host(), int(self->target_.port), blob);
+        if (!line.isEmpty())
+            (void)appendKnownHost(knownHostsPath(self->target_), line);
+        return CURLKHSTAT_FINE;
     }
 };
 
@@ -109,8 +114,6 @@ CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, const 
         keyFile.replace(0, 1, QDir::homePath());
     keyFile_ = QFile::encodeName(keyFile);
     caFile_ = QFile::encodeName(target_.caFile);
-    if (target_.method == TransferMethod::Sftp)
-        QDir().mkpath(QFileInfo(knownHostsPath(target_)).path());
 }
 
 CurlSession::~CurlSession()

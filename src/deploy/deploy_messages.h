@@ -23,6 +23,8 @@ inline constexpr const char* kBadFolder = "転送先フォルダ名に誤りが�
 inline constexpr const char* kBadRemoteName = "サーバーへ送れないファイル名です";
 inline constexpr const char* kPageFileMissing = "ページファイルが見つかりません";
 inline constexpr const char* kCannotReadFile = "ファイルを読めません";
+// %1 the known_hosts file.
+inline constexpr const char* kKnownHostsNotWritten = "ホスト鍵を保存できません (%1)";
 inline constexpr const char* kRecordFailed = "転送記録を書き込めません";
 inline constexpr const char* kNothingToSend = "転送するファイルはありません";
 // %1 files sent, %2 removed pages.

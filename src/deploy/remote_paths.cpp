@@ -76,6 +76,7 @@ Result<RemotePaths> RemotePaths::of(const TransferTarget& target)
 
     RemotePaths paths;
     paths.sftp_ = target.method == TransferMethod::Sftp;
+    paths.host_ = host;
     paths.origin_ = QByteArray(scheme(target.method)) + "://" + hostInUrl(host) + ':' +
                     QByteArray::number(target.port);
     const QByteArray inner = folder.isEmpty() ? QByteArray() : folder.toLatin1() + '/';

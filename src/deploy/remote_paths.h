@@ -22,8 +22,11 @@ public:
     QByteArray commandPath(const QString& relative) const;
     // Command paths of the folder and of each folder above it, top first.
     QList<QByteArray> folderLevels() const;
+    // The host as the URL names it (a Japanese name in its ASCII form).
+    QString host() const { return host_; }
 
 private:
+    QString host_;
     QByteArray origin_;     // scheme://host:port
     QByteArray urlBase_;    // path of the folder in the URL, ending "/"
     QByteArray pathBase_;   // path of the folder in commands, "" or ending "/"

@@ -2,6 +2,7 @@
 
 #include "site_messages.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pkp {
@@ -16,36 +17,44 @@ int PageList::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : count();
 }
 
+const PageRow& PageList::row(int i) const
+{
+    if (i == 0 && filled_)
+        return newRow_;
+    return pages_.at(std::size_t(i - 1));
+}
+
+PageRow& PageList::at(int i)
+{
+    return i == 0 ? newRow_ : pages_[std::size_t(i - 1)];
+}
+
 QVariant PageList::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
-    const PageRow& r = rows_[std::size_t(index.row())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return r.title;
+        return row(index.row()).title;
     return {};
 }
 
 std::vector<PageRow> PageList::pages() const
 {
-    if (rows_.size() <= 1)
-        return {};
-    return {rows_.begin() + 1, rows_.end()};
+    return pages_;
 }
 
 std::span<const PageRow> PageList::pageRows() const
 {
-    if (rows_.size() <= 1)
-        return {};
-    return std::span<const PageRow>(rows_).subspan(1);
+    return pages_;
 }
 
 void PageList::reset(const QString& reservedFileName, std::vector<PageRow> pages)
 {
     beginResetModel();
     // The loaded rows are taken over, not copied: a large site has tens of thousands.
-    rows_ = std::move(pages);
-    rows_.insert(rows_.begin(), {newPageTitle(), reservedFileName, 1});
+    pages_ = std::move(pages);
+    newRow_ = {newPageTitle(), reservedFileName, 1};
+    filled_ = true;
     endResetModel();
     select(-1);
 }
@@ -54,7 +63,7 @@ void PageList::setRow(int i, const PageRow& row)
 {
     if (i < 0 || i >= count())
         return;
-    rows_[std::size_t(i)] = row;
+    at(i) = row;
     Q_EMIT dataChanged(index(i), index(i));
 }
 
@@ -64,7 +73,13 @@ void PageList::removeRow(int i)
         return;
     select(-1);
     beginRemoveRows({}, i, i);
-    rows_.erase(rows_.begin() + i);
+    // Taking row 0 away moves the first page up into its place.
+    if (i == 0 && !pages_.empty())
+        newRow_ = std::move(pages_.front());
+    if (i == 0 && pages_.empty())
+        filled_ = false;
+    else
+        pages_.erase(pages_.begin() + std::max(i - 1, 0));
     endRemoveRows();
 }
 
@@ -72,16 +87,16 @@ void PageList::swapRows(int a, int b)
 {
     if (a < 0 || b < 0 || a >= count() || b >= count())
         return;
-    std::swap(rows_[std::size_t(a)], rows_[std::size_t(b)]);
+    std::swap(at(a), at(b));
     Q_EMIT dataChanged(index(std::min(a, b)), index(std::max(a, b)));
 }
 
 void PageList::insertNewPageFromRowZero(const QString& nextReservedFileName)
 {
-    if (rows_.empty())
+    if (!filled_)
         return;
     beginInsertRows({}, 1, 1);
-    rows_.insert(rows_.begin() + 1, rows_.front());
+    pages_.insert(pages_.begin(), newRow_);
     endInsertRows();
     setRow(0, {newPageTitle(), nextReservedFileName, 1});
 }

@@ -22,9 +22,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    int count() const { return int(rows_.size()); }
-    bool isEmpty() const { return rows_.empty(); }
-    const PageRow& row(int i) const { return rows_.at(std::size_t(i)); }
+    int count() const { return filled_ ? int(pages_.size()) + 1 : 0; }
+    bool isEmpty() const { return !filled_; }
+    const PageRow& row(int i) const;
     std::vector<PageRow> pages() const;        // rows 1..n
     std::span<const PageRow> pageRows() const; // rows 1..n, without a copy
 
@@ -43,7 +43,12 @@ Q_SIGNALS:
     void selectionChanged(int row);
 
 private:
-    std::vector<PageRow> rows_;
+    PageRow& at(int i);
+
+    // Row 0 is kept apart, so the loaded pages are taken over as they come.
+    PageRow newRow_;
+    std::vector<PageRow> pages_;
+    bool filled_ = false;
     int selected_ = -1;
 };
 

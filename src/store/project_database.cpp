@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -148,32 +149,38 @@ Result<void> ProjectDatabase::readsWhole()
     if (const auto main = readsEveryRow(db_, "SELECT * FROM t_Main"); !main)
         return failure(main.error() + QLatin1Char('\n') + text(msg::kMainUnreadable) + hint);
     Result<void> pages = readLoadedPages();
-    if (pages)
-        pages = reachesEveryRow(loaded_->size());
     if (!pages)
         return failure(pages.error() + QLatin1Char('\n') + text(msg::kPagesUnreadable) + hint);
     return {};
 }
 
-// The rows were read through the index on SortingKey; counting the table's own pages proves
-// them readable too and shows a row the index has lost, which would silently drop a page.
-Result<void> ProjectDatabase::reachesEveryRow(std::size_t rowsRead)
+// Counting the table's own rows proves them readable apart from the index on SortingKey, and
+// gives the size of the list before it is read.
+Result<std::size_t> ProjectDatabase::countStoredPages()
 {
     Statement count(db_, "SELECT count(*) FROM t_Body NOT INDEXED");
     if (!count.step())
         return failure(count.failed() ? db_.lastError() : text(msg::kDamaged));
-    if (count.int64(0) != std::int64_t(rowsRead))
-        return failure(text(msg::kDamaged));
-    return {};
+    return std::size_t(count.int64(0));
 }
 
-// The read that proves the list whole is the one the loader shows, so it is kept. When every
-// row is what a full rewrite of the list would store, the rows are known as stored.
+// One read through the index proves the list whole and is the one the loader shows. Each
+// row goes into the page table's copy while it is at hand, as long as every row so far is
+// what a full rewrite of the list would store.
 Result<void> ProjectDatabase::readLoadedPages()
 {
     loaded_.reset();
     pageTable_.forget();
+    const Result<std::size_t> counted = countStoredPages();
+    if (!counted)
+        return failure(counted.error());
+    // Sized for the list the keys allow at most, so a count from a damaged file reserves no
+    // more than that; a longer list still grows as it is read.
+    const std::size_t expected = std::min<std::size_t>(*counted, 65536);
     std::vector<PageRow> pages;
+    std::vector<PageRow> stored;
+    pages.reserve(expected);
+    stored.reserve(expected);
     bool asRewritten = true;
     Statement query(db_, kReadPages);
     while (query.step()) {
@@ -181,13 +188,18 @@ Result<void> ProjectDatabase::readLoadedPages()
         asRewritten = asRewritten && key == int(pages.size()) + 1;
         QString title = query.textAsStored(1, asRewritten);
         QString fileName = query.textAsStored(2, asRewritten);
-        pages.push_back(
-            {std::move(title), std::move(fileName), query.integerAsStored(3, 1, asRewritten)});
+        const int color = query.integerAsStored(3, 1, asRewritten);
+        pages.push_back({std::move(title), std::move(fileName), color});
+        if (asRewritten)
+            stored.push_back(pages.back());
     }
     if (query.failed())
         return failure(db_.lastError());
+    // A row the index has lost would silently drop a page from the list.
+    if (pages.size() != *counted)
+        return failure(text(msg::kDamaged));
     if (asRewritten)
-        pageTable_.knowStored(pages);
+        pageTable_.knowStored(std::move(stored));
     loaded_ = std::move(pages);
     return {};
 }

@@ -55,7 +55,7 @@ private:
     bool hasMainRecord();
     Result<void> readsWhole();
     Result<void> readLoadedPages();
-    Result<void> reachesEveryRow(std::size_t rowsRead);
+    Result<std::size_t> countStoredPages();
     Result<void> storeMainFields(const MainPageState& fields);
     Result<void> updated(Statement& statement);
 

@@ -8,6 +8,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace pkp {
 
@@ -86,6 +87,8 @@ public:
     double real(int column) const;        // a null reads as 0.0
 
 private:
+    sqlite3_value* valueOf(int column) const;
+
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
     bool failed_ = false;

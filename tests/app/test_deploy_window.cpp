@@ -7,11 +7,14 @@
 #include "site_fixture.h"
 #include "test_servers.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -71,7 +74,7 @@ private:
 
     void fillIn(DeployDialog* dialog)
     {
-        field<QComboBox>(dialog, "cmb_Method")->setCurrentIndex(0);
+        field<QRadioButton>(dialog, "opt_Sftp")->click();
         field<QLineEdit>(dialog, "txt_Host")->setText(QStringLiteral("127.0.0.1"));
         field<QSpinBox>(dialog, "txt_Port")->setValue(server_->port());
         field<QLineEdit>(dialog, "txt_User")->setText(SshServer::loginUser());
@@ -129,19 +132,18 @@ private Q_SLOTS:
              {"方式", "ホスト", "ポート", "ユーザー名", "パスワード", "鍵ファイル",
               "転送先フォルダ", "パスワードを保存", "転送", "キャンセル"})
             QVERIFY2(names.contains(QString::fromUtf8(name)), name);
-        auto* method = field<QComboBox>(&dialog, "cmb_Method");
         auto* port = field<QSpinBox>(&dialog, "txt_Port");
         QLabel* warning = field<QLabel>(&dialog, "lbl_FtpWarning");
         QCOMPARE(port->value(), 22);
         QVERIFY(!warning->isVisibleTo(&dialog));
-        method->setCurrentIndex(2);
+        field<QRadioButton>(&dialog, "opt_Ftp")->click();
         QCOMPARE(port->value(), 21);
         QVERIFY(warning->isVisibleTo(&dialog));
         QVERIFY(!field<QLineEdit>(&dialog, "txt_KeyFile")->isEnabled());
-        method->setCurrentIndex(1);
+        field<QRadioButton>(&dialog, "opt_Ftps")->click();
         QVERIFY(!warning->isVisibleTo(&dialog));
         port->setValue(990);
-        method->setCurrentIndex(0);
+        field<QRadioButton>(&dialog, "opt_Sftp")->click();
         QCOMPARE(port->value(), 990);
         QCOMPARE(field<QLineEdit>(&dialog, "txt_Password")->echoMode(), QLineEdit::Password);
         chooser.answers.enqueue(QStringLiteral("/home/me/.ssh/id_ed25519"));
@@ -152,6 +154,56 @@ private Q_SLOTS:
                  QStringLiteral("/home/me/.ssh/id_ed25519"));
         QCOMPARE(chooser.shown.size(), 2);
         QCOMPARE(chooser.shown[1].initialName, QStringLiteral("/home/me/.ssh/id_ed25519"));
+    }
+
+    // What a screen reader meets: a group named 方式 holding three choices it can press.
+    void methodIsANamedGroupOfChoices()
+    {
+        ScriptedPrompter prompter;
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
+        auto* group = field<QGroupBox>(&dialog, "fra_Method");
+        QAccessibleInterface* groupFace = QAccessible::queryAccessibleInterface(group);
+        QVERIFY(groupFace);
+        QCOMPARE(groupFace->text(QAccessible::Name), QStringLiteral("方式"));
+        QCOMPARE(groupFace->role(), QAccessible::Grouping);
+        QStringList choices;
+        for (int i = 0; i < groupFace->childCount(); ++i) {
+            QCOMPARE(groupFace->child(i)->role(), QAccessible::RadioButton);
+            choices << groupFace->child(i)->text(QAccessible::Name);
+        }
+        QCOMPARE(choices, (QStringList{QStringLiteral("SFTP"), QStringLiteral("FTPS"),
+                                       QStringLiteral("FTP")}));
+        QAccessibleActionInterface* ftp = groupFace->child(2)->actionInterface();
+        QVERIFY(ftp);
+        QVERIFY(!ftp->actionNames().isEmpty());
+        ftp->doAction(ftp->actionNames().first());
+        // The bridge's press is an animated click: it lands once the event loop runs.
+        QTRY_COMPARE(dialog.settings().target.method, TransferMethod::Ftp);
+        QCOMPARE(field<QSpinBox>(&dialog, "txt_Port")->value(), 21);
+    }
+
+    void methodIsChosenByKeyboard()
+    {
+        ScriptedPrompter prompter;
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), field<QRadioButton>(&dialog, "opt_Sftp"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(dialog.settings().target.method, TransferMethod::Ftps);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(dialog.settings().target.method, TransferMethod::Ftp);
+        QVERIFY(field<QLabel>(&dialog, "lbl_FtpWarning")->isVisible());
+        QCOMPARE(field<QSpinBox>(&dialog, "txt_Port")->value(), 21);
+        // Tab leaves the group for the next field, and the mnemonic comes back to the choice.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), field<QLineEdit>(&dialog, "txt_Host"));
+        QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), field<QRadioButton>(&dialog, "opt_Ftp"));
+        QCOMPARE(dialog.settings().target.method, TransferMethod::Ftp);
     }
 
     void dialogRefusesAHostOrFolderThatCouldChangeTheCommand()
@@ -237,7 +289,7 @@ private Q_SLOTS:
         const QString password = FtpServer::password();
         whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
             QVERIFY(field<QCheckBox>(d, "chk_SavePassword")->isEnabled());
-            field<QComboBox>(d, "cmb_Method")->setCurrentIndex(2);
+            field<QRadioButton>(d, "opt_Ftp")->click();
             QVERIFY(field<QLabel>(d, "lbl_FtpWarning")->isVisible());
             field<QLineEdit>(d, "txt_Host")->setText(QStringLiteral("127.0.0.1"));
             field<QSpinBox>(d, "txt_Port")->setValue(ftp.port());

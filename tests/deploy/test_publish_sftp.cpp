@@ -1,4 +1,5 @@
 #include "deploy_messages.h"
+#include "host_key.h"
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
@@ -36,7 +37,7 @@ private:
         t.user = SshServer::loginUser();
         t.keyFile = server.userKey();
         t.folder = site_->serverRoot() + QStringLiteral("/www/site");
-        t.knownHostsFile = site_->folder() + QStringLiteral("../known_hosts");
+        t.knownHostsFile = knownHosts_;
         return t;
     }
 
@@ -47,7 +48,7 @@ private:
 
     void trust(const SshServer& server, bool otherKey = false)
     {
-        QFile file(site_->folder() + QStringLiteral("../known_hosts"));
+        QFile file(knownHosts_);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(server.knownHostsLine(otherKey));
     }
@@ -68,6 +69,7 @@ private:
 
     std::unique_ptr<SiteFixture> site_;
     std::unique_ptr<SshServer> server_;
+    QString knownHosts_;
 
 private Q_SLOTS:
     void init()
@@ -75,6 +77,7 @@ private Q_SLOTS:
         site_ = std::make_unique<SiteFixture>();
         server_ = std::make_unique<SshServer>();
         QVERIFY(site_->isValid());
+        knownHosts_ = site_->folder() + QStringLiteral("../known_hosts");
         // The server's account is an ordinary one: it reaches the server's disk and no more.
         QVERIFY(openToAll(site_->folder() + QStringLiteral("..")));
         QVERIFY(::chmod(QFile::encodeName(site_->serverRoot()).constData(), 0777) == 0);
@@ -270,7 +273,7 @@ private Q_SLOTS:
 
     void unknownHostKeyShowsItsFingerprintAndAsks()
     {
-        QFile::remove(site_->folder() + QStringLiteral("../known_hosts"));
+        QFile::remove(knownHosts_);
         const QStringList pages = site_->writePages(1);
         RecordingObserver declined;
         Result<TransferSummary> refused = publish(pages, declined);
@@ -285,6 +288,73 @@ private Q_SLOTS:
         RecordingObserver later;
         QVERIFY(publish(pages, later).ok());
         QVERIFY(later.askedFingerprints.isEmpty());
+    }
+
+    // Each server is trusted under its own port, as OpenSSH names it, after what was there.
+    void trustedKeysOfTwoPortsAreKeptApart()
+    {
+        const QByteArray mine = "# mine\nexample.org ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIOwn";
+        QFile file(knownHosts_);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(mine);
+        file.close();
+        SshServer second;
+        QVERIFY2(second.start(), qPrintable(second.log()));
+        QVERIFY(second.port() != server_->port());
+        const QStringList pages = site_->writePages(1);
+        for (const SshServer* server : {server_.get(), &second}) {
+            RecordingObserver observer;
+            observer.trustAnswer = true;
+            Result<TransferSummary> result =
+                publishSite(site_->request(target(*server), pages), observer);
+            QVERIFY2(result.ok(), qPrintable(result.error()));
+            QCOMPARE(observer.askedFingerprints, QStringList{server->fingerprint()});
+        }
+        QCOMPARE(fileBytes(knownHosts_),
+                 mine + '\n' + server_->knownHostsLine() + second.knownHostsLine());
+        for (const SshServer* server : {server_.get(), &second}) {
+            site_->write(pages[0], "changed");
+            RecordingObserver later;
+            QVERIFY(publishSite(site_->request(target(*server), pages), later).ok());
+            QVERIFY(later.askedFingerprints.isEmpty());
+        }
+    }
+
+    void trustedKeyStartsAPrivateFileInAPrivateFolder()
+    {
+        knownHosts_ = site_->folder() + QStringLiteral("../ssh/known_hosts");
+        const QStringList pages = site_->writePages(1);
+        RecordingObserver observer;
+        observer.trustAnswer = true;
+        QVERIFY(publish(pages, observer).ok());
+        QCOMPARE(fileBytes(knownHosts_), server_->knownHostsLine());
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(knownHosts_).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QCOMPARE(::stat(QFile::encodeName(site_->folder() + QStringLiteral("../ssh")).constData(),
+                        &info),
+                 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    }
+
+    // The user said yes: a file that cannot take the key costs only the question next time.
+    void trustedKeyThatCannotBeKeptStillConnects()
+    {
+        QFile::remove(knownHosts_);
+        QVERIFY(QDir().mkpath(knownHosts_));
+        const QStringList pages = site_->writePages(1);
+        RecordingObserver observer;
+        observer.trustAnswer = true;
+        Result<TransferSummary> result = publish(pages, observer);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(filesBelow(knownHosts_), QStringList());
+        QCOMPARE(appendKnownHost(knownHosts_, server_->knownHostsLine()).error(),
+                 message(msg::kKnownHostsNotWritten).arg(knownHosts_));
+        site_->write(pages[0], "changed");
+        RecordingObserver later;
+        later.trustAnswer = true;
+        QVERIFY(publish(pages, later).ok());
+        QCOMPARE(later.askedFingerprints, QStringList{server_->fingerprint()});
     }
 
     void changedHostKeyRefusesWithoutAsking()

@@ -59,6 +59,21 @@ private Q_SLOTS:
         QCOMPARE(titles(list), (QStringList{QStringLiteral("＜新規＞"), "P", "R"}));
     }
 
+    // Row 0 is kept apart from the pages; taking it away still leaves the rows in order.
+    void removingRowZeroMovesTheFirstPageUp()
+    {
+        PageList list;
+        list.reset(QStringLiteral("qph00003.htm"), threePages());
+        list.removeRow(0);
+        QCOMPARE(titles(list), (QStringList{"P", "Q", "R"}));
+        QCOMPARE(list.row(0), threePages()[0]);
+        QCOMPARE(list.pages(), (std::vector<PageRow>{threePages()[1], threePages()[2]}));
+        list.reset(QStringLiteral("qph00000.htm"), {});
+        list.removeRow(0);
+        QVERIFY(list.isEmpty());
+        QCOMPARE(list.count(), 0);
+    }
+
     void newPageFromRowZeroLandsInRowOne()
     {
         PageList list;
