@@ -1,5 +1,6 @@
 // What building the compacted copy beside its target and flushing it before the rename costs,
-// against a bare VACUUM INTO straight to the destination with nothing flushed.
+// against a bare VACUUM INTO straight to the destination with nothing flushed; and what the
+// search for leftovers of ended runs costs.
 
 #include "maintenance.h"
 #include "project_database.h"
@@ -71,7 +72,26 @@ void BM_Compact(benchmark::State& bench)
     bench.SetItemsProcessed(bench.iterations() * bench.range(0));
 }
 
+// What opening a project spends looking for what ended runs left, in a folder of page files.
+void BM_SweepLeftovers(benchmark::State& bench)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("site.qph"));
+    for (int i = 0; i < bench.range(0); ++i) {
+        QFile page(dir.filePath(QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0'))));
+        if (!page.open(QIODevice::WriteOnly)) {
+            bench.SkipWithError("cannot write the page files");
+            return;
+        }
+    }
+    for (auto _ : bench)
+        pkp::removeProjectLeftovers(project);
+    bench.SetItemsProcessed(bench.iterations() * bench.range(0));
+}
+
 } // namespace
+
+BENCHMARK(BM_SweepLeftovers)->ArgName("files")->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // First argument: pages; second: into a new file (0), in place (1), bare VACUUM INTO (2).
 BENCHMARK(BM_Compact)

@@ -20,6 +20,10 @@ namespace pkp {
 
 namespace {
 
+constexpr const char* kCompactMarker = "#condqphfiletemp#";
+constexpr const char* kRepairMarker = "#repqphfiletemp#";
+constexpr const char* kConversionMarker = "#cnvqphfiletemp#";
+
 // How far past the last row seen a repair keeps probing when the table's end is unreadable.
 constexpr std::int64_t kProbeMargin = 32768;
 
@@ -158,24 +162,28 @@ Result<void> copyPages(Database& old, Database& fresh)
 
 QString compactTempStem(const QString& path)
 {
-    return path + QStringLiteral("#condqphfiletemp#");
+    return path + QLatin1String(kCompactMarker);
 }
 
 QString repairTempStem(const QString& path)
 {
-    return path + QStringLiteral("#repqphfiletemp#");
+    return path + QLatin1String(kRepairMarker);
 }
 
 QString conversionTempStem(const QString& path)
 {
-    return path + QStringLiteral("#cnvqphfiletemp#");
+    return path + QLatin1String(kConversionMarker);
 }
 
 void removeProjectLeftovers(const QString& path)
 {
-    removeLeftovers(compactTempStem(path));
-    removeLeftovers(repairTempStem(path));
-    removeLeftovers(conversionTempStem(path));
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    // The project's own names from any run; staged names from runs on any file of the folder.
+    removeLeftoversIn(info.absolutePath(),
+                      {compactTempStem(name), repairTempStem(name), conversionTempStem(name)},
+                      {QLatin1String(kCompactMarker), QLatin1String(kRepairMarker),
+                       QLatin1String(kConversionMarker)});
 }
 
 Result<void> replaceFile(const QString& from, const QString& to)
@@ -220,7 +228,9 @@ Result<void> compactDatabase(const QString& source, const QString& destination)
     if (auto opened = openExisting(db, source); !opened)
         return opened;
     // Only runs that have ended left these: a live run holds its file's lock.
-    removeLeftovers(compactTempStem(destination));
+    const QFileInfo target(destination);
+    removeLeftoversIn(target.absolutePath(), {compactTempStem(target.fileName())},
+                      {QLatin1String(kCompactMarker)});
     StagedFile staged;
     if (auto created = staged.create(compactTempStem(destination)); !created)
         return created;

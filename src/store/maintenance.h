@@ -11,7 +11,8 @@ namespace pkp {
 
 // Writes a compacted copy of the closed database `source` to `destination`, which must not
 // exist yet. The source is held exclusively meanwhile, so a file in use elsewhere fails.
-// The copy is built beside `destination` and takes its name only once it is complete.
+// The copy is built beside `destination` and takes its name only once it is complete; what
+// ended compactions left in that folder is removed first.
 Result<void> compactDatabase(const QString& source, const QString& destination);
 
 // What the names of the temporary files beside `path` start with: those of a compaction
@@ -21,7 +22,8 @@ QString repairTempStem(const QString& path);
 QString conversionTempStem(const QString& path);
 
 // Removes what interrupted compactions, repairs and conversions of the project at `path` left
-// beside it. Call it only while holding the project exclusively; files in use are kept.
+// beside it, and what such runs on any file of its folder left under a staged file's name.
+// Call it only while holding the project exclusively; files in use are kept.
 void removeProjectLeftovers(const QString& path);
 
 // Compacts `path` into a temporary file beside it, then renames the copy over `path` in one

@@ -8,9 +8,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pkp {
 
@@ -33,6 +37,20 @@ Result<void> readsEveryRow(Database& db, const char* sql)
     if (query.failed())
         return failure(db.lastError());
     return {};
+}
+
+// The engine makes its journal beside the file: a folder that takes no new file takes no commit.
+bool folderTakesFiles(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return true;
+    return errno != EACCES && errno != EROFS && errno != EPERM;
+}
+
+QString withPath(const char* lead, const QString& path)
+{
+    return text(lead) + QDir::toNativeSeparators(path) + QLatin1Char(')');
 }
 
 QString absoluteClean(const QString& path)
@@ -70,8 +88,9 @@ Result<void> ProjectDatabase::open(const QString& path, Check check)
     // The engine falls back to reading only when the file cannot be written; every commit
     // would then fail, or worse, land in files elsewhere.
     if (db_.isReadOnly())
-        return refuse(text(msg::kProjectReadOnly) + QDir::toNativeSeparators(path) +
-                      QLatin1Char(')'));
+        return refuse(withPath(msg::kProjectReadOnly, path));
+    if (!folderTakesFiles(path))
+        return refuse(withPath(msg::kProjectFolderReadOnly, path));
     if (!hasProjectTables())
         return refuse(text(msg::kNotAProject));
     if (const Result<void> whole = readsWhole(); !whole)

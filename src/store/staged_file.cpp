@@ -192,25 +192,60 @@ void StagedFile::discard()
     path_.clear();
 }
 
-void removeLeftovers(const QString& stem)
+namespace {
+
+// Removes, among the files in `folder`, those `isLeftover` accepts that no live run holds, and
+// the journals of such names whose database is gone.
+template <typename Accept> void sweep(const QDir& folder, Accept isLeftover)
 {
-    const QFileInfo info(stem);
-    const QString prefix = info.fileName();
-    const QDir folder = info.absoluteDir();
     // Compared as plain text: a name filter would read brackets in the name as wildcards.
     const QStringList names =
         folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     const QString journal = QStringLiteral("-journal");
     for (const QString& name : names) {
-        if (name.startsWith(prefix) && !name.endsWith(journal))
+        if (!name.endsWith(journal) && isLeftover(name))
             removeIfAbandoned(folder.filePath(name));
     }
     // A journal whose database is gone serves nobody.
     for (const QString& name : names) {
-        if (name.startsWith(prefix) && name.endsWith(journal) &&
-            !QFileInfo::exists(folder.filePath(name.chopped(journal.size()))))
+        if (!name.endsWith(journal))
+            continue;
+        const QString database = name.chopped(journal.size());
+        if (isLeftover(database) && !QFileInfo::exists(folder.filePath(database)))
             QFile::remove(folder.filePath(name));
     }
+}
+
+// Only the random tail a staged file gets: digits and lower-case letters.
+bool isRandomTail(QStringView tail)
+{
+    if (tail.isEmpty())
+        return false;
+    for (const QChar c : tail) {
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
+            !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void removeLeftoversIn(const QString& folder, const QStringList& prefixes,
+                       const QStringList& markers)
+{
+    sweep(QDir(folder), [&prefixes, &markers](const QString& name) {
+        for (const QString& prefix : prefixes) {
+            if (name.startsWith(prefix))
+                return true;
+        }
+        for (const QString& marker : markers) {
+            const qsizetype at = name.lastIndexOf(marker);
+            if (at > 0 && isRandomTail(QStringView(name).mid(at + marker.size())))
+                return true;
+        }
+        return false;
+    });
 }
 
 } // namespace pkp

@@ -3,6 +3,7 @@
 #include "result.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace pkp {
 
@@ -37,7 +38,10 @@ private:
     int fd_ = -1;
 };
 
-// Removes the files named `stem` + anything (with their journals) that no live run holds.
-void removeLeftovers(const QString& stem);
+// Removes, in one pass over `folder`, the files no live run holds that are named one of
+// `prefixes` + anything, or `<name>` + one of `markers` + a staged file's random tail (with
+// their journals); names of any other form are left alone.
+void removeLeftoversIn(const QString& folder, const QStringList& prefixes,
+                       const QStringList& markers);
 
 } // namespace pkp

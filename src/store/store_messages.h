@@ -15,6 +15,8 @@ inline constexpr const char* kNotAProject = "ぽこぺHTMLのプロジェクト�
 // Opening refuses what it could not use whole; the file name follows in parentheses.
 inline constexpr const char* kProjectReadOnly =
     "プロジェクトファイルが読み取り専用のため開けません (";
+inline constexpr const char* kProjectFolderReadOnly =
+    "プロジェクトファイルのフォルダが読み取り専用のため開けません (";
 // Behind the engine's text, on a line of their own.
 inline constexpr const char* kMainUnreadable = "設定レコード (t_Main) の一部が読み込めません。";
 inline constexpr const char* kPagesUnreadable =

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace pkp;
 
 namespace {
@@ -65,8 +67,20 @@ private Q_SLOTS:
     }
 
     // Refused at open, so no edit can end up in the folder the file records.
+    void readOnlyProjectIsRefused_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("read-only file") << 0444 << 0755 << u8(msg::kProjectReadOnly);
+        QTest::newRow("read-only folder") << 0666 << 0555 << u8(msg::kProjectFolderReadOnly);
+    }
+
     void readOnlyProjectIsRefused()
     {
+        QFETCH(int, fileMode);
+        QFETCH(int, folderMode);
+        QFETCH(QString, lead);
         const QString elsewhere = dir_.freshFolder();
         QVERIFY(fixture::writeBytes(elsewhere + QStringLiteral("/index.htm"), "theirs"));
         const QString folder = dir_.freshFolder();
@@ -74,10 +88,9 @@ private Q_SLOTS:
         fixture::ProjectSpec spec = tenPages();
         spec.filePath = elsewhere + QLatin1Char('/');
         QVERIFY(fixture::makeProject(path, spec));
-        QVERIFY(
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(openToEveryone(QFile::encodeName(dir_.path()).constData()));
-        QVERIFY(openToEveryone(QFile::encodeName(folder).constData()));
+        QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
         const QByteArray before = fixture::readBytes(path);
 
         MainWindowHarness h;
@@ -88,10 +101,10 @@ private Q_SLOTS:
                 QSKIP("this process cannot act as an ordinary user");
             h.openThroughDialog(path);
         }
+        QVERIFY(openToEveryone(QFile::encodeName(folder).constData()));
 
         QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{QStringLiteral("W:") + u8(msg::kProjectReadOnly) + path +
-                             QLatin1Char(')')});
+                 QStringList{QStringLiteral("W:") + lead + path + QLatin1Char(')')});
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
         QVERIFY(h.window->close());

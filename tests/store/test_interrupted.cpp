@@ -97,6 +97,9 @@ private Q_SLOTS:
     void crashPartWay();
     void leftoversOfEndedRunsRemoved_data();
     void leftoversOfEndedRunsRemoved();
+    void killedRunToAnotherNameIsSwept_data();
+    void killedRunToAnotherNameIsSwept();
+    void openSweepsOnlyEndedStagedFiles();
     void stagedFileInUseKept();
     void nameTakenMeanwhileIsKept();
 
@@ -214,6 +217,79 @@ void TestInterrupted::leftoversOfEndedRunsRemoved()
     if (!inPlace)
         QCOMPARE(fixture::readBytes(path), bytes);
     QVERIFY(fixture::passesIntegrityCheck(path));
+}
+
+void TestInterrupted::killedRunToAnotherNameIsSwept_data()
+{
+    QTest::addColumn<bool>("compactAgain");
+    QTest::newRow("compaction to another name") << true;
+    QTest::newRow("opening the project") << false;
+}
+
+void TestInterrupted::killedRunToAnotherNameIsSwept()
+{
+    QFETCH(bool, compactAgain);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site.qph"));
+    const QString first = dir.filePath(QStringLiteral("small.qph"));
+    const QString second = dir.filePath(QStringLiteral("other.qph"));
+    QVERIFY(QFile::copy(fixtures_.filePath(QStringLiteral("current.qph")), path));
+    const qint64 limit = fixture::readBytes(path).size() / 3;
+    QProcess child;
+    child.setWorkingDirectory(QDir::tempPath());
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--limited"), QString::number(limit), QStringLiteral("compact"),
+                 path, first});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(fixture::folderEntries(dir.path()).size() > 1); // the killed run's staged file
+
+    QStringList expected{QStringLiteral("site.qph")};
+    if (compactAgain) {
+        const auto compacted = pkp::compactDatabase(path, second);
+        QVERIFY2(compacted.ok(), qPrintable(compacted.error()));
+        expected.append(QStringLiteral("other.qph"));
+    } else {
+        pkp::ProjectDatabase project;
+        const auto opened = project.open(path);
+        QVERIFY2(opened.ok(), qPrintable(opened.error()));
+    }
+
+    expected.sort();
+    QCOMPARE(fixture::folderEntries(dir.path()), expected);
+}
+
+// Only a staged file's own form of name counts, and only once its run has ended.
+void TestInterrupted::openSweepsOnlyEndedStagedFiles()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site.qph"));
+    QVERIFY(fixture::makeProject(path, smallProject()));
+    const QStringList ended = {QStringLiteral("a.qph#condqphfiletemp#k3x9"),
+                               QStringLiteral("a.qph#condqphfiletemp#k3x9-journal"),
+                               QStringLiteral("b.qph#repqphfiletemp#zz1"),
+                               QStringLiteral("c.qph#cnvqphfiletemp#q1-journal")};
+    const QStringList others = {QStringLiteral("#condqphfiletemp#abc"),
+                                QStringLiteral("notes#condqphfiletemp#.txt"),
+                                QStringLiteral("d.qph#condqphfiletemp#"),
+                                QStringLiteral("e.qph#repqphfiletemp#ABC"),
+                                QStringLiteral("f.qph#repqphfiletemp#x1-journal.bak"),
+                                QStringLiteral("qph00000.htm")};
+    for (const QString& name : ended + others)
+        QVERIFY(fixture::writeBytes(dir.filePath(name), "bytes"));
+    pkp::StagedFile live; // a compaction into another name, still running
+    QVERIFY(live.create(pkp::compactTempStem(dir.filePath(QStringLiteral("g.qph")))).ok());
+
+    pkp::ProjectDatabase project;
+    const auto opened = project.open(path);
+
+    QVERIFY2(opened.ok(), qPrintable(opened.error()));
+    QStringList expected = others;
+    expected << QStringLiteral("site.qph") << QFileInfo(live.path()).fileName();
+    expected.sort();
+    QCOMPARE(fixture::folderEntries(dir.path()), expected);
+    for (const QString& name : others)
+        QCOMPARE(fixture::readBytes(dir.filePath(name)), QByteArray("bytes"));
 }
 
 void TestInterrupted::stagedFileInUseKept()

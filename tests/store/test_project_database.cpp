@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 
 using namespace pkp;
 
@@ -215,17 +216,33 @@ private Q_SLOTS:
                  qPrintable(pages.error()));
     }
 
-    // The engine would fall back to reading only; every later write would then fail.
-    void refusesAReadOnlyFile()
+    // A read-only file would open for reading only, and a read-only folder takes no journal:
+    // either way every later write would fail.
+    void refusesWhatCannotBeWritten_data()
     {
-        const QString folder = path("readonly");
+        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("read-only file") << QStringLiteral("readonly") << 0444 << 0755
+                                        << QString::fromUtf8(msg::kProjectReadOnly);
+        QTest::newRow("read-only folder") << QStringLiteral("readonly-folder") << 0666 << 0555
+                                          << QString::fromUtf8(msg::kProjectFolderReadOnly);
+    }
+
+    void refusesWhatCannotBeWritten()
+    {
+        QFETCH(QString, folderName);
+        QFETCH(int, fileMode);
+        QFETCH(int, folderMode);
+        QFETCH(QString, lead);
+        const QString folder = dir_.filePath(folderName);
         QVERIFY(QDir().mkpath(folder));
         const QString file = folder + QStringLiteral("/site.qph");
         QVERIFY(fixture::makeProject(file));
-        QVERIFY(
-            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(openToEveryone(QFile::encodeName(dir_.path()).constData()));
-        QVERIFY(openToEveryone(QFile::encodeName(folder).constData()));
+        QCOMPARE(chmod(QFile::encodeName(file).constData(), mode_t(fileMode)), 0);
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
         const QByteArray before = fixture::readBytes(file);
 
         ProjectDatabase db;
@@ -236,12 +253,13 @@ private Q_SLOTS:
                 QSKIP("this process cannot act as an ordinary user");
             opened = db.open(file);
         }
+        QVERIFY(openToEveryone(QFile::encodeName(folder).constData()));
 
         QVERIFY(!opened);
         QVERIFY(!db.isOpen());
-        QCOMPARE(opened.error(),
-                 QString::fromUtf8(msg::kProjectReadOnly) + file + QLatin1Char(')'));
+        QCOMPARE(opened.error(), lead + file + QLatin1Char(')'));
         QCOMPARE(fixture::readBytes(file), before);
+        QCOMPARE(fixture::folderEntries(folder), QStringList{QStringLiteral("site.qph")});
     }
 
     // The lock must hold against another program, not only another connection.
