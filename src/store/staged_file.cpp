@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -196,11 +198,34 @@ namespace {
 
 // Removes, among the files in `folder`, those `isLeftover` accepts that no live run holds, and
 // the journals of such names whose database is gone.
+// The plain files of the folder whose names could be a temporary's: every temporary name
+// carries '#'. Read straight from the directory, unsorted: a site folder holds a file per page.
+QStringList temporaryNamesIn(const QDir& folder)
+{
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder.path()).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!std::strchr(entry->d_name, '#'))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        struct stat info {};
+        const bool plainFile =
+            entry->d_type == DT_REG ||
+            (entry->d_type == DT_UNKNOWN &&
+             ::lstat(QFile::encodeName(folder.filePath(name)).constData(), &info) == 0 &&
+             S_ISREG(info.st_mode));
+        if (plainFile)
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 template <typename Accept> void sweep(const QDir& folder, Accept isLeftover)
 {
-    // Compared as plain text: a name filter would read brackets in the name as wildcards.
-    const QStringList names =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QStringList names = temporaryNamesIn(folder);
     const QString journal = QStringLiteral("-journal");
     for (const QString& name : names) {
         if (!name.endsWith(journal) && isLeftover(name))
