@@ -1,8 +1,11 @@
 #pragma once
 
+#include "project_fixture.h"
+#include "scratch_folders.h"
 #include "session_end.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -22,6 +25,22 @@ struct ScriptedSession : pkp::SessionEnd {
     void cancel() override { log << QStringLiteral("cancel"); }
     void release() override { log << QStringLiteral("release"); }
 };
+
+// A project of one page, "P", whose next page would be qph00001.htm.
+inline QString onePageProject(fixture::ScratchFolders& folders, const QString& mainTitle = {})
+{
+    fixture::ProjectSpec spec;
+    spec.htmlCounter = 1;
+    spec.mainTitle = mainTitle;
+    spec.pages = {{QStringLiteral("P"), QStringLiteral("qph00000.htm"), 2}};
+    return folders.project(spec);
+}
+
+// A file beside the project.
+inline QString inFolder(const QString& path, const char* name)
+{
+    return QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(name);
+}
 
 inline QString u8(const char* text)
 {

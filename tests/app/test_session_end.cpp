@@ -31,19 +31,7 @@ class SessionEndTest : public QObject {
 private:
     fixture::ScratchFolders dir_;
 
-    QString project(const QString& mainTitle = {})
-    {
-        fixture::ProjectSpec spec;
-        spec.htmlCounter = 1;
-        spec.mainTitle = mainTitle;
-        spec.pages = {{QStringLiteral("P"), QStringLiteral("qph00000.htm"), 2}};
-        return dir_.project(spec);
-    }
-
-    static QString inFolder(const QString& path, const char* name)
-    {
-        return QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(name);
-    }
+    QString project(const QString& mainTitle = {}) { return onePageProject(dir_, mainTitle); }
 
 private Q_SLOTS:
     void withLeaveToAskTheEditorAsksAsClosingWould_data()

@@ -33,18 +33,7 @@ class SessionQuitTest : public QObject {
 private:
     fixture::ScratchFolders dir_;
 
-    QString project()
-    {
-        fixture::ProjectSpec spec;
-        spec.htmlCounter = 1;
-        spec.pages = {{QStringLiteral("P"), QStringLiteral("qph00000.htm"), 2}};
-        return dir_.project(spec);
-    }
-
-    static QString inFolder(const QString& path, const char* name)
-    {
-        return QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(name);
-    }
+    QString project() { return onePageProject(dir_); }
 
 private Q_SLOTS:
     void theQuitAfterTheSessionEndAsksNothingMore_data()
