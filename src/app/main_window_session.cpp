@@ -119,9 +119,12 @@ void MainWindow::offerDraft()
     const Answer answer = services_.prompter.askYesNo(text(msg::kAskResumeDraft));
     if (answer == AnswerNone)
         return; // no box could be shown: offered again at the next opening
-    QFile::remove(path);
-    if (answer != AnswerYes)
+    if (answer != AnswerYes) {
+        QFile::remove(path);
         return;
+    }
+    // Kept until the user decides in the editor, so a crash meanwhile loses nothing.
+    draftKept_ = true;
     pages_.select(keptRow(pages_, kept->fileName));
     openPageEditor(&kept->page);
 }

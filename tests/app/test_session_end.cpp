@@ -273,8 +273,10 @@ private Q_SLOTS:
         h.prompter.queueAnswers({Answer(answer)});
         QString seenCaption;
         bool unsaved = false;
+        bool keptWhileEditing = false;
         QTimer timer;
         whenEditorUp(timer, [&](QWidget* editor) {
+            keptWhileEditing = QFile::exists(keptPagePathFor(path));
             seenCaption = editor->windowTitle().section(QStringLiteral(" / "), 1);
             unsaved = in<QAction>(editor, "mnu_Save")->isEnabled();
             QCOMPARE(in<QLineEdit>(editor, "txt_Title")->text(), u8("日記"));
@@ -289,6 +291,8 @@ private Q_SLOTS:
                  (QStringList{w(msg::kDraftFound), q(msg::kAskResumeDraft)}));
         QCOMPARE(seenCaption, caption);
         QCOMPARE(unsaved, !caption.isEmpty());
+        // Taken back, the page stays kept until the user has decided in the editor.
+        QCOMPARE(keptWhileEditing, !caption.isEmpty());
         QCOMPARE(QFile::exists(keptPagePathFor(path)), draftLeft);
     }
 
