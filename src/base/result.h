@@ -12,12 +12,14 @@ struct Failure {
     QString error;
 };
 
-inline Failure failure(QString error) { return Failure{std::move(error)}; }
+inline Failure failure(QString error)
+{
+    return Failure{std::move(error)};
+}
 
 // What a fallible core call returns: a value or an error text, never both.
 // The core only reports; the window decides what to show.
-template <typename T = void>
-class [[nodiscard]] Result {
+template <typename T = void> class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     Result(Failure f) : error_(std::move(f.error)) {}
@@ -41,8 +43,7 @@ private:
     QString error_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Failure f) : failed_(true), error_(std::move(f.error)) {}
@@ -57,7 +58,9 @@ private:
 };
 
 // Passes on the failure of one call as the failure of another of a different value type.
-template <typename T>
-Failure failureOf(const Result<T>& r) { return Failure{r.error()}; }
+template <typename T> Failure failureOf(const Result<T>& r)
+{
+    return Failure{r.error()};
+}
 
 } // namespace pkp

@@ -170,29 +170,28 @@ Result<void> PageTable::deleteKeys(int after, int count)
 Result<void> PageTable::insertRow(int key, const PageRow& row)
 {
     // Straight into t_Body: the same rows q_Body's trigger would add, without its per-row cost.
-    Statement& insert = prepared(insert_, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, "
-                                          "Color) VALUES (?1, ?2, ?3, ?4)");
-    // Bound without a copy; the bytes live until the row is stepped.
-    const QByteArray title = row.title.toUtf8();
-    const QByteArray fileName = row.fileName.toUtf8();
-    insert.bind(1, key);
-    insert.bindUtf8(2, title);
-    insert.bindUtf8(3, fileName);
-    insert.bind(4, row.color);
-    return ran(insert);
+    return ranWithRow(prepared(insert_, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, "
+                                        "Color) VALUES (?1, ?2, ?3, ?4)"),
+                      key, row);
 }
 
 Result<void> PageTable::updateRow(int key, const PageRow& row)
 {
-    Statement& update = prepared(update_, "UPDATE t_Body SET SubTitle = ?2, FileName = ?3, "
-                                          "Color = ?4 WHERE SortingKey = ?1");
+    return ranWithRow(prepared(update_, "UPDATE t_Body SET SubTitle = ?2, FileName = ?3, "
+                                        "Color = ?4 WHERE SortingKey = ?1"),
+                      key, row);
+}
+
+Result<void> PageTable::ranWithRow(Statement& statement, int key, const PageRow& row)
+{
+    // Bound without a copy; the bytes live until the row is stepped.
     const QByteArray title = row.title.toUtf8();
     const QByteArray fileName = row.fileName.toUtf8();
-    update.bind(1, key);
-    update.bindUtf8(2, title);
-    update.bindUtf8(3, fileName);
-    update.bind(4, row.color);
-    return ran(update);
+    statement.bind(1, key);
+    statement.bindUtf8(2, title);
+    statement.bindUtf8(3, fileName);
+    statement.bind(4, row.color);
+    return ran(statement);
 }
 
 } // namespace pkp

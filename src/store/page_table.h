@@ -42,6 +42,8 @@ private:
     Result<void> insertRow(int key, const PageRow& row);
     Result<void> updateRow(int key, const PageRow& row);
     Result<void> ran(Statement& statement);
+    // Runs a statement that takes a row as ?1 key, ?2 title, ?3 file name, ?4 colour.
+    Result<void> ranWithRow(Statement& statement, int key, const PageRow& row);
     Statement& prepared(std::optional<Statement>& slot, const char* sql);
 
     Database& db_;
