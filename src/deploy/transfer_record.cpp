@@ -59,24 +59,30 @@ Result<void> TransferRecord::open(const QString& path)
     return {};
 }
 
+namespace {
+
+// A target's five columns, in the order both statements name them.
+void bindTarget(Statement& statement, const TransferTarget& target)
+{
+    statement.bind(1, methodNumber(target.method));
+    statement.bind(2, target.host);
+    statement.bind(3, target.port);
+    statement.bind(4, target.user);
+    statement.bind(5, target.folder);
+}
+
+} // namespace
+
 Result<int> TransferRecord::targetId(const TransferTarget& target)
 {
     Statement insert(db_, "INSERT OR IGNORE INTO t_Target(Method, Host, Port, User, Folder) "
                           "VALUES(?, ?, ?, ?, ?)");
-    insert.bind(1, methodNumber(target.method));
-    insert.bind(2, target.host);
-    insert.bind(3, target.port);
-    insert.bind(4, target.user);
-    insert.bind(5, target.folder);
+    bindTarget(insert, target);
     if (!insert.run())
         return failureOf(fail());
     Statement find(db_, "SELECT TargetId FROM t_Target WHERE Method = ? AND Host = ? AND "
                         "Port = ? AND User = ? AND Folder = ?");
-    find.bind(1, methodNumber(target.method));
-    find.bind(2, target.host);
-    find.bind(3, target.port);
-    find.bind(4, target.user);
-    find.bind(5, target.folder);
+    bindTarget(find, target);
     if (!find.step())
         return failureOf(fail());
     return find.integer(0, 0);
