@@ -1,5 +1,7 @@
 #include "served_file.h"
 
+#include "folder_bounds.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStringList>
@@ -25,16 +27,6 @@ QStringList decodedSegments(const QByteArray& encodedPath)
     return segments;
 }
 
-bool liesInside(const QString& canonicalFile, const QString& root)
-{
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    if (canonicalRoot.isEmpty() || canonicalFile.isEmpty())
-        return false;
-    const QString prefix =
-        canonicalRoot.endsWith(u'/') ? canonicalRoot : canonicalRoot + QLatin1Char('/');
-    return canonicalFile.startsWith(prefix);
-}
-
 } // namespace
 
 std::optional<QString> servedFile(const QString& root, const QString& token,
@@ -46,12 +38,9 @@ std::optional<QString> servedFile(const QString& root, const QString& token,
     if (segments.size() < 2 || segments.takeFirst() != token)
         return std::nullopt;
     const QFileInfo info(root + QLatin1Char('/') + segments.join(u'/'));
-    if (!info.isFile())
+    if (!info.isFile() || !isInsideFolder(info.filePath(), root))
         return std::nullopt;
-    const QString canonical = info.canonicalFilePath();
-    if (!liesInside(canonical, root))
-        return std::nullopt;
-    return canonical;
+    return info.canonicalFilePath();
 }
 
 QByteArray contentTypeFor(const QString& fileName)
