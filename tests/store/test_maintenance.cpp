@@ -27,19 +27,19 @@ QString longTitle(int number)
            QString(220, QChar(0x3042)); // 660 bytes, a few rows to a database page
 }
 
-fixture::ProjectSpec manyPages(int count)
+fixture::ProjectSetup manyPages(int count)
 {
-    fixture::ProjectSpec spec;
-    spec.mainTitle = QStringLiteral("大きなサイト");
-    spec.backName = QStringLiteral("戻る");
-    spec.backUrl = QStringLiteral("http://example.com/");
-    spec.color = 4;
-    spec.editLinkPosition = 3;
-    spec.htmlCounter = count;
+    fixture::ProjectSetup setup;
+    setup.mainTitle = QStringLiteral("大きなサイト");
+    setup.backName = QStringLiteral("戻る");
+    setup.backUrl = QStringLiteral("http://example.com/");
+    setup.color = 4;
+    setup.editLinkPosition = 3;
+    setup.htmlCounter = count;
     for (int i = 0; i < count; ++i)
-        spec.pages.push_back(
+        setup.pages.push_back(
             {longTitle(i), QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), i % 7 + 1});
-    return spec;
+    return setup;
 }
 
 struct Snapshot {
