@@ -18,7 +18,7 @@ packages=(
     fonts-ipafont xvfb xauth xdg-utils
     librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
     chromium
-    libcurl4-openssl-dev qtkeychain-qt6-dev
+    libcurl4-openssl-dev libssh-dev qtkeychain-qt6-dev
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd gnome-keyring dbus dbus-x11
 )
 
