@@ -58,7 +58,8 @@ inline constexpr const char* kNeedsDesktop =
 inline constexpr const char* kDisplayUnavailable = "ぽこぺHTMLはディスプレイを開けませんでした (";
 
 // The command line's own answers on the terminal.
-inline constexpr const char* kUsage = "使い方: pokopehtml [プロジェクトファイル.qph | --help | --version]";
+inline constexpr const char* kUsage =
+    "使い方: pokopehtml [プロジェクトファイル.qph | --help | --version]";
 inline constexpr const char* kHelpBody =
     "HTMLを書かずに簡単なホームページを作ります。\n"
     "  プロジェクトファイル.qph  起動と同時に開くプロジェクト (.qph で終わる名前)\n"

@@ -37,7 +37,8 @@ QString helpText()
 
 QString versionLine()
 {
-    return text(msg::kAppName) + QLatin1Char(' ') + QString::number(double(kAppVersion), 'f', 2) + QLatin1Char('\n');
+    return text(msg::kAppName) + QLatin1Char(' ') + QString::number(double(kAppVersion), 'f', 2) +
+           QLatin1Char('\n');
 }
 
 QString refusalText(const QString& option)

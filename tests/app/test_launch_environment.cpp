@@ -31,7 +31,8 @@ private Q_SLOTS:
         QTest::newRow("a name with a dash inside") << line({"/x/-site.qph"}) << start;
         QTest::newRow("a dash after the name") << line({"site.qph", "-x"}) << start;
         QTest::newRow("--help") << line({"--help"}) << int(CommandLineRequest::Help);
-        QTest::newRow("--help first of two") << line({"--help", "x"}) << int(CommandLineRequest::Help);
+        QTest::newRow("--help first of two")
+            << line({"--help", "x"}) << int(CommandLineRequest::Help);
         QTest::newRow("--version") << line({"--version"}) << int(CommandLineRequest::Version);
         QTest::newRow("-h") << line({"-h"}) << unknown;
         QTest::newRow("a lone dash") << line({"-"}) << unknown;
@@ -48,7 +49,8 @@ private Q_SLOTS:
     void commandLineAnswers()
     {
         QCOMPARE(versionLine(), QStringLiteral("ぽこぺHTML 1.24\n"));
-        const QString usage = QStringLiteral("使い方: pokopehtml [プロジェクトファイル.qph | --help | --version]\n");
+        const QString usage =
+            QStringLiteral("使い方: pokopehtml [プロジェクトファイル.qph | --help | --version]\n");
         QVERIFY(helpText().startsWith(usage));
         QCOMPARE(refusalText(QStringLiteral("-x")),
                  QStringLiteral("pokopehtml: 知らないオプションです: -x\n") + usage);

@@ -80,8 +80,10 @@ private Q_SLOTS:
                                           : parent.screen()->availableGeometry().center();
         QVERIFY2((boxCentre - wanted).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("box centred at %1,%2, wanted %3,%4")
-                                .arg(boxCentre.x()).arg(boxCentre.y())
-                                .arg(wanted.x()).arg(wanted.y())));
+                                .arg(boxCentre.x())
+                                .arg(boxCentre.y())
+                                .arg(wanted.x())
+                                .arg(wanted.y())));
     }
 };
 
