@@ -16,7 +16,7 @@ build=${POKOPE_BUILD_DIR:-$top/build}
 # What building, running and packaging the program needs.
 run_packages=(
     build-essential cmake pkg-config dpkg-dev file
-    qt6-base-dev qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-translations-l10n libgl-dev qt6-httpserver-dev qt6-websockets-dev
     libsqlite3-dev libicu-dev
     libcurl4-openssl-dev qtkeychain-qt6-dev
     librsvg2-bin fonts-ipafont xdg-utils
@@ -26,7 +26,7 @@ test_packages=(
     libbenchmark-dev xvfb xauth
     desktop-file-utils appstream lintian
     chromium
-    openssh-server openssh-client python3-pyftpdlib python3-openssl openssl gnome-keyring dbus dbus-x11
+    openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd gnome-keyring dbus dbus-x11
 )
 
 missing_packages() {
