@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QLineEdit;
@@ -26,6 +27,7 @@ class Prompter;
 class SecretStore;
 class SessionEnd;
 class SettingsStore;
+struct CommitResult;
 struct KeptFields;
 struct MainPageState;
 struct PageDraft;
@@ -83,6 +85,7 @@ public:
     void addCommand();
     void updateCommand();
     void deleteCommand();
+    void deletedPagesCommand();
     void moveUpCommand();
     void moveDownCommand();
 
@@ -116,6 +119,8 @@ private:
     void resetToEmptyProject();
 
     bool commitMainPage(Prompter& prompter);
+    CommitResult runCommit(const std::function<Result<void>()>& alongside);
+    bool showCommitResult(const CommitResult& result, Prompter& prompter);
     MainPageState currentState() const;
     int markedLinkPosition() const;
     void applyTrimmedTexts(const MainPageState& trimmed);

@@ -1,5 +1,6 @@
 #include "maintenance.h"
 
+#include "history_copy.h"
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
@@ -270,6 +271,8 @@ Result<void> rebuildInto(Database& old, const StagedFile& staged)
         return main;
     if (auto pages = copyPages(old, fresh); !pages)
         return pages;
+    if (auto history = copyReadableHistory(old, fresh); !history)
+        return history;
     if (!transaction.commit())
         return failure(fresh.lastError());
     return {};
