@@ -360,8 +360,8 @@ void MainWindow::clearRecentFilesCommand()
 void MainWindow::previewCommand()
 {
     commitMainPage();
-    openWithBrowser(services_.prompter, services_.launcher, database_.folder(),
-                    QStringLiteral("index.htm"));
+    openPageWithBrowser(services_.prompter, services_.launcher, database_.folder(),
+                        QStringLiteral("index.htm"));
 }
 
 void MainWindow::helpCommand()

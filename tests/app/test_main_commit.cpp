@@ -34,12 +34,12 @@ class MainCommitTest : public QObject {
 private:
     fixture::ScratchFolders dir_;
 
-    static fixture::ProjectSpec threePages()
+    static fixture::ProjectSetup threePages()
     {
-        fixture::ProjectSpec spec;
-        spec.htmlCounter = 3;
-        spec.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
-        return spec;
+        fixture::ProjectSetup setup;
+        setup.htmlCounter = 3;
+        setup.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
+        return setup;
     }
 
     static void leaveBox(MainWindowHarness& h, const char* name, const QString& value)
@@ -154,9 +154,9 @@ private Q_SLOTS:
 
     void failedStoreIsReportedOnceAndTheFileKeepsItsState()
     {
-        fixture::ProjectSpec spec;
-        spec.mainTitle = QStringLiteral("before");
-        const QString path = dir_.project(spec);
+        fixture::ProjectSetup setup;
+        setup.mainTitle = QStringLiteral("before");
+        const QString path = dir_.project(setup);
         // The file refuses the new title as a full disk would.
         QVERIFY(fixture::execSql(
             path, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON t_Main WHEN NEW.MainTitle "
@@ -372,9 +372,9 @@ private Q_SLOTS:
     {
         const QString victim = dir_.filePath(QStringLiteral("victim.htm"));
         QVERIFY(fixture::writeBytes(victim, "keep me"));
-        fixture::ProjectSpec spec;
-        spec.pages = {{"up", "../victim.htm", 1}, {"abs", victim, 1}, {"self", "site.qph", 1}};
-        const QString path = dir_.project(spec);
+        fixture::ProjectSetup setup;
+        setup.pages = {{"up", "../victim.htm", 1}, {"abs", victim, 1}, {"self", "site.qph", 1}};
+        const QString path = dir_.project(setup);
         MainWindowHarness h;
         h.startUpAndOpen(path);
         for (int row : {3, 2, 1}) {

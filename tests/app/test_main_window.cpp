@@ -26,19 +26,19 @@ class MainWindowTest : public QObject {
 private:
     fixture::ScratchFolders dir_;
 
-    static fixture::ProjectSpec richSpec()
+    static fixture::ProjectSetup richSetup()
     {
-        fixture::ProjectSpec spec;
-        spec.mainTitle = QStringLiteral("私のサイト");
-        spec.backName = QStringLiteral("ホームへ");
-        spec.backUrl = QStringLiteral("http://example.jp/");
-        spec.color = 4;
-        spec.editLinkPosition = 3;
-        spec.htmlCounter = 12;
-        spec.filePath = QStringLiteral("/somewhere/else/");
-        spec.pages = {{QStringLiteral("日記"), QStringLiteral("qph00003.htm"), 2},
+        fixture::ProjectSetup setup;
+        setup.mainTitle = QStringLiteral("私のサイト");
+        setup.backName = QStringLiteral("ホームへ");
+        setup.backUrl = QStringLiteral("http://example.jp/");
+        setup.color = 4;
+        setup.editLinkPosition = 3;
+        setup.htmlCounter = 12;
+        setup.filePath = QStringLiteral("/somewhere/else/");
+        setup.pages = {{QStringLiteral("日記"), QStringLiteral("qph00003.htm"), 2},
                       {QStringLiteral("写真"), QStringLiteral("qph00011.htm"), 6}};
-        return spec;
+        return setup;
     }
 
 private Q_SLOTS:
@@ -133,7 +133,7 @@ private Q_SLOTS:
 
     void openingLoadsFieldsMarksAndPages()
     {
-        const QString path = dir_.namedProject(QStringLiteral("rich"), richSpec());
+        const QString path = dir_.namedProject(QStringLiteral("rich"), richSetup());
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QVERIFY2(h.prompter.prompts.isEmpty(), qPrintable(h.prompter.prompts.join('|')));
@@ -159,10 +159,10 @@ private Q_SLOTS:
 
     void outOfRangeMarksLoadAsTheWindowShowsThem()
     {
-        fixture::ProjectSpec spec;
-        spec.color = 9;
-        spec.editLinkPosition = 4;
-        const QString path = dir_.namedProject(QStringLiteral("range"), spec);
+        fixture::ProjectSetup setup;
+        setup.color = 9;
+        setup.editLinkPosition = 4;
+        const QString path = dir_.namedProject(QStringLiteral("range"), setup);
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"1"});
@@ -173,11 +173,11 @@ private Q_SLOTS:
     // A stored alignment below zero must not turn the loading into a commit of the list shown.
     void loadingNeverCommitsWhateverTheStoredAlignment()
     {
-        const QString first = dir_.namedProject(QStringLiteral("shown-before"), richSpec());
-        fixture::ProjectSpec spec;
-        spec.editLinkPosition = -1;
-        spec.pages = {{QStringLiteral("B1"), QStringLiteral("qph00000.htm"), 1}};
-        const QString second = dir_.namedProject(QStringLiteral("negative"), spec);
+        const QString first = dir_.namedProject(QStringLiteral("shown-before"), richSetup());
+        fixture::ProjectSetup setup;
+        setup.editLinkPosition = -1;
+        setup.pages = {{QStringLiteral("B1"), QStringLiteral("qph00000.htm"), 1}};
+        const QString second = dir_.namedProject(QStringLiteral("negative"), setup);
         MainWindowHarness h;
         h.startUpAndOpen(first);
         h.openThroughDialog(second);
@@ -199,9 +199,9 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(bool, opened);
-        fixture::ProjectSpec spec;
-        spec.aplVersion = double(1.3f);
-        const QString path = dir_.namedProject(QStringLiteral("newer"), spec);
+        fixture::ProjectSetup setup;
+        setup.aplVersion = double(1.3f);
+        const QString path = dir_.namedProject(QStringLiteral("newer"), setup);
         MainWindowHarness h;
         h.window->startUp(QString());
         h.prompter.queueAnswers({Answer(answer)});
@@ -221,9 +221,9 @@ private Q_SLOTS:
 
     void olderFileWarnsAndAsksToConvert()
     {
-        fixture::ProjectSpec spec;
-        spec.aplVersion = double(1.2f);
-        const QString path = dir_.namedProject(QStringLiteral("older"), spec);
+        fixture::ProjectSetup setup;
+        setup.aplVersion = double(1.2f);
+        const QString path = dir_.namedProject(QStringLiteral("older"), setup);
         MainWindowHarness h;
         h.window->startUp(QString());
         h.prompter.queueAnswers({AnswerNo});

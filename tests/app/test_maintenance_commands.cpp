@@ -42,10 +42,10 @@ struct Bench {
 
     Bench()
     {
-        fixture::ProjectSpec spec;
-        spec.mainTitle = QStringLiteral("サイト");
-        spec.pages = {{QStringLiteral("ページ"), QStringLiteral("qph00000.htm"), 3}};
-        fixture::makeProject(source, spec);
+        fixture::ProjectSetup setup;
+        setup.mainTitle = QStringLiteral("サイト");
+        setup.pages = {{QStringLiteral("ページ"), QStringLiteral("qph00000.htm"), 3}};
+        fixture::makeProject(source, setup);
         prompter.onPrompt = [this](const QString&) {
             const QCursor* cursor = QApplication::overrideCursor();
             hourglass << (cursor && cursor->shape() == Qt::WaitCursor);

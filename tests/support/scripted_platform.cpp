@@ -66,3 +66,8 @@ void RecordingLauncher::launch(const QString& fullPath, std::function<void()> fa
     if (!succeed)
         failed();
 }
+
+QString RecordingLauncher::pageAddress(const QString& folder, const QString& file)
+{
+    return servedAt.isEmpty() ? BrowserLauncher::pageAddress(folder, file) : servedAt + file;
+}

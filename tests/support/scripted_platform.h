@@ -52,9 +52,12 @@ private:
 
 // Records the files handed to the browser; `succeed` false plays a launcher that fails
 // (reported at once, as if it had failed before the call returned).
+// With `servedAt` set, pages of the site are opened at servedAt + file, as if served.
 class RecordingLauncher : public pkp::BrowserLauncher {
 public:
     void launch(const QString& fullPath, std::function<void()> failed) override;
+    QString pageAddress(const QString& folder, const QString& file) override;
     QStringList launched;
     bool succeed = true;
+    QString servedAt;
 };
