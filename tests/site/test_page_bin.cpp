@@ -42,12 +42,12 @@ struct Project {
 
     bool make(const char* dropTables = nullptr)
     {
-        fixture::ProjectSpec spec;
-        spec.htmlCounter = 3;
-        spec.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 4}, {"R", "qph00002.htm", 6}};
-        if (!QDir().mkpath(folder) || !fixture::makeProject(path, spec))
+        fixture::ProjectSetup setup;
+        setup.htmlCounter = 3;
+        setup.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 4}, {"R", "qph00002.htm", 6}};
+        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup))
             return false;
-        for (const PageRow& row : spec.pages) {
+        for (const PageRow& row : setup.pages) {
             if (!fixture::writeBytes(folder + row.fileName,
                                      pageBytes(row.title, row.color, row.title + u8("の本文\r\n二行目"))))
                 return false;
@@ -56,7 +56,7 @@ struct Project {
             return false;
         if (!database.open(path))
             return false;
-        pages.reset(pageFileName(3), spec.pages);
+        pages.reset(pageFileName(3), setup.pages);
         return true;
     }
     CommitRunner runner()

@@ -33,17 +33,17 @@ struct Project {
 
     bool make(const QByteArray& fileBytes, const char* dropTables = nullptr)
     {
-        fixture::ProjectSpec spec;
-        spec.htmlCounter = 1;
-        spec.pages = {{QStringLiteral("Old"), QStringLiteral("qph00000.htm"), 3}};
-        if (!QDir().mkpath(folder) || !fixture::makeProject(path, spec) ||
+        fixture::ProjectSetup setup;
+        setup.htmlCounter = 1;
+        setup.pages = {{QStringLiteral("Old"), QStringLiteral("qph00000.htm"), 3}};
+        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup) ||
             !fixture::writeBytes(folder + QStringLiteral("qph00000.htm"), fileBytes))
             return false;
         if (dropTables && !fixture::execSql(path, QString::fromLatin1(dropTables)))
             return false;
         if (!database.open(path))
             return false;
-        pages.reset(pageFileName(1), spec.pages);
+        pages.reset(pageFileName(1), setup.pages);
         pages.select(1);
         return true;
     }

@@ -25,11 +25,11 @@ const char* kHistoryRows =
 
 bool makeProjectWithHistory(const QString& path, double stamp = double(1.24f))
 {
-    fixture::ProjectSpec spec;
-    spec.aplVersion = stamp;
-    spec.htmlCounter = 6;
-    spec.pages = {{"P", "qph00000.htm", 1}, {"Q", "qph00001.htm", 2}};
-    return fixture::makeProject(path, spec) &&
+    fixture::ProjectSetup setup;
+    setup.aplVersion = stamp;
+    setup.htmlCounter = 6;
+    setup.pages = {{"P", "qph00000.htm", 1}, {"Q", "qph00001.htm", 2}};
+    return fixture::makeProject(path, setup) &&
            fixture::execSql(path, QString::fromUtf8(kHistoryRows));
 }
 
@@ -104,9 +104,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("site.qph"));
-        fixture::ProjectSpec spec;
-        spec.aplVersion = double(1.2f);
-        QVERIFY(fixture::makeProject(path, spec));
+        fixture::ProjectSetup setup;
+        setup.aplVersion = double(1.2f);
+        QVERIFY(fixture::makeProject(path, setup));
         QVERIFY(fixture::execSql(path, QStringLiteral("DROP TABLE t_PageVersion; DROP TABLE t_Bin")));
         QVERIFY(pkp::convertOldProject(dir.path() + QLatin1Char('/'), path,
                                        fixture::templatePath()));
