@@ -48,6 +48,22 @@ bool startsLikeDatabase(const QString& path)
     return file.read(header.size()) == header;
 }
 
+// The error number the failing file call left. The engine's own note (sqlite3_system_errno)
+// is the process's errno read after the rollback, whose calls often overwrite it.
+int fileErrorNumber(sqlite3* handle)
+{
+    int number = 0;
+    sqlite3_file_control(handle, "main", SQLITE_FCNTL_LAST_ERRNO, &number);
+    if (number != 0)
+        return number;
+    sqlite3_file* journal = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) ==
+            SQLITE_OK &&
+        journal && journal->pMethods && journal->pMethods->xFileControl)
+        journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &number);
+    return number;
+}
+
 } // namespace
 
 Database::~Database()
@@ -61,7 +77,9 @@ void Database::recordError(int code)
     const QString generic = QString::fromUtf8(sqlite3_errstr(code));
     // The engine keeps the system's error number only for these two, in English words.
     const bool fromSystem = (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR;
-    const int systemError = handle_ && fromSystem ? sqlite3_system_errno(handle_) : 0;
+    int systemError = handle_ && fromSystem ? fileErrorNumber(handle_) : 0;
+    if (systemError == 0 && handle_ && fromSystem)
+        systemError = sqlite3_system_errno(handle_);
     QString detail = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : generic;
     if (systemError != 0)
         detail = systemErrorText(systemError);
