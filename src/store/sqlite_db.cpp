@@ -57,8 +57,7 @@ int fileErrorNumber(sqlite3* handle)
     if (number != 0)
         return number;
     sqlite3_file* journal = nullptr;
-    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) ==
-            SQLITE_OK &&
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK &&
         journal && journal->pMethods && journal->pMethods->xFileControl)
         journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &number);
     return number;

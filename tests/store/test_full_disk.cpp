@@ -31,8 +31,7 @@ private Q_SLOTS:
         state.mainTitle = QStringLiteral("表題");
         for (int i = 0; i < 2000; ++i)
             state.pages.push_back({QStringLiteral("ページ %1 ").arg(i).repeated(8),
-                                   QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')),
-                                   1});
+                                   QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), 1});
         const QString reason = QStringLiteral(" (ファイルが大きすぎます)");
         FileSizeLimit limit(rlim_t(QFileInfo(path).size() + room));
         QVERIFY(limit.active());
