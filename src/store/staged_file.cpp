@@ -307,18 +307,8 @@ QString writeTempStem(const QString& path)
     return path + writeTempMarker();
 }
 
-// A plain file the user made read-only keeps its content, as an editor's save would.
-bool isReadOnlyPlainFile(const QString& path)
-{
-    struct stat existing {};
-    return lstat(native(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-           faccessat(AT_FDCWD, native(path).constData(), W_OK, AT_EACCESS) != 0;
-}
-
 Result<void> writeFileReplacing(const QString& path, QByteArrayView bytes)
 {
-    if (isReadOnlyPlainFile(path))
-        return failure(systemErrorText(errno));
     StagedFile staged;
     Result<void> done = staged.create(writeTempStem(path));
     if (done) {
