@@ -153,14 +153,16 @@ void MainWindow::openCommand()
         openProject(*path);
 }
 
-void MainWindow::openProject(const QString& path)
+void MainWindow::openProject(const QString& given)
 {
-    dialog_.remember(path);
-    const QFileInfo info(path);
+    dialog_.remember(given);
+    const QFileInfo info(given);
     if (!info.isFile() || info.isHidden()) {
         services_.prompter.showWarning(text(msg::kFileNotFound));
         return;
     }
+    // A link is opened where its file lies, so that nothing is written beside the link.
+    const QString path = realProjectPath(given);
     const QString folder = projectFolderOf(path);
     if (!openProjectTables(path, ProjectDatabase::Check::TablesAndRecord)) {
         showNoProjectState();

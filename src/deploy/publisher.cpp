@@ -61,11 +61,12 @@ bool needsSending(const SiteFile& file, const QHash<QString, SentFile>& sent,
     return remote == listing.sizes.constEnd() || *remote != file.size;
 }
 
+// `kept`: listed files that were not sent, whose copies on the server stay.
 Plan makePlan(const std::vector<SiteFile>& files, const QHash<QString, SentFile>& sent,
-              const std::map<QString, RemoteListing>& listings)
+              const std::map<QString, RemoteListing>& listings, const QStringList& kept)
 {
     Plan plan;
-    QSet<QString> current;
+    QSet<QString> current(kept.begin(), kept.end());
     for (const SiteFile& file : files) {
         current.insert(file.name);
         if (needsSending(file, sent, listings)) {
@@ -163,7 +164,8 @@ Result<TransferSummary> publishSite(const PublishRequest& request, TransferObser
     Result<RemotePaths> paths = RemotePaths::of(request.target);
     if (!paths)
         return failureOf(paths);
-    Result<std::vector<SiteFile>> files = collectSiteFiles(request.folder, request.pages);
+    QStringList skipped;
+    Result<std::vector<SiteFile>> files = collectSiteFiles(request.folder, request.pages, &skipped);
     if (!files)
         return failureOf(files);
     TransferRecord record;
@@ -180,9 +182,12 @@ Result<TransferSummary> publishSite(const PublishRequest& request, TransferObser
     auto listings = listFolders(session, files.value());
     if (!listings)
         return failureOf(listings);
-    const Plan plan = makePlan(files.value(), sent.value(), listings.value());
+    const Plan plan = makePlan(files.value(), sent.value(), listings.value(), skipped);
     Transfer transfer(session, record, target.value(), observer);
-    return transfer.run(request.folder, plan);
+    Result<TransferSummary> summary = transfer.run(request.folder, plan);
+    if (summary)
+        summary.value().skipped = skipped;
+    return summary;
 }
 
 } // namespace pkp

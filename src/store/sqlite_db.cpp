@@ -1,5 +1,6 @@
 #include "sqlite_db.h"
 
+#include "folder_bounds.h"
 #include "store_messages.h"
 #include "system_errors.h"
 
@@ -24,6 +25,8 @@ QString leadForCode(int code)
     case SQLITE_CORRUPT:
         return QString::fromUtf8(msg::kDamaged);
     case SQLITE_CANTOPEN:
+        if (code == SQLITE_CANTOPEN_SYMLINK)
+            return QString::fromUtf8(msg::kIsSymbolicLink);
         return QString::fromUtf8(msg::kCannotOpen);
     case SQLITE_READONLY:
     case SQLITE_PERM:
@@ -63,6 +66,17 @@ int fileErrorNumber(sqlite3* handle)
     return number;
 }
 
+// The engine never makes a link at its journal's names and refuses to open one there, so a
+// link found there was put by someone else and would only stop every write: it goes.
+void removeLinkedCompanions(const QString& path)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString companion = path + QLatin1String(suffix);
+        if (isSymbolicLink(companion))
+            QFile::remove(companion);
+    }
+}
+
 } // namespace
 
 Database::~Database()
@@ -93,10 +107,11 @@ void Database::recordError(int code)
 Result<void> Database::openWithFlags(const QString& path, int flags)
 {
     close();
+    removeLinkedCompanions(path);
     const QByteArray utf8 = path.toUtf8();
     const int rc = sqlite3_open_v2(utf8.constData(), &handle_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        recordError(rc);
+        recordError(handle_ ? sqlite3_extended_errcode(handle_) : rc);
         return closeWithError();
     }
     sqlite3_extended_result_codes(handle_, 1);
@@ -131,7 +146,8 @@ Result<void> Database::openExclusive(const QString& path)
 
 Result<void> Database::openForCreate(const QString& path)
 {
-    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return openWithFlags(path,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
 }
 
 bool Database::isReadOnly() const
