@@ -20,8 +20,6 @@ constexpr long kConnectSeconds = 30;
 // A connection that moves no byte for this long counts as lost.
 constexpr long kStallSeconds = 60;
 
-const QByteArray kTempSuffix = ".pkp-part";
-
 void initOnce()
 {
     static std::once_flag once;
@@ -182,6 +180,11 @@ void CurlSession::setFtpOptions()
     if (target_.method != TransferMethod::Ftps)
         return;
     curl_easy_setopt(curl_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    // At TLS 1.3 common servers break data connections (no session to reuse, large files
+    // cut), so TLS 1.2 it is, unless the server speaks nothing older.
+    curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
+                     tls13Only_ ? long(CURL_SSLVERSION_TLSv1_3)
+                                : long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile_.isEmpty())
@@ -191,6 +194,12 @@ void CurlSession::setFtpOptions()
 Result<void> CurlSession::perform(const QString& name)
 {
     lastCode_ = curl_ ? curl_easy_perform(curl_) : CURLE_FAILED_INIT;
+    if (lastCode_ == CURLE_SSL_CONNECT_ERROR && !connected_ && !tls13Only_ &&
+        target_.method == TransferMethod::Ftps) {
+        tls13Only_ = true;
+        curl_easy_setopt(curl_, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_3));
+        lastCode_ = curl_easy_perform(curl_);
+    }
     lastResponse_ = 0;
     if (lastCode_ == CURLE_OK) {
         connected_ = true;
@@ -242,56 +251,55 @@ Result<RemoteListing> CurlSession::list(const QString& folder)
     }
     if (!done) {
         if (isMissingFolder(target_.method, lastCode_, lastResponse_))
-            return RemoteListing{false, {}};
+            return RemoteListing{};
         return failureOf(done);
     }
-    return RemoteListing{true,
-                         machineReadable ? parseMlsd(download_) : parseLongListing(download_)};
+    return RemoteListing{machineReadable ? parseMlsd(download_) : parseLongListing(download_)};
 }
 
 Result<void> CurlSession::makeFolder(const QString& folder)
 {
     const QByteArray verb = target_.method == TransferMethod::Sftp ? "*mkdir " : "*MKD ";
     // A level that exists fails harmlessly; one that cannot be made shows at the upload.
-    QList<QByteArray> commands;
-    for (const QByteArray& level : paths_.folderLevels())
-        commands.append(verb + level);
+    QList<QByteArray> levels = paths_.folderLevels();
     QString path;
     for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
         path += path.isEmpty() ? part : u'/' + part;
-        commands.append(verb + paths_.commandPath(path));
+        levels.append(paths_.commandPath(path));
+    }
+    QList<QByteArray> commands;
+    for (const QByteArray& level : levels) {
+        if (!madeFolders_.contains(level))
+            commands.append(verb + level);
+        madeFolders_.insert(level);
     }
     if (commands.isEmpty())
         return {};
     return runCommands(commands, folder);
 }
 
-Result<void> CurlSession::send(const QString& localPath, const QString& name, bool replacing,
-                               std::function<void(qint64)> sentSoFar)
+Result<void> CurlSession::send(const QString& localPath, const QString& name, Progress sentSoFar)
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         return failure(curlMessage(
             CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true, target_.method}, name));
-    const QByteArray temp = paths_.commandPath(name) + kTempSuffix;
-    const QByteArray final = paths_.commandPath(name);
-    prepare(paths_.url(name) + kTempSuffix);
+    prepare(paths_.url(name));
     sentSoFar_ = std::move(sentSoFar);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlCallbacks::read);
     curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    if (target_.method == TransferMethod::Sftp) {
-        // SFTP's rename does not replace a file, so the old one goes just before.
-        if (replacing)
-            commands_ = curl_slist_append(commands_, ("*rm " + final).constData());
-        commands_ = curl_slist_append(commands_, ("rename " + temp + ' ' + final).constData());
-    } else {
-        commands_ = curl_slist_append(commands_, ("RNFR " + temp).constData());
-        commands_ = curl_slist_append(commands_, ("RNTO " + final).constData());
-    }
-    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands_);
     return perform(name);
+}
+
+Result<void> CurlSession::rename(const QString& from, const QString& to)
+{
+    const QByteArray source = paths_.commandPath(from);
+    const QByteArray target = paths_.commandPath(to);
+    if (target_.method == TransferMethod::Sftp)
+        return runCommands({"rename " + source + ' ' + target}, to);
+    return runCommands({"RNFR " + source, "RNTO " + target}, to);
 }
 
 Result<void> CurlSession::remove(const QString& name)
