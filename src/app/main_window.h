@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QLineEdit;
@@ -28,6 +29,7 @@ class SecretStore;
 class SessionEnd;
 class SettingsStore;
 class WindowRunner;
+struct CommitResult;
 struct LoadedProject;
 struct MainPageState;
 struct PageDraft;
@@ -87,6 +89,7 @@ public:
     void addCommand();
     void updateCommand();
     void deleteCommand();
+    void deletedPagesCommand();
     void moveUpCommand();
     void moveDownCommand();
 
@@ -116,6 +119,8 @@ private:
     void resetToEmptyProject();
 
     bool commitMainPage(Prompter& prompter);
+    CommitResult runCommit(const std::function<Result<void>()>& alongside);
+    bool showCommitResult(const CommitResult& result, Prompter& prompter);
     MainPageState currentState() const;
     int markedLinkPosition() const;
     KeptFields typedFields() const;
