@@ -14,7 +14,7 @@ if [ -z "$qt_include" ] || [ ! -d "$qt_include/QtGui" ]; then
 fi
 
 failed=0
-for folder in src/base src/store src/publish src/site src/deploy; do
+for folder in src/base src/store src/publish src/site src/deploy src/preview; do
     [ -d "$top/$folder" ] || continue
     while IFS=: read -r file line text; do
         header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$text")
@@ -35,7 +35,7 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?\
 
 if [ "$failed" -ne 0 ]; then
     echo "Every folder of src/ includes by name only, through its library's include paths." >&2
-    echo "The core folders (src/base, src/store, src/publish, src/site, src/deploy) use QtCore only." >&2
+    echo "The core folders (src/base, src/store, src/publish, src/site, src/deploy, src/preview) use QtCore only." >&2
     exit 1
 fi
 echo "Layering: no core folder includes a QtWidgets or QtGui header, no include climbs folders."

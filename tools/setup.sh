@@ -13,13 +13,13 @@ build="$top/build"
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-translations-l10n libgl-dev qt6-httpserver-dev qt6-websockets-dev
     libsqlite3-dev libicu-dev libbenchmark-dev
     fonts-ipafont xvfb xauth xdg-utils
     librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
     chromium
     libcurl4-openssl-dev qtkeychain-qt6-dev
-    openssh-server openssh-client python3-pyftpdlib python3-openssl openssl gnome-keyring dbus dbus-x11
+    openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd gnome-keyring dbus dbus-x11
 )
 
 missing_packages() {
