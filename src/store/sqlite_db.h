@@ -26,7 +26,8 @@ public:
     // so no other process can read or write the file while this connection lives. The file
     // may come from anyone: its schema is not trusted and its pages are checked as read.
     Result<void> openExclusive(const QString& path);
-    // Creates or opens a file without locking, for tools that build a database from scratch.
+    // Creates or opens a file without locking, for tools that build a database from scratch;
+    // a symbolic link at the name is refused, never followed.
     Result<void> openForCreate(const QString& path);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
