@@ -15,8 +15,9 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
                                       TransferObserver& observer)
 {
     QStringList skipped;
+    QStringList unsendable;
     Result<std::vector<SiteFile>> files =
-        collectSiteFiles(request.folder, request.pages, &skipped);
+        collectSiteFiles(request.folder, request.pages, &skipped, &unsendable);
     if (!files)
         return failureOf(files);
     TransferRecord record;
@@ -34,8 +35,10 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
     const TransferPlan plan = makePlan(files.value(), sent.value(), listings.value(), skipped);
     Result<TransferSummary> summary =
         runTransfer(remote, record, target.value(), request.folder, plan, observer);
-    if (summary)
+    if (summary) {
         summary.value().skipped = skipped;
+        summary.value().unsendable = unsendable;
+    }
     return summary;
 }
 

@@ -206,6 +206,21 @@ private Q_SLOTS:
         }
     }
 
+    void pictureWithAnUnsendableNameIsNamedAndTheRestGoes()
+    {
+        SiteFixture site;
+        MemoryFolder server;
+        const QStringList pages = site.writePages(2, "<img src=\"\x8e\xca\x90\x5e.gif\">");
+        site.write(QStringLiteral("写真.gif"), "GIF89a");
+        RecordingObserver observer;
+        Result<TransferSummary> result =
+            publishSiteTo(site.request(memoryTarget(), pages), server, observer);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->filesSent, 3);
+        QCOMPARE(result->unsendable, QStringList{QStringLiteral("写真.gif")});
+        QCOMPARE(server.files.keys(), QStringList({QStringLiteral("index.htm"), pages[0], pages[1]}));
+    }
+
     void cancelStopsBeforeTheNextFileAndKeepsWhatWasConfirmed_data()
     {
         QTest::addColumn<QString>("cancelDuring");
