@@ -2,6 +2,7 @@
 
 #include "deploy_messages.h"
 #include "host_key.h"
+#include "reconnect_wait.h"
 #include "sftp_posix_rename.h"
 
 #include <QDir>
@@ -61,21 +62,37 @@ SshSession::SshSession(const TransferTarget& target, RemotePaths paths, const QS
 
 SshSession::~SshSession()
 {
+    close();
+    secret_.fill('\0');
+}
+
+void SshSession::close()
+{
     if (sftp_)
         sftp_free(sftp_);
+    sftp_ = nullptr;
     if (ssh_) {
         ssh_disconnect(ssh_);
         ssh_free(ssh_);
     }
-    secret_.fill('\0');
+    ssh_ = nullptr;
+    ready_ = false;
+}
+
+void SshSession::reconnect(int attempt)
+{
+    close();
+    lost_ = false;
+    waitBeforeReconnect(attempt, observer_);
 }
 
 Result<void> SshSession::fail(SshStage stage, const QString& name)
 {
     SshFailure f;
     f.stage = stage;
-    f.connected = ready_;
+    f.connected = everReady_;
     f.lost = !ssh_ || !ssh_is_connected(ssh_);
+    lost_ = everReady_ && (f.lost || stage == SshStage::Connect) && !observer_.cancelled();
     f.sftpStatus = sftp_ && !f.lost ? sftp_get_error(sftp_) : 0;
     f.detail = ssh_ ? QString::fromUtf8(ssh_get_error(ssh_)) : QString();
     if (f.sftpStatus == SSH_FX_FAILURE && stage == SshStage::Write &&
@@ -208,6 +225,7 @@ Result<void> SshSession::startSftp()
     if (!sftp_ || sftp_init(sftp_) != SSH_OK)
         return fail(SshStage::Login, {});
     ready_ = true;
+    everReady_ = true;
     atomicRename_ = sftp_extension_supported(sftp_, "posix-rename@openssh.com", "1") != 0;
     return {};
 }
