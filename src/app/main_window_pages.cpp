@@ -34,7 +34,8 @@ void MainWindow::openPageEditor(const PageDraft* draft)
                               services_.chooser,
                               services_.launcher,
                               services_.documents(),
-                              windowTitle()};
+                              windowTitle(),
+                              &services_.settings};
         PageEditor editor(context, this);
         // Closing the editor by its close box must not end the program while we are hidden.
         editor.setAttribute(Qt::WA_QuitOnClose, false);

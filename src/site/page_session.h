@@ -45,6 +45,8 @@ public:
     // empty when there is none to show.
     QString folder() const;
     QString fileName() const;
+    // The page list the session works on, for offering the site's pages.
+    const PageList& pages() const { return pages_; }
 
 private:
     Result<void> check(const PageDraft& draft) const;

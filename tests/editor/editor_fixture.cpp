@@ -31,7 +31,8 @@ bool EditorFixture::make(const fixture::ProjectSpec& spec)
 std::unique_ptr<pkp::PageEditor> EditorFixture::open(int row)
 {
     pages.select(row);
-    const pkp::EditorContext context{session, prompter, chooser, launcher, dir.path(), mainCaption};
+    const pkp::EditorContext context{session,    prompter,    chooser, launcher,
+                                     dir.path(), mainCaption, settings};
     auto editor = std::make_unique<pkp::PageEditor>(context);
     editor->setWindowTitle(mainCaption + QStringLiteral(" / ") + pages.row(row).title);
     return editor;
@@ -150,4 +151,21 @@ bool showAndActivate(QWidget& window)
     window.show();
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+QStringList tabWalk(QWidget* start)
+{
+    QStringList reached;
+    start->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 60; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            break;
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        if (!focused || focused == start)
+            break;
+        reached << focused->objectName();
+    }
+    return reached;
 }
