@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The core folders use QtCore only: fails when one of them includes a QtWidgets or QtGui header,
-# by its module path or by a class name that one of those modules provides.
+# by its module path or by a class name that one of those modules provides; and fails when any
+# source folder reaches another folder by a relative path ("../platform/x.h"), past the build's rules.
 #   tools/check_layering.sh [tree]   the tree defaults to the one holding this script
 set -euo pipefail
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -13,7 +14,7 @@ if [ -z "$qt_include" ] || [ ! -d "$qt_include/QtGui" ]; then
 fi
 
 failed=0
-for folder in src/base src/store src/publish src/site src/deploy; do
+for folder in src/base src/store src/publish src/site src/deploy src/preview; do
     [ -d "$top/$folder" ] || continue
     while IFS=: read -r file line text; do
         header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$text")
@@ -25,8 +26,16 @@ for folder in src/base src/store src/publish src/site src/deploy; do
         failed=1
     done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$top/$folder" --include='*.h' --include='*.cpp')
 done
+# Each library names what it may use in the build; a relative path would reach past that.
+while IFS=: read -r file line text; do
+    echo "${file#"$top"/}:$line: reaches another folder by a relative path" >&2
+    failed=1
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?\.\./' "$top/src" \
+    --include='*.h' --include='*.cpp' 2>/dev/null || true)
+
 if [ "$failed" -ne 0 ]; then
-    echo "The core folders (src/base, src/store, src/publish, src/site, src/deploy) use QtCore only." >&2
+    echo "Every folder of src/ includes by name only, through its library's include paths." >&2
+    echo "The core folders (src/base, src/store, src/publish, src/site, src/deploy, src/preview) use QtCore only." >&2
     exit 1
 fi
-echo "Layering: no core folder includes a QtWidgets or QtGui header."
+echo "Layering: no core folder includes a QtWidgets or QtGui header, no include climbs folders."

@@ -4,6 +4,7 @@
 #include "launch_environment.h"
 #include "main_window.h"
 #include "platform_messages.h"
+#include "preview_server.h"
 #include "qt_file_chooser.h"
 #include "qt_prompter.h"
 #include "secret_store.h"
@@ -65,7 +66,10 @@ int main(int argc, char** argv)
 
     pkp::QtPrompter prompter;
     pkp::QtFileChooser chooser;
-    pkp::DesktopLauncher launcher;
+    pkp::PreviewServer preview;
+    pkp::DesktopLauncher launcher([&preview](const QString& folder, const QString& file) {
+        return preview.addressOf(folder, file);
+    });
     pkp::QtSettingsStore settings;
     pkp::DesktopRecentList desktopRecent(pkp::DesktopRecentList::defaultFile());
     pkp::KeychainSecretStore keyring;

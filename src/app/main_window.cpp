@@ -268,11 +268,9 @@ void MainWindow::refreshRecentMenu()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (quitting_ && sessionEnded_ == SessionEnded::Unasked) {
+    if (recovery_.closingUnasked()) {
         // The session is over: nothing may be asked, and what the project refused stays kept.
-        SilentPrompter silent;
-        commitMainPage(silent);
-        keepUnstoredFields();
+        commitUnasked();
         event->accept();
         return;
     }

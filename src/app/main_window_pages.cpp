@@ -49,11 +49,7 @@ void MainWindow::openPageEditor(const PageDraft* draft)
         if (editor.isVisible())
             return;
     }
-    // Closed unasked by the session's end: the kept page waits for the next start.
-    if (quitting_ && sessionEnded_ == SessionEnded::Unasked)
-        return;
-    dropKeptDraft();
-    if (quitting_)
+    if (!recovery_.editorClosed())
         return;
     show();
     commitMainPage();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cassert>
 #include <optional>
 #include <utility>
 
@@ -27,18 +28,30 @@ public:
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    const T& value() const& { return *value_; }
-    T& value() & { return *value_; }
-    T&& value() && { return std::move(*value_); }
-    const T* operator->() const { return &*value_; }
-    T* operator->() { return &*value_; }
-    const T& operator*() const& { return *value_; }
-    T& operator*() & { return *value_; }
+    // Reading the value of a failed call is a fault of the caller, caught in debug builds.
+    const T& value() const& { return held(); }
+    T& value() & { return held(); }
+    T&& value() && { return std::move(held()); }
+    const T* operator->() const { return &held(); }
+    T* operator->() { return &held(); }
+    const T& operator*() const& { return held(); }
+    T& operator*() & { return held(); }
 
     // Empty when the call succeeded.
     const QString& error() const { return error_; }
 
 private:
+    const T& held() const
+    {
+        assert(value_.has_value());
+        return *value_;
+    }
+    T& held()
+    {
+        assert(value_.has_value());
+        return *value_;
+    }
+
     std::optional<T> value_;
     QString error_;
 };

@@ -20,8 +20,6 @@ constexpr long kConnectSeconds = 30;
 // A connection that moves no byte for this long counts as lost.
 constexpr long kStallSeconds = 60;
 
-const QByteArray kTempSuffix = ".pkp-part";
-
 void initOnce()
 {
     static std::once_flag once;
@@ -266,32 +264,28 @@ Result<void> CurlSession::makeFolder(const QString& folder)
     return runCommands(commands, folder);
 }
 
-Result<void> CurlSession::send(const QString& localPath, const QString& name, bool replacing,
-                               std::function<void(qint64)> sentSoFar)
+Result<void> CurlSession::send(const QString& localPath, const QString& name, Progress sentSoFar)
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         return failure(curlMessage(
             CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true, target_.method}, name));
-    const QByteArray temp = paths_.commandPath(name) + kTempSuffix;
-    const QByteArray final = paths_.commandPath(name);
-    prepare(paths_.url(name) + kTempSuffix);
+    prepare(paths_.url(name));
     sentSoFar_ = std::move(sentSoFar);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlCallbacks::read);
     curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    if (target_.method == TransferMethod::Sftp) {
-        // SFTP's rename does not replace a file, so the old one goes just before.
-        if (replacing)
-            commands_ = curl_slist_append(commands_, ("*rm " + final).constData());
-        commands_ = curl_slist_append(commands_, ("rename " + temp + ' ' + final).constData());
-    } else {
-        commands_ = curl_slist_append(commands_, ("RNFR " + temp).constData());
-        commands_ = curl_slist_append(commands_, ("RNTO " + final).constData());
-    }
-    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands_);
     return perform(name);
+}
+
+Result<void> CurlSession::rename(const QString& from, const QString& to)
+{
+    const QByteArray source = paths_.commandPath(from);
+    const QByteArray target = paths_.commandPath(to);
+    if (target_.method == TransferMethod::Sftp)
+        return runCommands({"rename " + source + ' ' + target}, to);
+    return runCommands({"RNFR " + source, "RNTO " + target}, to);
 }
 
 Result<void> CurlSession::remove(const QString& name)

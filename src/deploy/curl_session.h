@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deploy_types.h"
+#include "remote_folder.h"
 #include "remote_paths.h"
 #include "result.h"
 #include "transfer_observer.h"
@@ -16,35 +17,27 @@ struct curl_slist;
 
 namespace pkp {
 
-// A folder's files on the server, by name; `present` is false for a folder not there yet.
-struct RemoteListing {
-    bool present = true;
-    QHash<QString, qint64> sizes;
-};
-
 // One connection to the server for a whole transfer; libcurl keeps it open between calls.
 // Every call reports the server's refusal as the user's message, never as success.
-class CurlSession {
+class CurlSession : public RemoteFolder {
 public:
     CurlSession(const TransferTarget& target, RemotePaths paths, const QString& password,
                 TransferObserver& observer);
-    ~CurlSession();
+    ~CurlSession() override;
     CurlSession(const CurlSession&) = delete;
     CurlSession& operator=(const CurlSession&) = delete;
 
-    // `folder` is "" for the site's folder or a folder below it.
-    Result<RemoteListing> list(const QString& folder);
-    // Creates the folder and those above it that are missing.
-    Result<void> makeFolder(const QString& folder);
-    // Sends under a temporary name, then renames over the old file, which `replacing` says
-    // the server holds. `sentSoFar` hears the bytes of this file as they go.
-    Result<void> send(const QString& localPath, const QString& name, bool replacing,
-                      std::function<void(qint64)> sentSoFar = {});
-    Result<void> remove(const QString& name);
+    Result<RemoteListing> list(const QString& folder) override;
+    Result<void> makeFolder(const QString& folder) override;
+    Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
+    Result<void> remove(const QString& name) override;
+    Result<void> rename(const QString& from, const QString& to) override;
+    // FTP's RNTO replaces; SFTP's rename as libcurl sends it does not.
+    bool renameReplaces() const override { return target_.method != TransferMethod::Sftp; }
+    // Why a key the user trusted could not be kept in known_hosts; empty when it was.
+    QString warning() const override { return hostKeyNotKept_; }
 
     enum class HostKey { Unchecked, Trusted, Declined, Changed };
-    // Why a key the user trusted could not be kept in known_hosts; empty when it was.
-    const QString& hostKeyNotKept() const { return hostKeyNotKept_; }
 
 private:
     friend struct CurlCallbacks;
@@ -67,7 +60,7 @@ private:
     QByteArray knownHosts_;
     QByteArray keyFile_;
     QByteArray caFile_;
-    std::function<void(qint64)> sentSoFar_;
+    Progress sentSoFar_;
     qint64 reported_ = 0;
     qint64 moved_ = 0; // bytes of the running request, to see a stalled connection
     QElapsedTimer sinceMoved_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deploy_types.h"
+#include "remote_folder.h"
 #include "result.h"
 #include "transfer_observer.h"
 
@@ -20,5 +21,8 @@ struct PublishRequest {
 // images first, index.htm last, then removes the pages deleted since. Runs on the caller's
 // thread over one connection; stops at the first error and reports it.
 Result<TransferSummary> publishSite(const PublishRequest& request, TransferObserver& observer);
+// The same over a folder already reached; the request's target names it in the record.
+Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolder& remote,
+                                      TransferObserver& observer);
 
 } // namespace pkp

@@ -14,9 +14,6 @@ namespace pkp {
 // ". _ ~ + -", none of them empty, hidden, "." or "..". Nothing else ever reaches a server.
 bool isRemoteSafeName(const QString& name);
 
-// The src values of the <img> tags in a page, as written.
-QStringList imageSources(const QByteArray& page);
-
 // The site: the listed pages, the images they show that are plain files inside the folder,
 // and index.htm last. Never the project file, its companions or anything outside the folder.
 Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages);

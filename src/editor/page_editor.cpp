@@ -175,7 +175,7 @@ void PageEditor::preview()
     const QString fileName = context_.session.fileName();
     if (folder.isEmpty() || fileName.isEmpty())
         return;
-    openWithBrowser(context_.prompter, context_.launcher, folder, fileName);
+    openPageWithBrowser(context_.prompter, context_.launcher, folder, fileName);
 }
 
 void PageEditor::help()

@@ -52,16 +52,44 @@ QString joinFolderAndFile(const QString& folder, const QString& file)
     return folder.endsWith(QLatin1Char('/')) ? folder + file : folder + QLatin1Char('/') + file;
 }
 
+QString BrowserLauncher::pageAddress(const QString& folder, const QString& file)
+{
+    return joinFolderAndFile(folder, file);
+}
+
+QString DesktopLauncher::pageAddress(const QString& folder, const QString& file)
+{
+    const QString served = serve_ ? serve_(folder, file) : QString();
+    return served.isEmpty() ? BrowserLauncher::pageAddress(folder, file) : served;
+}
+
+namespace {
+
+// The launcher cannot always tell a missing file from a missing handler, so look first.
+bool presentOrWarned(Prompter& prompter, const QString& fullPath)
+{
+    if (QFileInfo(fullPath).isFile())
+        return true;
+    warnNoBrowser(prompter);
+    return false;
+}
+
+} // namespace
+
 void openWithBrowser(Prompter& prompter, BrowserLauncher& launcher, const QString& folder,
                      const QString& file)
 {
     const QString fullPath = joinFolderAndFile(folder, file);
-    // The launcher cannot always tell a missing file from a missing handler, so look first.
-    if (!QFileInfo(fullPath).isFile()) {
-        warnNoBrowser(prompter);
-        return;
-    }
-    launcher.launch(fullPath, [&prompter] { warnNoBrowser(prompter); });
+    if (presentOrWarned(prompter, fullPath))
+        launcher.launch(fullPath, [&prompter] { warnNoBrowser(prompter); });
+}
+
+void openPageWithBrowser(Prompter& prompter, BrowserLauncher& launcher, const QString& folder,
+                         const QString& file)
+{
+    if (presentOrWarned(prompter, joinFolderAndFile(folder, file)))
+        launcher.launch(launcher.pageAddress(folder, file),
+                        [&prompter] { warnNoBrowser(prompter); });
 }
 
 } // namespace pkp

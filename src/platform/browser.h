@@ -12,14 +12,25 @@ class Prompter;
 class BrowserLauncher {
 public:
     virtual ~BrowserLauncher() = default;
-    // Returns at once; `failed` runs later, on this thread, when no program opened the file.
+    // Returns at once; `failed` runs later, on this thread, when no program opened the file
+    // (a path or an address).
     virtual void launch(const QString& fullPath, std::function<void()> failed) = 0;
+    // Where the browser finds a page of the open site: the file itself unless it is served.
+    virtual QString pageAddress(const QString& folder, const QString& file);
 };
+
+// Asked for the served address of a page; empty when it cannot be served.
+using PageServing = std::function<QString(const QString& folder, const QString& file)>;
 
 // xdg-open, watched for its exit code while the window goes on.
 class DesktopLauncher : public BrowserLauncher {
 public:
+    explicit DesktopLauncher(PageServing serve = {}) : serve_(std::move(serve)) {}
     void launch(const QString& fullPath, std::function<void()> failed) override;
+    QString pageAddress(const QString& folder, const QString& file) override;
+
+private:
+    PageServing serve_;
 };
 
 // folder + file, with one separator between them whether or not folder ends with one.
@@ -29,5 +40,9 @@ QString joinFolderAndFile(const QString& folder, const QString& file);
 // latter when the launcher has failed, so `prompter` must outlive the launch.
 void openWithBrowser(Prompter& prompter, BrowserLauncher& launcher, const QString& folder,
                      const QString& file);
+
+// The same for a page of the open site, which the browser may get from the preview server.
+void openPageWithBrowser(Prompter& prompter, BrowserLauncher& launcher, const QString& folder,
+                         const QString& file);
 
 } // namespace pkp

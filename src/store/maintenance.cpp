@@ -1,5 +1,6 @@
 #include "maintenance.h"
 
+#include "page_salvage.h"
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
@@ -10,11 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace pkp {
 
@@ -23,9 +22,6 @@ namespace {
 constexpr const char* kCompactMarker = "#condqphfiletemp#";
 constexpr const char* kRepairMarker = "#repqphfiletemp#";
 constexpr const char* kConversionMarker = "#cnvqphfiletemp#";
-
-// How far past the last row seen a repair keeps probing when the table's end is unreadable.
-constexpr std::int64_t kProbeMargin = 32768;
 
 QString withReason(const char* lead, const QString& reason)
 {
@@ -86,76 +82,6 @@ Result<void> copyMainRecord(Database& old, Database& fresh)
     if (!write.run())
         return failure(fresh.lastError());
     return {};
-}
-
-// The highest rowid worth probing: the table's own end when it can be read, else a margin
-// beyond the rows that are seen (in the table or its index).
-struct ProbeBound {
-    std::int64_t highest = 0;
-    bool endKnown = false;
-
-    void see(std::int64_t rowid) { highest = std::max(highest, rowid); }
-    std::int64_t limit() const { return endKnown ? highest : highest + kProbeMargin; }
-};
-
-ProbeBound probeBound(Database& old)
-{
-    ProbeBound bound;
-    Statement last(old, "SELECT max(rowid) FROM t_Body");
-    if (last.step()) {
-        bound.endKnown = true;
-        bound.see(last.int64(0));
-    }
-    Statement indexed(old, "SELECT rowid FROM t_Body INDEXED BY t_Body_SortingKey");
-    while (indexed.step())
-        bound.see(indexed.int64(0));
-    return bound;
-}
-
-// Copies every page record that can be read. The scan restarts just past each spot it cannot
-// read, so one bad page loses only its own records. Rows the template refuses are skipped.
-Result<void> copyPages(Database& old, Database& fresh)
-{
-    // ">=" so that a restart at the first rowid behind a bad page seeks past that page.
-    Statement scan(old, "SELECT rowid, SortingKey, SubTitle, FileName, Color FROM t_Body "
-                        "WHERE rowid >= ?1 ORDER BY rowid");
-    if (!scan.ok())
-        return failure(old.lastError());
-    Statement write(fresh, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
-                           "VALUES (?1, ?2, ?3, ?4)");
-    if (!write.ok())
-        return failure(fresh.lastError());
-    constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
-    ProbeBound bound = probeBound(old);
-    std::int64_t next = std::numeric_limits<std::int64_t>::min(); // lowest rowid not yet read
-    for (;;) {
-        scan.reset();
-        scan.bind(1, next);
-        bool interrupted = false;
-        while (scan.step()) {
-            const std::int64_t rowid = scan.int64(0);
-            // Out of order, or beyond the table's known end: the page lies.
-            if (rowid < next || rowid > bound.limit()) {
-                interrupted = true;
-                break;
-            }
-            write.reset();
-            for (int column = 1; column <= 4; ++column)
-                write.bindValueOf(column, scan, column);
-            if (!write.run() && !write.refusedByConstraint())
-                return failure(fresh.lastError());
-            bound.see(rowid);
-            if (rowid == kLast)
-                return {};
-            next = rowid + 1;
-        }
-        if (!interrupted && !scan.failed())
-            return {};
-        // The row at `next`, if there is one, cannot be read: go on behind it.
-        next = next < 0 ? 0 : next + 1;
-        if (next > bound.limit())
-            return {};
-    }
 }
 
 } // namespace
@@ -268,7 +194,7 @@ Result<void> rebuildInto(Database& old, const StagedFile& staged)
         return failure(fresh.lastError());
     if (auto main = copyMainRecord(old, fresh); !main)
         return main;
-    if (auto pages = copyPages(old, fresh); !pages)
+    if (auto pages = copyReadablePages(old, fresh); !pages)
         return pages;
     if (!transaction.commit())
         return failure(fresh.lastError());

@@ -29,11 +29,11 @@ struct ScriptedSession : pkp::SessionEnd {
 // A project of one page, "P", whose next page would be qph00001.htm.
 inline QString onePageProject(fixture::ScratchFolders& folders, const QString& mainTitle = {})
 {
-    fixture::ProjectSpec spec;
-    spec.htmlCounter = 1;
-    spec.mainTitle = mainTitle;
-    spec.pages = {{QStringLiteral("P"), QStringLiteral("qph00000.htm"), 2}};
-    return folders.project(spec);
+    fixture::ProjectSetup setup;
+    setup.htmlCounter = 1;
+    setup.mainTitle = mainTitle;
+    setup.pages = {{QStringLiteral("P"), QStringLiteral("qph00000.htm"), 2}};
+    return folders.project(setup);
 }
 
 // A file beside the project.

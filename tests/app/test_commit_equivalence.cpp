@@ -206,12 +206,12 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("site.qph"));
         const QString referencePath = dir.filePath(QStringLiteral("reference.db"));
-        fixture::ProjectSpec spec;
-        spec.htmlCounter = 8;
+        fixture::ProjectSetup setup;
+        setup.htmlCounter = 8;
         for (int i = 0; i < 8; ++i)
-            spec.pages.push_back({QStringLiteral("頁%1").arg(i), pageFileName(i), 1 + i % 7});
-        QVERIFY(fixture::makeProject(path, spec));
-        QVERIFY(fixture::makeProject(referencePath, spec));
+            setup.pages.push_back({QStringLiteral("頁%1").arg(i), pageFileName(i), 1 + i % 7});
+        QVERIFY(fixture::makeProject(path, setup));
+        QVERIFY(fixture::makeProject(referencePath, setup));
 
         MainWindowHarness h;
         h.startUpAndOpen(path);

@@ -10,12 +10,12 @@ using namespace pkp;
 
 namespace {
 
-fixture::ProjectSpec threePages()
+fixture::ProjectSetup threePages()
 {
-    fixture::ProjectSpec spec;
-    spec.htmlCounter = 3;
-    spec.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
-    return spec;
+    fixture::ProjectSetup setup;
+    setup.htmlCounter = 3;
+    setup.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
+    return setup;
 }
 
 // A real box takes the focus away from the main window while the question is up.
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(h.action("mnu_Delete")->isEnabled()); // the Edit menu keeps its state
         h.prompter.takePrompts();
         QTest::keyClick(list(h), Qt::Key_Delete);
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w("削除するタイトルを選択して下さい")});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning("削除するタイトルを選択して下さい")});
         QTest::keyClick(list(h), Qt::Key_Return);
         QVERIFY(h.prompter.prompts.isEmpty());
         QVERIFY(nothingSelected(h));

@@ -26,19 +26,19 @@ class MainWindowTest : public QObject {
 private:
     fixture::ScratchFolders dir_;
 
-    static fixture::ProjectSpec richSpec()
+    static fixture::ProjectSetup richSetup()
     {
-        fixture::ProjectSpec spec;
-        spec.mainTitle = QStringLiteral("私のサイト");
-        spec.backName = QStringLiteral("ホームへ");
-        spec.backUrl = QStringLiteral("http://example.jp/");
-        spec.color = 4;
-        spec.editLinkPosition = 3;
-        spec.htmlCounter = 12;
-        spec.filePath = QStringLiteral("/somewhere/else/");
-        spec.pages = {{QStringLiteral("日記"), QStringLiteral("qph00003.htm"), 2},
+        fixture::ProjectSetup setup;
+        setup.mainTitle = QStringLiteral("私のサイト");
+        setup.backName = QStringLiteral("ホームへ");
+        setup.backUrl = QStringLiteral("http://example.jp/");
+        setup.color = 4;
+        setup.editLinkPosition = 3;
+        setup.htmlCounter = 12;
+        setup.filePath = QStringLiteral("/somewhere/else/");
+        setup.pages = {{QStringLiteral("日記"), QStringLiteral("qph00003.htm"), 2},
                       {QStringLiteral("写真"), QStringLiteral("qph00011.htm"), 6}};
-        return spec;
+        return setup;
     }
 
 private Q_SLOTS:
@@ -126,14 +126,14 @@ private Q_SLOTS:
         QFETCH(QString, commandLine);
         MainWindowHarness h;
         h.window->startUp(commandLine);
-        QCOMPARE(h.prompter.prompts, QStringList{w("ファイル名に誤りがあります")});
+        QCOMPARE(h.prompter.prompts, QStringList{warning("ファイル名に誤りがあります")});
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
     }
 
     void openingLoadsFieldsMarksAndPages()
     {
-        const QString path = dir_.namedProject(QStringLiteral("rich"), richSpec());
+        const QString path = dir_.namedProject(QStringLiteral("rich"), richSetup());
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QVERIFY2(h.prompter.prompts.isEmpty(), qPrintable(h.prompter.prompts.join('|')));
@@ -159,10 +159,10 @@ private Q_SLOTS:
 
     void outOfRangeMarksLoadAsTheWindowShowsThem()
     {
-        fixture::ProjectSpec spec;
-        spec.color = 9;
-        spec.editLinkPosition = 4;
-        const QString path = dir_.namedProject(QStringLiteral("range"), spec);
+        fixture::ProjectSetup setup;
+        setup.color = 9;
+        setup.editLinkPosition = 4;
+        const QString path = dir_.namedProject(QStringLiteral("range"), setup);
         MainWindowHarness h;
         h.startUpAndOpen(path);
         QCOMPARE(h.checkedEntries("mnu_Color", 7), QStringList{"1"});
@@ -173,11 +173,11 @@ private Q_SLOTS:
     // A stored alignment below zero must not turn the loading into a commit of the list shown.
     void loadingNeverCommitsWhateverTheStoredAlignment()
     {
-        const QString first = dir_.namedProject(QStringLiteral("shown-before"), richSpec());
-        fixture::ProjectSpec spec;
-        spec.editLinkPosition = -1;
-        spec.pages = {{QStringLiteral("B1"), QStringLiteral("qph00000.htm"), 1}};
-        const QString second = dir_.namedProject(QStringLiteral("negative"), spec);
+        const QString first = dir_.namedProject(QStringLiteral("shown-before"), richSetup());
+        fixture::ProjectSetup setup;
+        setup.editLinkPosition = -1;
+        setup.pages = {{QStringLiteral("B1"), QStringLiteral("qph00000.htm"), 1}};
+        const QString second = dir_.namedProject(QStringLiteral("negative"), setup);
         MainWindowHarness h;
         h.startUpAndOpen(first);
         h.openThroughDialog(second);
@@ -199,9 +199,9 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(bool, opened);
-        fixture::ProjectSpec spec;
-        spec.aplVersion = double(1.3f);
-        const QString path = dir_.namedProject(QStringLiteral("newer"), spec);
+        fixture::ProjectSetup setup;
+        setup.aplVersion = double(1.3f);
+        const QString path = dir_.namedProject(QStringLiteral("newer"), setup);
         MainWindowHarness h;
         h.window->startUp(QString());
         h.prompter.queueAnswers({Answer(answer)});
@@ -209,9 +209,9 @@ private Q_SLOTS:
         QCOMPARE(
             h.prompter.takePrompts(),
             (QStringList{
-                w("このファイルは新しいバージョン (v1.3) で作成されています"),
-                w("問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい"),
-                q("このファイルを開きますか")}));
+                warning("このファイルは新しいバージョン (v1.3) で作成されています"),
+                warning("問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい"),
+                question("このファイルを開きますか")}));
         QCOMPARE(h.window->projectOpen(), opened);
         QCOMPARE(h.editingEnabled(), opened);
         QCOMPARE(h.maintenanceEnabled(), !opened);
@@ -221,18 +221,18 @@ private Q_SLOTS:
 
     void olderFileWarnsAndAsksToConvert()
     {
-        fixture::ProjectSpec spec;
-        spec.aplVersion = double(1.2f);
-        const QString path = dir_.namedProject(QStringLiteral("older"), spec);
+        fixture::ProjectSetup setup;
+        setup.aplVersion = double(1.2f);
+        const QString path = dir_.namedProject(QStringLiteral("older"), setup);
         MainWindowHarness h;
         h.window->startUp(QString());
         h.prompter.queueAnswers({AnswerNo});
         h.openThroughDialog(path);
         QCOMPARE(h.prompter.takePrompts(),
-                 (QStringList{w("このファイルは古いバージョン (v1.2) で作成されています"),
-                              w("変換ツールにより自動的に新しい形式に変換できますが、事前のバックア"
+                 (QStringList{warning("このファイルは古いバージョン (v1.2) で作成されています"),
+                              warning("変換ツールにより自動的に新しい形式に変換できますが、事前のバックア"
                                 "ップをお勧めします"),
-                              q("このファイルを新しいバージョンの形式に変換しますか")}));
+                              question("このファイルを新しいバージョンの形式に変換しますか")}));
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
         QVERIFY(h.maintenanceEnabled());
@@ -240,9 +240,9 @@ private Q_SLOTS:
         h.prompter.queueAnswers({AnswerYes});
         h.openThroughDialog(path);
         const QStringList prompts = h.prompter.takePrompts();
-        QVERIFY2(prompts.last() == w("変換が終了しました 再度ファイルを開いて下さい"),
+        QVERIFY2(prompts.last() == warning("変換が終了しました 再度ファイルを開いて下さい"),
                  qPrintable(prompts.join('|')));
-        QVERIFY(prompts.first().startsWith(w(kOlder)));
+        QVERIFY(prompts.first().startsWith(warning(kOlder)));
         QVERIFY(!h.window->projectOpen());
 
         // Converted: the next open passes the version check without a word.
@@ -257,7 +257,7 @@ private Q_SLOTS:
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.openThroughDialog(dir_.filePath(QStringLiteral("nothing-here.qph")));
-        QCOMPARE(h.prompter.prompts, QStringList{w("ファイルが見つかりません")});
+        QCOMPARE(h.prompter.prompts, QStringList{warning("ファイルが見つかりません")});
         QVERIFY(h.window->projectOpen());
         QCOMPARE(h.shownProject(), path);
     }
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(h.prompter.prompts[0].startsWith(QStringLiteral("W:")));
         QVERIFY(h.prompter.prompts[0].size() > 2);
         if (kind == "foreign")
-            QCOMPARE(h.prompter.prompts[0], w("ぽこぺHTMLのプロジェクトファイルではありません"));
+            QCOMPARE(h.prompter.prompts[0], warning("ぽこぺHTMLのプロジェクトファイルではありません"));
         QVERIFY(!h.window->projectOpen()); // the earlier project was closed first
         QVERIFY(h.editingDisabled());
         QCOMPARE(fixture::readBytes(bad), before);
@@ -389,7 +389,7 @@ private Q_SLOTS:
         h.openThroughDialog(path);
         h.prompter.queueAnswers({AnswerNo});
         h.window->clearRecentFilesCommand();
-        QCOMPARE(h.prompter.takePrompts(), QStringList{q("ファイル履歴を消去しますか")});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{question("ファイル履歴を消去しますか")});
         QCOMPARE(h.recentEntry(1), path);
         h.prompter.queueAnswers({AnswerYes});
         h.window->clearRecentFilesCommand();
@@ -427,7 +427,7 @@ private Q_SLOTS:
         h.openThroughDialog(other);
         QVERIFY(QFile::remove(path));
         h.window->recentFileClicked(2);
-        QCOMPARE(h.prompter.prompts, QStringList{w("ファイルが見つかりません")});
+        QCOMPARE(h.prompter.prompts, QStringList{warning("ファイルが見つかりません")});
         QCOMPARE(h.recentEntry(2), path);
     }
 };

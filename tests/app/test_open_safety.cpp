@@ -24,14 +24,14 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-fixture::ProjectSpec tenPages()
+fixture::ProjectSetup tenPages()
 {
-    fixture::ProjectSpec spec;
-    spec.mainTitle = QStringLiteral("十ページ");
-    spec.htmlCounter = 10;
+    fixture::ProjectSetup setup;
+    setup.mainTitle = QStringLiteral("十ページ");
+    setup.htmlCounter = 10;
     for (int i = 0; i < 10; ++i)
-        spec.pages.push_back({QStringLiteral("page %1").arg(i), pageFileName(i), 1});
-    return spec;
+        setup.pages.push_back({QStringLiteral("page %1").arg(i), pageFileName(i), 1});
+    return setup;
 }
 
 } // namespace
@@ -56,7 +56,7 @@ private Q_SLOTS:
 
         const QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 1);
-        QVERIFY2(prompts[0].startsWith(QStringLiteral("W:") + u8(msg::kDamaged)),
+        QVERIFY2(prompts[0].startsWith(warning(msg::kDamaged)),
                  qPrintable(prompts[0]));
         QVERIFY(prompts[0].endsWith(u8(msg::kPagesUnreadable) + u8(msg::kRepairHint)));
         QVERIFY(!h.window->projectOpen());
@@ -85,9 +85,9 @@ private Q_SLOTS:
         QVERIFY(fixture::writeBytes(elsewhere + QStringLiteral("/index.htm"), "theirs"));
         const QString folder = dir_.freshFolder();
         const QString path = folder + QStringLiteral("/site.qph");
-        fixture::ProjectSpec spec = tenPages();
-        spec.filePath = elsewhere + QLatin1Char('/');
-        QVERIFY(fixture::makeProject(path, spec));
+        fixture::ProjectSetup setup = tenPages();
+        setup.filePath = elsewhere + QLatin1Char('/');
+        QVERIFY(fixture::makeProject(path, setup));
         QVERIFY(openToEveryone(QFile::encodeName(dir_.path()).constData()));
         QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
         QCOMPARE(chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
@@ -119,9 +119,9 @@ private Q_SLOTS:
         const QString elsewhere = dir_.freshFolder();
         const QString folder = dir_.freshFolder();
         const QString path = folder + QStringLiteral("/site.qph");
-        fixture::ProjectSpec spec = tenPages();
-        spec.filePath = elsewhere + QLatin1Char('/');
-        QVERIFY(fixture::makeProject(path, spec));
+        fixture::ProjectSetup setup = tenPages();
+        setup.filePath = elsewhere + QLatin1Char('/');
+        QVERIFY(fixture::makeProject(path, setup));
         QVERIFY(fixture::execSql(
             path, QStringLiteral("CREATE TRIGGER full BEFORE UPDATE OF FilePath ON t_Main BEGIN "
                                  "SELECT RAISE(ABORT, 'database or disk is full'); END")));
@@ -150,9 +150,9 @@ private Q_SLOTS:
             QVERIFY(fixture::writeBytes(elsewhere + '/' + name, "theirs"));
         const QString folder = dir_.freshFolder();
         const QString path = folder + QStringLiteral("/site.qph");
-        fixture::ProjectSpec spec = tenPages();
-        spec.filePath = elsewhere + QLatin1Char('/');
-        QVERIFY(fixture::makeProject(path, spec));
+        fixture::ProjectSetup setup = tenPages();
+        setup.filePath = elsewhere + QLatin1Char('/');
+        QVERIFY(fixture::makeProject(path, setup));
         QVERIFY(fixture::writeBytes(folder + QStringLiteral("/qph00000.htm"), "mine"));
 
         MainWindowHarness h;
@@ -186,7 +186,7 @@ private Q_SLOTS:
         h.window->newProjectCommand();
 
         QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{QStringLiteral("W:") + u8(msg::kNotAProjectName)});
+                 QStringList{warning(msg::kNotAProjectName)});
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(h.shownProject(), open);
         QCOMPARE(h.window->windowTitle(), caption);

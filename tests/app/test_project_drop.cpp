@@ -121,10 +121,10 @@ private Q_SLOTS:
         for (int viaDrop = 0; viaDrop < 2; ++viaDrop) {
             const QString run = scenario + QString::number(viaDrop);
             const QString first = dir_.namedProject(run + QStringLiteral("a"));
-            fixture::ProjectSpec spec;
+            fixture::ProjectSetup setup;
             if (scenario == QLatin1String("older project"))
-                spec.aplVersion = double(1.2f);
-            QString second = dir_.namedProject(run + QStringLiteral("b"), spec);
+                setup.aplVersion = double(1.2f);
+            QString second = dir_.namedProject(run + QStringLiteral("b"), setup);
             if (scenario == QLatin1String("file gone"))
                 QFile::remove(second);
 

@@ -28,30 +28,6 @@ class TestSiteFiles : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void imageSourcesAreReadFromEveryTagForm_data()
-    {
-        QTest::addColumn<QByteArray>("page");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("double quotes") << QByteArray("<img src=\"a.gif\">") << QStringList{"a.gif"};
-        QTest::newRow("single quotes, capitals")
-            << QByteArray("<IMG SRC='b.png' ALT=x>") << QStringList{"b.png"};
-        QTest::newRow("unquoted after another attribute")
-            << QByteArray("<img alt=\"x\"\r\n src = c.jpg width=3>") << QStringList{"c.jpg"};
-        QTest::newRow("srcset before src")
-            << QByteArray("<img srcset=\"x.gif 2x\" src=\"d.gif\">") << QStringList{"d.gif"};
-        QTest::newRow("two images, text between")
-            << QByteArray("<img src=e.gif>text src=no.gif<img src=f.gif>")
-            << QStringList{"e.gif", "f.gif"};
-        QTest::newRow("no src") << QByteArray("<img alt=x>") << QStringList{};
-    }
-
-    void imageSourcesAreReadFromEveryTagForm()
-    {
-        QFETCH(QByteArray, page);
-        QFETCH(QStringList, expected);
-        QCOMPARE(imageSources(page), expected);
-    }
-
     // Only plain files inside the folder are sent; the rest is left out without a word.
     void fileSetLeavesOutWhatIsNotTheSite()
     {

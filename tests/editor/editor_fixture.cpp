@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-bool EditorFixture::make(const fixture::ProjectSpec& spec)
+bool EditorFixture::make(const fixture::ProjectSetup& setup)
 {
     if (!dir.isValid())
         return false;
@@ -18,13 +18,13 @@ bool EditorFixture::make(const fixture::ProjectSpec& spec)
         return false;
     projectPath = projectFolder + QStringLiteral("/site.qph");
     folder = projectFolder + QLatin1Char('/');
-    if (!fixture::makeProject(projectPath, spec))
+    if (!fixture::makeProject(projectPath, setup))
         return false;
     if (const auto opened = database.open(projectPath); !opened) {
         qWarning("cannot open the project: %s", qPrintable(opened.error()));
         return false;
     }
-    pages.reset(pkp::pageFileName(spec.htmlCounter), spec.pages);
+    pages.reset(pkp::pageFileName(setup.htmlCounter), setup.pages);
     return true;
 }
 
@@ -106,33 +106,18 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-QString warning(const char* text)
-{
-    return QStringLiteral("W:") + u8(text);
-}
-
-QString question(const char* text)
-{
-    return QStringLiteral("Q:") + u8(text);
-}
-
-QString question3(const char* text)
-{
-    return QStringLiteral("Q3:") + u8(text);
-}
-
 pkp::PageRow page(const char* title, const char* fileName, int color)
 {
     return {u8(title), u8(fileName), color};
 }
 
-fixture::ProjectSpec project(int htmlCounter, std::vector<pkp::PageRow> pages, QString filePath)
+fixture::ProjectSetup project(int htmlCounter, std::vector<pkp::PageRow> pages, QString filePath)
 {
-    fixture::ProjectSpec spec;
-    spec.htmlCounter = htmlCounter;
-    spec.pages = std::move(pages);
-    spec.filePath = std::move(filePath);
-    return spec;
+    fixture::ProjectSetup setup;
+    setup.htmlCounter = htmlCounter;
+    setup.pages = std::move(pages);
+    setup.filePath = std::move(filePath);
+    return setup;
 }
 
 QByteArray pageWithText(const QByteArray& cp932Text)

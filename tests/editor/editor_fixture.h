@@ -31,7 +31,7 @@ struct EditorFixture {
     pkp::SettingsStore* settings = nullptr; // none: the preview shows, nothing is remembered
 
     // False (after a failure message) when the project cannot be made or opened.
-    bool make(const fixture::ProjectSpec& spec = {});
+    bool make(const fixture::ProjectSetup& setup = {});
     // The editor on `row`, captioned the way the main window does it.
     std::unique_ptr<pkp::PageEditor> open(int row);
 
@@ -49,12 +49,9 @@ QByteArray expectedPageFile(const QByteArray& cp932Title, int color, const QByte
 
 // Prompts as ScriptedPrompter records them.
 QString u8(const char* text);
-QString warning(const char* text);
-QString question(const char* text);
-QString question3(const char* text);
 
 pkp::PageRow page(const char* title, const char* fileName, int color = 1);
-fixture::ProjectSpec project(int htmlCounter, std::vector<pkp::PageRow> pages,
+fixture::ProjectSetup project(int htmlCounter, std::vector<pkp::PageRow> pages,
                              QString filePath = {});
 // A page file in an older layout: the reader looks only at the markers.
 QByteArray pageWithText(const QByteArray& cp932Text);

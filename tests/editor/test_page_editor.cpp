@@ -34,6 +34,7 @@ private Q_SLOTS:
     void saveComesBackOnAfterASave();
     void preview_data();
     void preview();
+    void previewIsServedHelpIsAFile();
     void helpOnF1();
     void readFile_data();
     void readFile();
@@ -339,6 +340,21 @@ void TestPageEditor::preview()
     QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedFile);
     if (!launchedFile.isEmpty())
         QVERIFY(QFile::exists(f.path(launchedFile)));
+}
+
+void TestPageEditor::previewIsServedHelpIsAFile()
+{
+    EditorFixture f;
+    QVERIFY(f.make(project(1, {page("P", "qph00000.htm")})));
+    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pageWithText("abc")));
+    QVERIFY(fixture::writeBytes(f.dir.path() + QStringLiteral("/help.htm"), "<html></html>"));
+    f.launcher.servedAt = QStringLiteral("http://127.0.0.1:1/t/");
+    auto editor = f.open(1);
+    action(*editor, "mnu_View_Brows")->trigger();
+    action(*editor, "mnu_HelpIndex")->trigger();
+    QCOMPARE(f.launcher.launched,
+             QStringList({QStringLiteral("http://127.0.0.1:1/t/qph00000.htm"),
+                          f.dir.path() + QStringLiteral("/help.htm")}));
 }
 
 void TestPageEditor::helpOnF1()

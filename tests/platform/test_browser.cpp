@@ -73,6 +73,8 @@ private Q_SLOTS:
     void noLauncherAtAllWarnsTwice();
     void missingFileWarnsWithoutLaunching();
     void windowGoesOnWhileTheLauncherRuns();
+    void pageGoesToTheServedAddress_data();
+    void pageGoesToTheServedAddress();
 };
 
 void TestBrowser::exitCodeDecidesTheWarnings_data()
@@ -131,6 +133,39 @@ void TestBrowser::windowGoesOnWhileTheLauncherRuns()
     QCOMPARE(prompter.prompts, QStringList());
     desktop.letGo();
     QTRY_COMPARE_WITH_TIMEOUT(prompter.prompts, kTwoWarnings, kPatience);
+}
+
+void TestBrowser::pageGoesToTheServedAddress_data()
+{
+    QTest::addColumn<bool>("asPage");
+    QTest::addColumn<QString>("served");
+    QTest::addColumn<bool>("opensAddress");
+    const QString address = QStringLiteral("http://127.0.0.1:4711/t0ken/page.htm");
+    QTest::newRow("a page the server shows") << true << address << true;
+    QTest::newRow("a page while the server cannot start") << true << QString() << false;
+    QTest::newRow("a document such as the help") << false << address << false;
+}
+
+void TestBrowser::pageGoesToTheServedAddress()
+{
+    QFETCH(bool, asPage);
+    QFETCH(QString, served);
+    QFETCH(bool, opensAddress);
+    FakeDesktop desktop(0);
+    ScriptedPrompter prompter;
+    QStringList asked;
+    DesktopLauncher launcher([&](const QString& folder, const QString& file) {
+        asked << folder + QLatin1Char('|') + file;
+        return served;
+    });
+    (asPage ? openPageWithBrowser : openWithBrowser)(prompter, launcher, desktop.dir.path(),
+                                                      QStringLiteral("page.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.started() && desktop.launcherGone(), kPatience);
+    QCOMPARE(fixture::readBytes(desktop.file("argument")),
+             (opensAddress ? served : desktop.page).toUtf8());
+    QCOMPARE(asked, asPage ? QStringList{desktop.dir.path() + QStringLiteral("|page.htm")}
+                           : QStringList());
+    QCOMPARE(prompter.prompts, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBrowser)

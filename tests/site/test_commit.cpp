@@ -66,10 +66,10 @@ private Q_SLOTS:
         project_ = dir_.filePath(QStringLiteral("site.qph"));
         QFile::remove(dir_.filePath(QStringLiteral("index.htm")));
         QDir(dir_.path()).rmdir(QStringLiteral("index.htm"));
-        fixture::ProjectSpec spec;
-        spec.aplVersion = double(1.3f);
-        spec.pages = {{QStringLiteral("Old"), QStringLiteral("qph00009.htm"), 2}};
-        QVERIFY(fixture::makeProject(project_, spec));
+        fixture::ProjectSetup setup;
+        setup.aplVersion = double(1.3f);
+        setup.pages = {{QStringLiteral("Old"), QStringLiteral("qph00009.htm"), 2}};
+        QVERIFY(fixture::makeProject(project_, setup));
     }
 
     void refusesTheFirstInvalidFieldOnly_data()

@@ -30,12 +30,12 @@ struct Project {
     PageList pages;
     PageSession session{pages, database};
 
-    bool make(fixture::ProjectSpec spec, const QString& name = QStringLiteral("site.qph"))
+    bool make(fixture::ProjectSetup setup, const QString& name = QStringLiteral("site.qph"))
     {
         path = folder + name;
-        if (!QDir().mkpath(folder) || !fixture::makeProject(path, spec) || !database.open(path))
+        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup) || !database.open(path))
             return false;
-        pages.reset(pageFileName(spec.htmlCounter), spec.pages);
+        pages.reset(pageFileName(setup.htmlCounter), setup.pages);
         return true;
     }
     QByteArray bytes(const char* name) const
@@ -52,12 +52,12 @@ struct Project {
     }
 };
 
-fixture::ProjectSpec onePage(int htmlCounter = 1)
+fixture::ProjectSetup onePage(int htmlCounter = 1)
 {
-    fixture::ProjectSpec spec;
-    spec.htmlCounter = htmlCounter;
-    spec.pages = {{QStringLiteral("Old"), QStringLiteral("qph00000.htm"), 3}};
-    return spec;
+    fixture::ProjectSetup setup;
+    setup.htmlCounter = htmlCounter;
+    setup.pages = {{QStringLiteral("Old"), QStringLiteral("qph00000.htm"), 3}};
+    return setup;
 }
 
 } // namespace
@@ -192,12 +192,12 @@ private Q_SLOTS:
         QFETCH(int, counter);
         QFETCH(QStringList, names);
         QFETCH(QString, chosen);
-        fixture::ProjectSpec spec;
-        spec.htmlCounter = counter;
+        fixture::ProjectSetup setup;
+        setup.htmlCounter = counter;
         for (const QString& name : names)
-            spec.pages.push_back({QStringLiteral("P"), name, 1});
+            setup.pages.push_back({QStringLiteral("P"), name, 1});
         Project p;
-        QVERIFY(p.make(spec));
+        QVERIFY(p.make(setup));
         p.pages.select(0);
         QVERIFY(p.session.save({"N", "n", 1}));
         QCOMPARE(p.pages.row(1).fileName, chosen);
@@ -207,12 +207,12 @@ private Q_SLOTS:
     // Every name from the counter up to the limit taken: no number is left.
     void lastFreeNumbersAtTheLimit()
     {
-        fixture::ProjectSpec spec;
-        spec.htmlCounter = kMaxHtmlCounter - 3;
+        fixture::ProjectSetup setup;
+        setup.htmlCounter = kMaxHtmlCounter - 3;
         for (int n = kMaxHtmlCounter - 3; n < kMaxHtmlCounter - 1; ++n)
-            spec.pages.push_back({QStringLiteral("P"), pageFileName(n), 1});
+            setup.pages.push_back({QStringLiteral("P"), pageFileName(n), 1});
         Project p;
-        QVERIFY(p.make(spec));
+        QVERIFY(p.make(setup));
         p.pages.select(0);
         QVERIFY(p.session.save({"N", "n", 1}));
         QCOMPARE(p.pages.row(1).fileName, pageFileName(kMaxHtmlCounter - 1));
@@ -226,9 +226,9 @@ private Q_SLOTS:
     void pageNamedLikeTheProjectFileIsRefused()
     {
         Project p;
-        fixture::ProjectSpec spec;
-        spec.pages = {{"Self", "site.htm", 1}};
-        QVERIFY(p.make(spec, QStringLiteral("site.htm")));
+        fixture::ProjectSetup setup;
+        setup.pages = {{"Self", "site.htm", 1}};
+        QVERIFY(p.make(setup, QStringLiteral("site.htm")));
         const QByteArray before = fixture::readBytes(p.path);
         p.pages.select(1);
 
@@ -244,18 +244,18 @@ private Q_SLOTS:
     void removedPageFileStaysInTheProjectFolder()
     {
         Project p;
-        fixture::ProjectSpec spec;
-        spec.filePath = p.dir.path() + QStringLiteral("/elsewhere/");
-        QVERIFY(p.make(spec, QStringLiteral("site.htm")));
-        QVERIFY(QDir().mkpath(spec.filePath));
-        for (const QString& folder : {p.folder, spec.filePath})
+        fixture::ProjectSetup setup;
+        setup.filePath = p.dir.path() + QStringLiteral("/elsewhere/");
+        QVERIFY(p.make(setup, QStringLiteral("site.htm")));
+        QVERIFY(QDir().mkpath(setup.filePath));
+        for (const QString& folder : {p.folder, setup.filePath})
             QVERIFY(fixture::writeBytes(folder + "qph00000.htm", "page"));
 
         QVERIFY(removePageFile(p.database, QStringLiteral("qph00000.htm")));
         QVERIFY(!removePageFile(p.database, QStringLiteral("site.htm")));
 
         QVERIFY(!QFile::exists(p.folder + "qph00000.htm"));
-        QVERIFY(QFile::exists(spec.filePath + "qph00000.htm"));
+        QVERIFY(QFile::exists(setup.filePath + "qph00000.htm"));
         QVERIFY(QFile::exists(p.path));
         p.database.close();
         QVERIFY(!removePageFile(p.database, QStringLiteral("qph00000.htm")));

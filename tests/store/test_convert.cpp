@@ -93,10 +93,10 @@ void TestConvert::alignmentByStamp()
     QFETCH(int, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
-    fixture::ProjectSpec spec;
-    spec.aplVersion = double(stamp); // as the program has always written it
-    spec.editLinkPosition = stored;
-    QVERIFY(fixture::makeProject(path, spec));
+    fixture::ProjectSetup setup;
+    setup.aplVersion = double(stamp); // as the program has always written it
+    setup.editLinkPosition = stored;
+    QVERIFY(fixture::makeProject(path, setup));
 
     const auto result = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
     QVERIFY2(result, qPrintable(result.error()));
@@ -113,17 +113,17 @@ void TestConvert::carriesEverythingOver()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
-    fixture::ProjectSpec spec;
-    spec.aplVersion = double(1.2f);
-    spec.mainTitle = QStringLiteral("わたしのページ");
-    spec.backName = QStringLiteral("ホーム");
-    spec.backUrl = QStringLiteral("http://example.com/~me/");
-    spec.color = 5;
-    spec.editLinkPosition = 2;
-    spec.htmlCounter = 12;
-    spec.fileName = QStringLiteral("/elsewhere/site.qph");
-    spec.filePath = QStringLiteral("/elsewhere/");
-    QVERIFY(fixture::makeProject(path, spec));
+    fixture::ProjectSetup setup;
+    setup.aplVersion = double(1.2f);
+    setup.mainTitle = QStringLiteral("わたしのページ");
+    setup.backName = QStringLiteral("ホーム");
+    setup.backUrl = QStringLiteral("http://example.com/~me/");
+    setup.color = 5;
+    setup.editLinkPosition = 2;
+    setup.htmlCounter = 12;
+    setup.fileName = QStringLiteral("/elsewhere/site.qph");
+    setup.filePath = QStringLiteral("/elsewhere/");
+    QVERIFY(fixture::makeProject(path, setup));
     // Stored out of order: the copy takes the pages in the order of their keys.
     QVERIFY(fixture::execSql(
         path, QStringLiteral("INSERT INTO t_Body VALUES (3, '三番目', 'qph00007.htm', 7);"
@@ -150,12 +150,12 @@ void TestConvert::carriesEverythingOver()
     QVERIFY(record->aplVersion == double(1.24f));
     const QDateTime stamped = QDateTime::fromString(record->updateDate, Qt::ISODate);
     QVERIFY2(stamped >= before && stamped <= after, qPrintable(record->updateDate));
-    QCOMPARE(record->fileName, spec.fileName);
-    QCOMPARE(record->filePath, spec.filePath);
+    QCOMPARE(record->fileName, setup.fileName);
+    QCOMPARE(record->filePath, setup.filePath);
     QCOMPARE(record->htmlCounter, 12);
-    QCOMPARE(record->mainTitle, spec.mainTitle);
-    QCOMPARE(record->backName, spec.backName);
-    QCOMPARE(record->backUrl, spec.backUrl);
+    QCOMPARE(record->mainTitle, setup.mainTitle);
+    QCOMPARE(record->backName, setup.backName);
+    QCOMPARE(record->backUrl, setup.backUrl);
     QCOMPARE(record->color, 5);
     QCOMPARE(record->editLinkPosition, 1);
     project.close();
@@ -171,9 +171,9 @@ void TestConvert::noPagesGiveNoRows()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("empty.qph"));
-    fixture::ProjectSpec spec;
-    spec.aplVersion = double(1.2f);
-    QVERIFY(fixture::makeProject(path, spec));
+    fixture::ProjectSetup setup;
+    setup.aplVersion = double(1.2f);
+    QVERIFY(fixture::makeProject(path, setup));
 
     QVERIFY(pkp::convertOldProject(folderOf(dir), path, fixture::templatePath()));
 
@@ -214,10 +214,10 @@ void TestConvert::leftoverCopyIsReplaced()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
-    fixture::ProjectSpec spec;
-    spec.aplVersion = double(1.2f);
-    spec.mainTitle = QStringLiteral("kept");
-    QVERIFY(fixture::makeProject(path, spec));
+    fixture::ProjectSetup setup;
+    setup.aplVersion = double(1.2f);
+    setup.mainTitle = QStringLiteral("kept");
+    QVERIFY(fixture::makeProject(path, setup));
     QVERIFY(fixture::writeBytes(pkp::conversionCopyPath(folderOf(dir)), "left from a crash"));
 
     const auto result = pkp::convertOldProject(folderOf(dir), path, fixture::templatePath());
@@ -233,10 +233,10 @@ void TestConvert::templateMissing()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
-    fixture::ProjectSpec spec;
-    spec.aplVersion = double(1.2f);
-    spec.pages = {{QStringLiteral("p"), QStringLiteral("qph00000.htm"), 1}};
-    QVERIFY(fixture::makeProject(path, spec));
+    fixture::ProjectSetup setup;
+    setup.aplVersion = double(1.2f);
+    setup.pages = {{QStringLiteral("p"), QStringLiteral("qph00000.htm"), 1}};
+    QVERIFY(fixture::makeProject(path, setup));
     const QByteArray oldBytes = fixture::readBytes(path);
 
     const auto result = pkp::convertOldProject(folderOf(dir), path,
@@ -312,9 +312,9 @@ void TestConvert::oldFileHeldElsewhere()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.qph"));
-    fixture::ProjectSpec spec;
-    spec.aplVersion = double(1.2f);
-    QVERIFY(fixture::makeProject(path, spec));
+    fixture::ProjectSetup setup;
+    setup.aplVersion = double(1.2f);
+    QVERIFY(fixture::makeProject(path, setup));
     const QByteArray oldBytes = fixture::readBytes(path);
     pkp::Database holder;
     QVERIFY(holder.openExclusive(path));
@@ -337,9 +337,9 @@ void TestConvert::applicationFolderRefused()
     QVERIFY(QFile::copy(fixture::templatePath(), appTemplate));
     const QByteArray templateBytes = fixture::readBytes(appTemplate);
     const QString path = dir.filePath(QStringLiteral("app/site.qph"));
-    fixture::ProjectSpec spec;
-    spec.aplVersion = double(1.2f);
-    QVERIFY(fixture::makeProject(path, spec));
+    fixture::ProjectSetup setup;
+    setup.aplVersion = double(1.2f);
+    QVERIFY(fixture::makeProject(path, setup));
     const QByteArray oldBytes = fixture::readBytes(path);
 
     // The same folder spelled another way is still the application folder.

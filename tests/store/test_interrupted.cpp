@@ -22,11 +22,11 @@ namespace {
 // 1,500 pages of about 600 bytes each, added in one statement.
 bool makeLargeProject(const QString& path, double stamp)
 {
-    fixture::ProjectSpec spec;
-    spec.aplVersion = stamp;
-    spec.mainTitle = QStringLiteral("大きなサイト");
-    spec.htmlCounter = 1500;
-    return fixture::makeProject(path, spec) &&
+    fixture::ProjectSetup setup;
+    setup.aplVersion = stamp;
+    setup.mainTitle = QStringLiteral("大きなサイト");
+    setup.htmlCounter = 1500;
+    return fixture::makeProject(path, setup) &&
            fixture::execSql(
                path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
                                     "FROM n WHERE i < 1499) "
@@ -35,12 +35,12 @@ bool makeLargeProject(const QString& path, double stamp)
                                     "'00', 'あ'), printf('qph%05d.htm', i), 1 FROM n"));
 }
 
-fixture::ProjectSpec smallProject()
+fixture::ProjectSetup smallProject()
 {
-    fixture::ProjectSpec spec;
-    spec.mainTitle = QStringLiteral("小さなサイト");
-    spec.pages = {{QStringLiteral("ページ"), QStringLiteral("qph00000.htm"), 2}};
-    return spec;
+    fixture::ProjectSetup setup;
+    setup.mainTitle = QStringLiteral("小さなサイト");
+    setup.pages = {{QStringLiteral("ページ"), QStringLiteral("qph00000.htm"), 2}};
+    return setup;
 }
 
 qint64 pageCount(const QString& path)

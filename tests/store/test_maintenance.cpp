@@ -27,19 +27,19 @@ QString longTitle(int number)
            QString(220, QChar(0x3042)); // 660 bytes, a few rows to a database page
 }
 
-fixture::ProjectSpec manyPages(int count)
+fixture::ProjectSetup manyPages(int count)
 {
-    fixture::ProjectSpec spec;
-    spec.mainTitle = QStringLiteral("大きなサイト");
-    spec.backName = QStringLiteral("戻る");
-    spec.backUrl = QStringLiteral("http://example.com/");
-    spec.color = 4;
-    spec.editLinkPosition = 3;
-    spec.htmlCounter = count;
+    fixture::ProjectSetup setup;
+    setup.mainTitle = QStringLiteral("大きなサイト");
+    setup.backName = QStringLiteral("戻る");
+    setup.backUrl = QStringLiteral("http://example.com/");
+    setup.color = 4;
+    setup.editLinkPosition = 3;
+    setup.htmlCounter = count;
     for (int i = 0; i < count; ++i)
-        spec.pages.push_back(
+        setup.pages.push_back(
             {longTitle(i), QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), i % 7 + 1});
-    return spec;
+    return setup;
 }
 
 struct Snapshot {
@@ -82,7 +82,7 @@ QMap<qint64, PageRow> pagesByRowid(const QString& path)
         return rows;
     pkp::Statement query(db, "SELECT rowid, SubTitle, FileName, Color FROM t_Body");
     while (query.step())
-        rows.insert(query.integer(0, 0), {query.text(1), query.text(2), query.integer(3, 0)});
+        rows.insert(query.int64(0), {query.text(1), query.text(2), query.integer(3, 0)});
     return rows;
 }
 
@@ -117,6 +117,7 @@ private Q_SLOTS:
     void repairDamagedPages_data();
     void repairDamagedPages();
     void repairUnreadableSettingsFails();
+    void repairPastFarRowidEnds();
 };
 
 void TestMaintenance::compactOntoItself()
@@ -320,6 +321,42 @@ void TestMaintenance::repairUnreadableSettingsFails()
              qPrintable(result.error()));
     QCOMPARE(fixture::readBytes(path), image.bytes);
     QCOMPARE(fixture::folderEntries(dir.path()), QStringList{QStringLiteral("site.qph")});
+}
+
+// The index names a rowid far past the rest, and the table's last page, which holds it, is
+// destroyed: every start past the last good row fails up to that rowid.
+void TestMaintenance::repairPastFarRowidEnds()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site.qph"));
+    QVERIFY(fixture::makeProject(path, manyPages(80)));
+    constexpr qint64 kFarRowid = 1220240802561;
+    QVERIFY(fixture::execSql(path, QStringLiteral("INSERT INTO t_Body (rowid, SortingKey, "
+                                                  "SubTitle, FileName, Color) VALUES (%1, 81, "
+                                                  "'遠い', 'qph00080.htm', 1)")
+                                       .arg(kFarRowid)));
+    const QMap<qint64, PageRow> original = pagesByRowid(path);
+
+    FileImage image(fixture::readBytes(path));
+    const QList<int> leaves = image.children(rootPage(path, "t_Body"));
+    QVERIFY2(leaves.size() >= 5, "the fixture should spread t_Body over several pages");
+    const std::set<qint64> lost = image.rowids(leaves.last());
+    QVERIFY(lost.count(kFarRowid));
+    image.bytes.replace(image.headerStart(leaves.last()), 64, QByteArray(64, '\xff'));
+    QVERIFY(fixture::writeBytes(path, image.bytes));
+
+    const auto result = pkp::repairDatabase(path, fixture::templatePath());
+    QVERIFY2(result, qPrintable(result.error()));
+
+    QVERIFY(fixture::passesIntegrityCheck(path));
+    std::vector<PageRow> expected;
+    for (auto it = original.cbegin(); it != original.cend(); ++it) {
+        if (!lost.count(it.key()))
+            expected.push_back(it.value());
+    }
+    const auto after = snapshot(path);
+    QVERIFY(after);
+    QCOMPARE(after->pages, expected);
 }
 
 int main(int argc, char** argv)

@@ -96,10 +96,10 @@ private:
 
     QString freshProject(const std::vector<PageRow>& list)
     {
-        fixture::ProjectSpec spec;
-        spec.pages = list;
+        fixture::ProjectSetup setup;
+        setup.pages = list;
         const QString path = dir_.filePath(QStringLiteral("p%1.qph").arg(++files_));
-        return fixture::makeProject(path, spec) ? path : QString();
+        return fixture::makeProject(path, setup) ? path : QString();
     }
 
     // One store of the page table in a transaction of its own, and the statements it ran.

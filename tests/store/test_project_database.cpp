@@ -30,12 +30,12 @@ private:
 private Q_SLOTS:
     void opensAProjectAndReadsItsRecord()
     {
-        fixture::ProjectSpec spec;
-        spec.mainTitle = QStringLiteral("表題");
-        spec.htmlCounter = 12;
-        spec.color = 5;
-        spec.editLinkPosition = 3;
-        QVERIFY(fixture::makeProject(path("a.qph"), spec));
+        fixture::ProjectSetup setup;
+        setup.mainTitle = QStringLiteral("表題");
+        setup.htmlCounter = 12;
+        setup.color = 5;
+        setup.editLinkPosition = 3;
+        QVERIFY(fixture::makeProject(path("a.qph"), setup));
         ProjectDatabase db;
         const auto opened = db.open(path("a.qph"));
         QVERIFY2(opened, qPrintable(opened.error()));
@@ -163,14 +163,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, damage);
         QFETCH(QString, named);
         const QString file = path("damaged.qph");
-        fixture::ProjectSpec spec;
+        fixture::ProjectSetup setup;
         const int count = damage == "leaf" ? 80 : 10;
         for (int i = 0; i < count; ++i) {
             // Long titles spread 80 pages over several leaves of the b-tree.
             const QString title = damage == "leaf" ? QString(200, QChar(0x3042)) : QString();
-            spec.pages.push_back({title + QString::number(i), QStringLiteral("p%1.htm").arg(i), 1});
+            setup.pages.push_back({title + QString::number(i), QStringLiteral("p%1.htm").arg(i), 1});
         }
-        QVERIFY(fixture::makeProject(file, spec));
+        QVERIFY(fixture::makeProject(file, setup));
         if (damage == "pageheader")
             QVERIFY(fixture::damageRecordHeader(file, "t_Body", 5, 1));
         else if (damage == "leaf")
@@ -195,9 +195,9 @@ private Q_SLOTS:
     void unreadableRowFailsTheWholeList()
     {
         const QString file = path("overflow.qph");
-        fixture::ProjectSpec spec;
-        spec.pages = {{"a", "qph00000.htm", 1}};
-        QVERIFY(fixture::makeProject(file, spec));
+        fixture::ProjectSetup setup;
+        setup.pages = {{"a", "qph00000.htm", 1}};
+        QVERIFY(fixture::makeProject(file, setup));
         QVERIFY(fixture::execSql(
             file, QStringLiteral("DROP VIEW q_Body; CREATE VIEW q_Body AS SELECT SortingKey, "
                                  "SubTitle, FileName, CASE WHEN SubTitle = 'bad' THEN "
@@ -287,9 +287,9 @@ private Q_SLOTS:
 
     void saveStampsTheVersionAndKeepsOneTransaction()
     {
-        fixture::ProjectSpec spec;
-        spec.aplVersion = double(1.3f);
-        QVERIFY(fixture::makeProject(path("save.qph"), spec));
+        fixture::ProjectSetup setup;
+        setup.aplVersion = double(1.3f);
+        QVERIFY(fixture::makeProject(path("save.qph"), setup));
         ProjectDatabase db;
         QVERIFY(db.open(path("save.qph")));
         MainPageState state;

@@ -14,7 +14,7 @@ QString templatePath()
     return QString::fromUtf8(POKOPE_TEMPLATE_PATH);
 }
 
-bool makeProject(const QString& path, const ProjectSpec& spec)
+bool makeProject(const QString& path, const ProjectSetup& setup)
 {
     QFile::remove(path);
     if (!QFile::copy(templatePath(), path)) {
@@ -30,16 +30,16 @@ bool makeProject(const QString& path, const ProjectSpec& spec)
     pkp::Statement main(db, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
                             "HtmlCounter, MainTitle, BackName, BackURL, Color, EditLinkPosition) "
                             "VALUES (?1, '2020-01-01T00:00:00', ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    if (!spec.nullStamp)
-        main.bind(1, spec.aplVersion);
-    main.bind(2, spec.fileName.isEmpty() ? info.absoluteFilePath() : spec.fileName);
-    main.bind(3, spec.filePath.isEmpty() ? info.absolutePath() + QLatin1Char('/') : spec.filePath);
-    main.bind(4, spec.htmlCounter);
-    main.bind(5, spec.mainTitle);
-    main.bind(6, spec.backName);
-    main.bind(7, spec.backUrl);
-    main.bind(8, spec.color);
-    main.bind(9, spec.editLinkPosition);
+    if (!setup.nullStamp)
+        main.bind(1, setup.aplVersion);
+    main.bind(2, setup.fileName.isEmpty() ? info.absoluteFilePath() : setup.fileName);
+    main.bind(3, setup.filePath.isEmpty() ? info.absolutePath() + QLatin1Char('/') : setup.filePath);
+    main.bind(4, setup.htmlCounter);
+    main.bind(5, setup.mainTitle);
+    main.bind(6, setup.backName);
+    main.bind(7, setup.backUrl);
+    main.bind(8, setup.color);
+    main.bind(9, setup.editLinkPosition);
     if (!main.run()) {
         qWarning("fixture: %s", qPrintable(db.lastError()));
         return false;
@@ -47,7 +47,7 @@ bool makeProject(const QString& path, const ProjectSpec& spec)
     pkp::Statement page(db, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
                             "VALUES (?1, ?2, ?3, ?4)");
     int key = 0;
-    for (const pkp::PageRow& row : spec.pages) {
+    for (const pkp::PageRow& row : setup.pages) {
         page.reset();
         page.bind(1, ++key);
         page.bind(2, row.title);

@@ -13,7 +13,7 @@ namespace fixture {
 
 QString templatePath();
 
-struct ProjectSpec {
+struct ProjectSetup {
     double aplVersion = double(1.24f);
     bool nullStamp = false;
     QString mainTitle;
@@ -28,7 +28,7 @@ struct ProjectSpec {
 };
 
 // Copies the template to `path` and fills it; false (with a test failure) when it cannot.
-bool makeProject(const QString& path, const ProjectSpec& spec = {});
+bool makeProject(const QString& path, const ProjectSetup& setup = {});
 
 // Runs one fixed SQL text on a closed project file (for crafted cases).
 bool execSql(const QString& path, const QString& sql);

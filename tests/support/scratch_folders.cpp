@@ -11,18 +11,18 @@ QString ScratchFolders::freshFolder()
     return folder;
 }
 
-QString ScratchFolders::project(const ProjectSpec& spec)
+QString ScratchFolders::project(const ProjectSetup& setup)
 {
     const QString path = freshFolder() + QStringLiteral("/site.qph");
-    return makeProject(path, spec) ? path : QString();
+    return makeProject(path, setup) ? path : QString();
 }
 
-QString ScratchFolders::namedProject(const QString& name, const ProjectSpec& spec)
+QString ScratchFolders::namedProject(const QString& name, const ProjectSetup& setup)
 {
     const QString folder = dir_.filePath(name);
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".qph");
-    return makeProject(path, spec) ? path : QString();
+    return makeProject(path, setup) ? path : QString();
 }
 
 } // namespace fixture

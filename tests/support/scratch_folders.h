@@ -15,10 +15,10 @@ public:
     QString filePath(const QString& name) const { return dir_.filePath(name); }
     // A new, empty numbered folder.
     QString freshFolder();
-    // `site.qph` made from `spec` in a fresh folder; empty (with a test failure) when it cannot.
-    QString project(const ProjectSpec& spec = {});
-    // `name/name.qph` made from `spec`, for tests that tell projects apart by their names.
-    QString namedProject(const QString& name, const ProjectSpec& spec = {});
+    // `site.qph` made from `setup` in a fresh folder; empty (with a test failure) when it cannot.
+    QString project(const ProjectSetup& setup = {});
+    // `name/name.qph` made from `setup`, for tests that tell projects apart by their names.
+    QString namedProject(const QString& name, const ProjectSetup& setup = {});
 
 private:
     QTemporaryDir dir_;

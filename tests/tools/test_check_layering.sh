@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layering check against small trees: a widget or GUI header in a core folder fails it,
-# the same header in a window folder and QtCore headers anywhere pass.
+# the same header in a window folder and QtCore headers anywhere pass; an include that climbs
+# folders by a relative path fails anywhere in src/.
 set -uo pipefail
 check=$(cd "$(dirname "$0")/../.." && pwd)/tools/check_layering.sh
 work=$(mktemp -d)
@@ -28,6 +29,10 @@ expect 0 src/store '<QString>'
 expect 0 src/publish '<QtCore/QFile>'
 expect 0 src/app '<QMessageBox>'
 expect 0 src/editor '<QPushButton>'
+expect 1 src/store '"../platform/prompter.h"'
+expect 1 src/app '"../editor/page_editor.h"'
+expect 1 src/site '"sub/../../store/page_table.h"'
+expect 0 src/store '"page_table.h"'
 
 [ "$failures" -eq 0 ] && echo "layering check: all cases as expected"
 exit "$failures"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "result.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+namespace pkp {
+
+// A folder's files on the server, by name; `present` is false for a folder not there yet.
+struct RemoteListing {
+    bool present = true;
+    QHash<QString, qint64> sizes;
+};
+
+// The site's folder on the server, as the transfer uses it. Names are relative to that folder,
+// "/" between folders. Every call reports the server's refusal as the user's message.
+class RemoteFolder {
+public:
+    using Progress = std::function<void(qint64 bytesOfThisFile)>;
+
+    virtual ~RemoteFolder() = default;
+    // `folder` is "" for the site's folder or a folder below it.
+    virtual Result<RemoteListing> list(const QString& folder) = 0;
+    // Creates the folder and those above it that are missing; one already there is no error.
+    virtual Result<void> makeFolder(const QString& folder) = 0;
+    // Writes a local file to `name`, replacing what is there.
+    virtual Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) = 0;
+    virtual Result<void> remove(const QString& name) = 0;
+    virtual Result<void> rename(const QString& from, const QString& to) = 0;
+    // Whether rename() replaces a file already at its target in one step.
+    virtual bool renameReplaces() const = 0;
+    // What went wrong without stopping the transfer, for the final message.
+    virtual QString warning() const { return {}; }
+};
+
+} // namespace pkp

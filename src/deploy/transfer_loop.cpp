@@ -1,0 +1,99 @@
+#include "transfer_loop.h"
+
+#include "deploy_messages.h"
+
+namespace pkp {
+
+namespace {
+
+class Transfer {
+public:
+    Transfer(RemoteFolder& remote, TransferRecord& record, int target, TransferObserver& observer)
+        : remote_(remote), record_(record), target_(target), observer_(observer)
+    {
+    }
+
+    Result<TransferSummary> run(const QString& localFolder, const TransferPlan& plan)
+    {
+        observer_.started(int(plan.toSend.size()), plan.bytes);
+        for (const QString& missing : plan.missingFolders) {
+            if (auto made = remote_.makeFolder(missing); !made)
+                return failureOf(made);
+        }
+        for (const SiteFile& file : plan.toSend) {
+            if (auto sent = sendOne(localFolder, file, plan.onServer.contains(file.name)); !sent)
+                return failureOf(sent);
+        }
+        for (const QString& name : plan.toRemove) {
+            if (auto removed = removeOne(name); !removed)
+                return failureOf(removed);
+        }
+        for (const QString& name : plan.toForget) {
+            if (auto forgotten = record_.forget(target_, name); !forgotten)
+                return failureOf(forgotten);
+        }
+        summary_.warning = remote_.warning();
+        return summary_;
+    }
+
+private:
+    Result<void> sendOne(const QString& localFolder, const SiteFile& file, bool replacing)
+    {
+        if (observer_.cancelled())
+            return failure(QString::fromUtf8(msg::kCancelled));
+        observer_.sending(file.name);
+        const QString temp = temporaryName(file.name);
+        auto progress = [this](qint64 sent) {
+            observer_.progressed(summary_.filesSent, summary_.bytesSent + sent);
+        };
+        if (auto sent = remote_.send(localFolder + file.name, temp, progress); !sent)
+            return sent;
+        if (replacing && !remote_.renameReplaces()) {
+            if (auto removed = remote_.remove(file.name); !removed)
+                return removed;
+        }
+        if (auto renamed = remote_.rename(temp, file.name); !renamed)
+            return renamed;
+        if (auto recorded = record_.markSent(target_, file); !recorded)
+            return recorded;
+        ++summary_.filesSent;
+        summary_.bytesSent += file.size;
+        observer_.progressed(summary_.filesSent, summary_.bytesSent);
+        return {};
+    }
+
+    Result<void> removeOne(const QString& name)
+    {
+        if (observer_.cancelled())
+            return failure(QString::fromUtf8(msg::kCancelled));
+        if (auto removed = remote_.remove(name); !removed)
+            return removed;
+        if (auto forgotten = record_.forget(target_, name); !forgotten)
+            return forgotten;
+        ++summary_.filesRemoved;
+        return {};
+    }
+
+    RemoteFolder& remote_;
+    TransferRecord& record_;
+    int target_;
+    TransferObserver& observer_;
+    TransferSummary summary_;
+};
+
+} // namespace
+
+QString temporaryName(const QString& name)
+{
+    return name + QStringLiteral(".pkp-part");
+}
+
+Result<TransferSummary> runTransfer(RemoteFolder& remote, TransferRecord& record, int target,
+                                    const QString& localFolder, const TransferPlan& plan,
+                                    TransferObserver& observer)
+{
+    Transfer transfer(remote, record, target, observer);
+    return transfer.run(localFolder, plan);
+}
+
+} // namespace pkp

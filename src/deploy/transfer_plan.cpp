@@ -1,0 +1,75 @@
+#include "transfer_plan.h"
+
+namespace pkp {
+
+namespace {
+
+QString baseName(const QString& name)
+{
+    return name.mid(name.lastIndexOf(u'/') + 1);
+}
+
+bool needsSending(const SiteFile& file, const QHash<QString, SentFile>& sent,
+                  const FolderListings& listings)
+{
+    const auto recorded = sent.constFind(file.name);
+    if (recorded == sent.constEnd() || recorded->hash != file.hash)
+        return true;
+    const RemoteListing& listing = listings.at(folderOf(file.name));
+    const auto remote = listing.sizes.constFind(baseName(file.name));
+    return remote == listing.sizes.constEnd() || *remote != file.size;
+}
+
+} // namespace
+
+QString folderOf(const QString& name)
+{
+    const qsizetype slash = name.lastIndexOf(u'/');
+    return slash < 0 ? QString() : name.left(slash);
+}
+
+Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteFile>& files)
+{
+    FolderListings listings;
+    QStringList folders{QString()};
+    for (const SiteFile& file : files) {
+        if (!folders.contains(folderOf(file.name)))
+            folders.append(folderOf(file.name));
+    }
+    for (const QString& folder : folders) {
+        Result<RemoteListing> listing = remote.list(folder);
+        if (!listing)
+            return failureOf(listing);
+        listings.emplace(folder, listing.value());
+    }
+    return listings;
+}
+
+TransferPlan makePlan(const std::vector<SiteFile>& files, const QHash<QString, SentFile>& sent,
+                      const FolderListings& listings)
+{
+    TransferPlan plan;
+    QSet<QString> current;
+    for (const SiteFile& file : files) {
+        current.insert(file.name);
+        if (needsSending(file, sent, listings)) {
+            plan.toSend.push_back(file);
+            if (listings.at(folderOf(file.name)).sizes.contains(baseName(file.name)))
+                plan.onServer.insert(file.name);
+            plan.bytes += file.size;
+        }
+    }
+    for (const auto& [folder, listing] : listings) {
+        if (!listing.present)
+            plan.missingFolders.append(folder);
+    }
+    const RemoteListing& top = listings.at(QString());
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        if (it->kind != SiteFile::Kind::Page || current.contains(it.key()))
+            continue;
+        (top.sizes.contains(it.key()) ? plan.toRemove : plan.toForget).append(it.key());
+    }
+    return plan;
+}
+
+} // namespace pkp

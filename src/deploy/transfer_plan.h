@@ -1,0 +1,36 @@
+#pragma once
+
+#include "deploy_types.h"
+#include "remote_folder.h"
+#include "transfer_record.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+namespace pkp {
+
+// What one transfer does, worked out from the site, the record and the server's listings.
+struct TransferPlan {
+    std::vector<SiteFile> toSend;
+    QSet<QString> onServer; // of those to send, the ones the server already holds
+    QStringList toRemove;   // pages sent earlier, still on the server
+    QStringList toForget;   // pages sent earlier, already gone from the server
+    QStringList missingFolders;
+    qint64 bytes = 0;
+};
+
+using FolderListings = std::map<QString, RemoteListing>;
+
+// One listing per folder of the site, the site's own folder first.
+Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteFile>& files);
+
+TransferPlan makePlan(const std::vector<SiteFile>& files, const QHash<QString, SentFile>& sent,
+                      const FolderListings& listings);
+
+// The folder part of a site file's name, "" for the site's own folder.
+QString folderOf(const QString& name);
+
+} // namespace pkp

@@ -1,0 +1,89 @@
+#include "memory_folder.h"
+
+#include "deploy_messages.h"
+
+#include <QFile>
+
+namespace pkp::test {
+
+namespace {
+
+QString parentOf(const QString& name)
+{
+    const qsizetype slash = name.lastIndexOf(u'/');
+    return slash < 0 ? QString() : name.left(slash);
+}
+
+} // namespace
+
+bool MemoryFolder::fails(const QString& step)
+{
+    if (beforeStep)
+        beforeStep(step);
+    steps.append(step);
+    return failAt == steps.size() - 1;
+}
+
+Result<RemoteListing> MemoryFolder::list(const QString& folder)
+{
+    if (fails(QStringLiteral("list ") + folder))
+        return failure(failureText);
+    RemoteListing listing;
+    listing.present = folder.isEmpty() || folders.contains(folder);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (parentOf(it.key()) == folder)
+            listing.sizes.insert(it.key().mid(folder.isEmpty() ? 0 : folder.size() + 1),
+                                 it.value().size());
+    }
+    return listing;
+}
+
+Result<void> MemoryFolder::makeFolder(const QString& folder)
+{
+    if (fails(QStringLiteral("mkdir ") + folder))
+        return failure(failureText);
+    QString path;
+    for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
+        path += path.isEmpty() ? part : u'/' + part;
+        folders.insert(path);
+    }
+    return {};
+}
+
+Result<void> MemoryFolder::send(const QString& localPath, const QString& name, Progress sentSoFar)
+{
+    QFile file(localPath);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const bool failing = fails(QStringLiteral("send ") + name);
+    const QString parent = parentOf(name);
+    if (!parent.isEmpty() && !folders.contains(parent))
+        return failure(QString::fromUtf8(msg::kPermissionDenied));
+    if (failing) {
+        files.insert(name, bytes.left(bytes.size() / 2));
+        return failure(failureText);
+    }
+    if (sentSoFar)
+        sentSoFar(bytes.size());
+    files.insert(name, bytes);
+    return {};
+}
+
+Result<void> MemoryFolder::remove(const QString& name)
+{
+    if (fails(QStringLiteral("remove ") + name))
+        return failure(failureText);
+    files.remove(name);
+    return {};
+}
+
+Result<void> MemoryFolder::rename(const QString& from, const QString& to)
+{
+    if (fails(QStringLiteral("rename ") + from + QStringLiteral(" ") + to))
+        return failure(failureText);
+    if (!files.contains(from) || (!replaces && files.contains(to)))
+        return failure(QString::fromUtf8(msg::kTransferFailed));
+    files.insert(to, files.take(from));
+    return {};
+}
+
+} // namespace pkp::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "remote_folder.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+namespace pkp::test {
+
+// A server's folder held in memory, to drive the transfer through every order of events and
+// inject a failure at any step. It refuses what a real server refuses: a file in a folder not
+// made yet, and (unless `replaces`) a rename onto a file that is there.
+class MemoryFolder : public RemoteFolder {
+public:
+    Result<RemoteListing> list(const QString& folder) override;
+    Result<void> makeFolder(const QString& folder) override;
+    Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
+    Result<void> remove(const QString& name) override;
+    Result<void> rename(const QString& from, const QString& to) override;
+    bool renameReplaces() const override { return replaces; }
+
+    QMap<QString, QByteArray> files; // by name below the folder
+    QSet<QString> folders;           // below the site's folder, which is always there
+    QStringList steps;               // every call, as "verb name", in order
+    bool replaces = false;
+    int failAt = -1; // the index in `steps` of the call that fails, doing only half its work
+    QString failureText = QStringLiteral("サーバーとの接続が切れました");
+    std::function<void(const QString& step)> beforeStep;
+
+private:
+    bool fails(const QString& step);
+};
+
+} // namespace pkp::test

@@ -1,0 +1,222 @@
+#include "deploy_messages.h"
+#include "memory_folder.h"
+#include "publisher.h"
+#include "site_fixture.h"
+#include "transfer_record.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTest>
+
+using namespace pkp;
+using namespace pkp::test;
+
+namespace {
+
+const QString kLost = QStringLiteral("サーバーとの接続が切れました");
+
+TransferTarget memoryTarget()
+{
+    TransferTarget t;
+    t.host = QStringLiteral("memory.example");
+    t.folder = QStringLiteral("site");
+    return t;
+}
+
+QByteArray hashOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QHash<QString, SentFile> recorded(const SiteFixture& site)
+{
+    TransferRecord record;
+    if (!record.open(site.recordPath()))
+        return {};
+    Result<int> target = record.targetId(memoryTarget());
+    return target ? record.sentFiles(target.value()).value() : QHash<QString, SentFile>{};
+}
+
+// Steps of replacing one file, with the removal a non-replacing rename needs.
+QStringList replaceSteps(const QString& name, bool replaces)
+{
+    QStringList steps{QStringLiteral("send ") + name + QStringLiteral(".pkp-part")};
+    if (!replaces)
+        steps << QStringLiteral("remove ") + name;
+    steps << QStringLiteral("rename %1.pkp-part %1").arg(name);
+    return steps;
+}
+
+} // namespace
+
+class TestTransferPlan : public QObject {
+    Q_OBJECT
+
+private:
+    // Version one of a small site, sent whole: two pages showing a picture in a subfolder.
+    QStringList sendFirstVersion(SiteFixture& site, MemoryFolder& server)
+    {
+        const QStringList pages = site.writePages(2, "<img src=\"img/logo.gif\">");
+        site.write(QStringLiteral("img/logo.gif"), "GIF89a-one");
+        RecordingObserver observer;
+        Result<TransferSummary> sent = publishSiteTo(site.request(memoryTarget(), pages), server,
+                                                     observer);
+        return sent ? pages : QStringList();
+    }
+
+    // Version two: the first page gone, the second changed, the index rewritten.
+    QStringList writeSecondVersion(SiteFixture& site, const QStringList& pages)
+    {
+        QFile::remove(site.folder() + pages[0]);
+        site.write(pages[1], site.read(pages[1]) + "<p>two</p>");
+        site.writeIndex({pages[1]});
+        return {pages[1]};
+    }
+
+    // What a record row claims is on the server, whole, or the file is gone from it.
+    void verifyRecordClaimsNoMore(const SiteFixture& site, const MemoryFolder& server)
+    {
+        const QHash<QString, SentFile> rows = recorded(site);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            if (server.files.contains(it.key()))
+                QCOMPARE(hashOf(server.files.value(it.key())), it->hash);
+        }
+    }
+
+private Q_SLOTS:
+    void stepsComeInTheirOrder_data()
+    {
+        QTest::addColumn<bool>("replaces");
+        QTest::newRow("rename replaces (FTP)") << true;
+        QTest::newRow("rename needs a free name (SFTP)") << false;
+    }
+
+    void stepsComeInTheirOrder()
+    {
+        QFETCH(bool, replaces);
+        SiteFixture site;
+        MemoryFolder server;
+        server.replaces = replaces;
+        const QStringList pages = sendFirstVersion(site, server);
+        QVERIFY(!pages.isEmpty());
+        QStringList first{QStringLiteral("list "), QStringLiteral("list img"),
+                          QStringLiteral("mkdir img")};
+        for (const QString& name : {pages[0], pages[1], QStringLiteral("img/logo.gif"),
+                                    QStringLiteral("index.htm")})
+            first << replaceSteps(name, true);
+        QCOMPARE(server.steps, first);
+
+        server.steps.clear();
+        const QStringList now = writeSecondVersion(site, pages);
+        RecordingObserver observer;
+        Result<TransferSummary> result =
+            publishSiteTo(site.request(memoryTarget(), now), server, observer);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        const QStringList second = QStringList{QStringLiteral("list "), QStringLiteral("list img")}
+                                   << replaceSteps(pages[1], replaces)
+                                   << replaceSteps(QStringLiteral("index.htm"), replaces)
+                                   << QStringLiteral("remove ") + pages[0];
+        QCOMPARE(server.steps, second);
+        QCOMPARE(result->filesSent, 2);
+        QCOMPARE(result->filesRemoved, 1);
+        QCOMPARE(server.files.value(pages[1]), site.read(pages[1]));
+        QVERIFY(!recorded(site).contains(pages[0]));
+    }
+
+    // A drop at each step in turn of an update: never a half file under a real name, never a
+    // record row that claims more than the server holds, and the next run finishes the site.
+    void failureAtAnyStepLeavesNothingTheNextRunMisses_data()
+    {
+        QTest::addColumn<bool>("replaces");
+        QTest::newRow("rename replaces (FTP)") << true;
+        QTest::newRow("rename needs a free name (SFTP)") << false;
+    }
+
+    void failureAtAnyStepLeavesNothingTheNextRunMisses()
+    {
+        QFETCH(bool, replaces);
+        for (int step = 0;; ++step) {
+            SiteFixture site;
+            MemoryFolder server;
+            server.replaces = replaces;
+            const QStringList now = writeSecondVersion(site, sendFirstVersion(site, server));
+            const QMap<QString, QByteArray> before = server.files;
+            server.steps.clear();
+            server.failAt = step;
+            RecordingObserver broken;
+            Result<TransferSummary> result =
+                publishSiteTo(site.request(memoryTarget(), now), server, broken);
+            if (result.ok()) {
+                QVERIFY(step > 5);
+                break;
+            }
+            QCOMPARE(result.error(), kLost);
+            for (auto it = server.files.cbegin(); it != server.files.cend(); ++it) {
+                if (it.key().endsWith(QLatin1String(".pkp-part")))
+                    continue;
+                const bool whole = it.value() == before.value(it.key()) ||
+                                   it.value() == site.read(it.key());
+                QVERIFY2(whole, qPrintable(server.steps.last()));
+            }
+            verifyRecordClaimsNoMore(site, server);
+
+            server.failAt = -1;
+            RecordingObserver next;
+            QVERIFY2(publishSiteTo(site.request(memoryTarget(), now), server, next).ok(),
+                     qPrintable(server.steps.last()));
+            const QStringList site2{QStringLiteral("img/logo.gif"), QStringLiteral("index.htm"),
+                                    now[0]};
+            QStringList real;
+            for (const QString& name : server.files.keys()) {
+                if (!name.endsWith(QLatin1String(".pkp-part")))
+                    real << name;
+            }
+            QCOMPARE(real, site2);
+            for (const QString& name : site2)
+                QCOMPARE(server.files.value(name), site.read(name));
+            RecordingObserver third;
+            QCOMPARE(publishSiteTo(site.request(memoryTarget(), now), server, third)->filesSent, 0);
+        }
+    }
+
+    void cancelStopsBeforeTheNextFileAndKeepsWhatWasConfirmed_data()
+    {
+        QTest::addColumn<QString>("cancelDuring");
+        QTest::addColumn<int>("filesRecorded");
+        QTest::newRow("second page") << QStringLiteral("send qph00001.htm.pkp-part") << 2;
+        QTest::newRow("the last file") << QStringLiteral("send index.htm.pkp-part") << 4;
+        QTest::newRow("the last rename") << QStringLiteral("rename index.htm.pkp-part index.htm")
+                                         << 4;
+    }
+
+    // The file under way is finished and recorded; nothing after it starts.
+    void cancelStopsBeforeTheNextFileAndKeepsWhatWasConfirmed()
+    {
+        QFETCH(QString, cancelDuring);
+        QFETCH(int, filesRecorded);
+        SiteFixture site;
+        MemoryFolder server;
+        const QStringList pages = site.writePages(3);
+        RecordingObserver observer;
+        server.beforeStep = [&](const QString& step) {
+            if (step == cancelDuring)
+                observer.cancel = true;
+        };
+        Result<TransferSummary> result =
+            publishSiteTo(site.request(memoryTarget(), pages), server, observer);
+        if (filesRecorded < 4) {
+            QCOMPARE(result.error(), QString::fromUtf8(msg::kCancelled));
+            QVERIFY(server.steps.last().startsWith(QLatin1String("rename")));
+        } else {
+            QVERIFY(result.ok());
+        }
+        QCOMPARE(recorded(site).size(), filesRecorded);
+        verifyRecordClaimsNoMore(site, server);
+        RecordingObserver next;
+        QCOMPARE(publishSiteTo(site.request(memoryTarget(), pages), server, next)->filesSent,
+                 4 - filesRecorded);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferPlan)
+#include "test_transfer_plan.moc"
