@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QLineEdit;
@@ -27,6 +28,7 @@ class Prompter;
 class SecretStore;
 class SessionEnd;
 class SettingsStore;
+struct CommitResult;
 struct LoadedProject;
 struct MainPageState;
 struct PageDraft;
@@ -84,6 +86,7 @@ public:
     void addCommand();
     void updateCommand();
     void deleteCommand();
+    void deletedPagesCommand();
     void moveUpCommand();
     void moveDownCommand();
 
@@ -113,6 +116,8 @@ private:
     void resetToEmptyProject();
 
     bool commitMainPage(Prompter& prompter);
+    CommitResult runCommit(const std::function<Result<void>()>& alongside);
+    bool showCommitResult(const CommitResult& result, Prompter& prompter);
     MainPageState currentState() const;
     int markedLinkPosition() const;
     KeptFields typedFields() const;

@@ -96,14 +96,24 @@ bool MainWindow::commitMainPage()
 
 bool MainWindow::commitMainPage(Prompter& prompter)
 {
+    return showCommitResult(runCommit({}), prompter);
+}
+
+CommitResult MainWindow::runCommit(const std::function<Result<void>()>& alongside)
+{
     committing_ = true;
     CommitResult result;
     {
         BusyCursor busy;
         result = pkp::commitMainPage(projectOpen() ? &database_ : nullptr, currentState(),
-                                     pages_.pageRows(), !pages_.isEmpty());
+                                     pages_.pageRows(), !pages_.isEmpty(), alongside);
     }
     committing_ = false;
+    return result;
+}
+
+bool MainWindow::showCommitResult(const CommitResult& result, Prompter& prompter)
+{
     if (!result.accepted()) {
         prompter.showWarning(result.refusal);
         return false;

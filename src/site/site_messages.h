@@ -20,6 +20,14 @@ inline constexpr const char* kCounterFull =
     "これ以上ページを追加できません（ページ番号が上限に達しました）";
 // Followed by the system's error text and ")".
 inline constexpr const char* kPageNotWritten = "ページファイルの保存に失敗しました(";
+// Inside the parentheses of kPageNotWritten, before the engine's error text.
+inline constexpr const char* kVersionNotRecorded = "以前の版を記録できません: ";
+// Deleting into the bin and restoring from it; the system's reason and ")" follow.
+inline constexpr const char* kPageNotReadable =
+    "ページファイルを読み込めないため削除できません(";
+inline constexpr const char* kPageCeiling =
+    "ページ数が上限の 32,767 に達しているため元に戻せません";
+inline constexpr const char* kRestoreNotWritten = "ページファイルを書き込めないため元に戻せません(";
 inline constexpr const char* kNoProjectOpen = "プロジェクトが開かれていません";
 inline constexpr const char* kPageIsProject = "ページファイル名がプロジェクトファイルと同じです";
 
