@@ -10,10 +10,16 @@
 #include "page_session.h"
 #include "prompter.h"
 #include "text.h"
+#include "window_runner.h"
 
 #include <QAction>
 
 namespace pkp {
+
+WindowRunner& AppServices::windowRunner() const
+{
+    return windows ? *windows : modalWindows();
+}
 
 void MainWindow::syncPageSelection(int row)
 {
@@ -38,6 +44,7 @@ void MainWindow::openPageEditor(const PageDraft* draft)
                               services_.launcher,
                               services_.documents(),
                               windowTitle(),
+                              &services_.windowRunner(),
                               &services_.settings};
         PageEditor editor(context, this);
         // Closing the editor by its close box must not end the program while we are hidden.
@@ -46,7 +53,7 @@ void MainWindow::openPageEditor(const PageDraft* draft)
         if (draft)
             editor.restoreDraft(*draft);
         editor_ = &editor;
-        editor.exec();
+        services_.windowRunner().run(editor);
         editor_ = nullptr;
         // Still shown: the program is quitting at the session's end, which committed already.
         if (editor.isVisible())

@@ -6,8 +6,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
 class QAction;
 class QGroupBox;
 class QLineEdit;
@@ -26,6 +24,7 @@ class PageSession;
 class PageTextBox;
 class PreviewPane;
 class Prompter;
+class WindowRunner;
 class SettingsStore;
 struct PageDraft;
 
@@ -37,6 +36,7 @@ struct EditorContext {
     BrowserLauncher& launcher;
     QString appFolder;   // where help.htm lies
     QString mainCaption; // the main window's caption
+    WindowRunner* windows = nullptr; // runs the insertion dialogs; null: their own modal loop
     SettingsStore* settings = nullptr; // remembers whether the preview is shown; none: shown
 };
 
@@ -58,9 +58,6 @@ public:
     PageDraft draft() const;
     // Puts a kept draft into the boxes; it stays unsaved until the user saves it.
     void restoreDraft(const PageDraft& draft);
-
-    // The modal insertion dialogs are shown through this, so callers can stand in for it.
-    void setDialogRunner(std::function<int(InsertionDialog&)> runner);
 
     // Asks about unsaved changes as closing does; false keeps the page open.
     bool queryClose();
@@ -100,7 +97,6 @@ private:
     FileDialog fileDialog_;
     FileDialog pictureDialog_;
     ColorMenu colorMenu_;
-    std::function<int(InsertionDialog&)> dialogRunner_;
 
     QGroupBox* titleFrame_ = nullptr;
     QLineEdit* title_ = nullptr;

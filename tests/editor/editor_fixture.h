@@ -27,6 +27,7 @@ struct EditorFixture {
     ScriptedPrompter prompter;
     QueuedFileChooser chooser;
     RecordingLauncher launcher;
+    ScriptedWindows windows;
     QString mainCaption = QStringLiteral("ぽこぺHTML - site.qph");
     pkp::SettingsStore* settings = nullptr; // none: the preview shows, nothing is remembered
 
