@@ -141,6 +141,10 @@ bool showAndActivate(QWidget& window)
 QStringList tabWalk(QWidget* start)
 {
     QStringList reached;
+    QWidget* window = start->window();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return reached;
     start->setFocus(Qt::TabFocusReason);
     for (int step = 0; step < 60; ++step) {
         QWidget* focused = QApplication::focusWidget();
@@ -148,7 +152,7 @@ QStringList tabWalk(QWidget* start)
             break;
         QTest::keyClick(focused, Qt::Key_Tab);
         focused = QApplication::focusWidget();
-        if (!focused || focused == start)
+        if (!focused || focused == start || focused->window() != window)
             break;
         reached << focused->objectName();
     }
