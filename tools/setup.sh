@@ -20,6 +20,7 @@ packages=(
     chromium
     libcurl4-openssl-dev qtkeychain-qt6-dev
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl gnome-keyring dbus dbus-x11
+    apache2
 )
 
 missing_packages() {

@@ -32,6 +32,8 @@ public:
     Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
+    // Asked of the file itself (SFTP stat, FTP SIZE): FTP listings may leave hidden names out.
+    Result<std::optional<qint64>> fileSize(const QString& name) override;
     // FTP's RNTO replaces; SFTP's rename as libcurl sends it does not.
     bool renameReplaces() const override { return target_.method != TransferMethod::Sftp; }
     // Why a key the user trusted could not be kept in known_hosts; empty when it was.

@@ -26,7 +26,8 @@ inline int defaultPort(TransferMethod method)
 
 // One file of the site as it lies in the project folder.
 struct SiteFile {
-    enum class Kind { Page, Image, Index };
+    // Notice: the server file that tells the pages' character set, not one of the site's.
+    enum class Kind { Page, Image, Index, Notice };
     QString name; // relative to the project folder, "/" between folders
     Kind kind = Kind::Page;
     qint64 size = 0;
@@ -38,7 +39,8 @@ struct TransferSummary {
     int filesSent = 0;
     qint64 bytesSent = 0;
     int filesRemoved = 0;
-    QString warning; // what went wrong without stopping the transfer, for the final message
+    QString warning;   // what went wrong without stopping the transfer, for the final message
+    QString siteCheck; // what the pages looked like from their public address; empty: unchecked
 };
 
 } // namespace pkp
