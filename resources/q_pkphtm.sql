@@ -31,3 +31,27 @@ BEGIN
     INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color)
     VALUES (NEW.SortingKey, NEW.SubTitle, NEW.FileName, NEW.Color);
 END;
+
+-- Earlier versions of the pages, newest with the highest VersionId. A listed page's versions
+-- have a null BinId; a deleted page's carry the number of its entry in t_Bin.
+CREATE TABLE t_PageVersion (
+    VersionId INTEGER PRIMARY KEY,
+    FileName  TEXT NOT NULL,
+    BinId     INTEGER,
+    SavedAt   TEXT,
+    SubTitle  TEXT,
+    Color     INTEGER,
+    Content   TEXT,
+    UNIQUE (FileName, VersionId)
+);
+
+-- Deleted pages: the page's row as it was listed and the whole of its file (null: it had none).
+CREATE TABLE t_Bin (
+    BinId      INTEGER PRIMARY KEY,
+    DeletedAt  TEXT,
+    SortingKey INTEGER,
+    SubTitle   TEXT,
+    FileName   TEXT,
+    Color      INTEGER,
+    FileBytes  BLOB
+);

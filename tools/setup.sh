@@ -19,7 +19,7 @@ packages=(
     librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
     chromium
     libcurl4-openssl-dev qtkeychain-qt6-dev
-    openssh-server openssh-client python3-pyftpdlib python3-openssl openssl gnome-keyring dbus dbus-x11
+    openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd gnome-keyring dbus dbus-x11
     apache2
 )
 

@@ -2,6 +2,7 @@
 #include "project_drop.h"
 
 #include "app_messages.h"
+#include "bin_messages.h"
 #include "page_list_view.h"
 #include "platform_messages.h"
 #include "prompter.h"
@@ -199,6 +200,8 @@ void MainWindow::buildEditMenus()
     mnuDelete_ = addNamedAction(mnuEdit_, "mnu_Delete", "削除(&D)");
     mnuDelete_->setEnabled(false);
     connect(mnuDelete_, &QAction::triggered, this, &MainWindow::deleteCommand);
+    connect(addNamedAction(mnuEdit_, "mnu_DeletedPages", msg::kMenuDeletedPages),
+            &QAction::triggered, this, &MainWindow::deletedPagesCommand);
 
     mnuView_ = addNamedMenu(menuBar(), "mnu_View", "表示(&V)");
     connect(addNamedAction(mnuView_, "mnu_View_Brows", "ﾌﾞﾗｳｻﾞで確認(&B)"), &QAction::triggered,
@@ -268,11 +271,9 @@ void MainWindow::refreshRecentMenu()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (quitting_ && sessionEnded_ == SessionEnded::Unasked) {
+    if (recovery_.closingUnasked()) {
         // The session is over: nothing may be asked, and what the project refused stays kept.
-        SilentPrompter silent;
-        commitMainPage(silent);
-        keepUnstoredFields();
+        commitUnasked();
         event->accept();
         return;
     }

@@ -5,10 +5,12 @@
 #include "page_list.h"
 #include "project_database.h"
 #include "recent_files.h"
+#include "recovery.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QLineEdit;
@@ -26,7 +28,8 @@ class Prompter;
 class SecretStore;
 class SessionEnd;
 class SettingsStore;
-struct KeptFields;
+struct CommitResult;
+struct LoadedProject;
 struct MainPageState;
 struct PageDraft;
 
@@ -83,6 +86,7 @@ public:
     void addCommand();
     void updateCommand();
     void deleteCommand();
+    void deletedPagesCommand();
     void moveUpCommand();
     void moveDownCommand();
 
@@ -106,32 +110,26 @@ private:
     void showProjectCaption();
     void refreshRecentMenu();
 
-    bool openProjectTables(const QString& path, ProjectDatabase::Check check);
-    void closeProjectTables();
     void rememberOpened(const QString& path);
-    bool passesVersionCheck(const QString& folder, const QString& path);
-    bool loadProjectRecords();
-    void refuseOpenProject(const QString& error);
+    void showProject(LoadedProject& loaded);
     void markLinkPosition(int entry);
     void resetToEmptyProject();
 
     bool commitMainPage(Prompter& prompter);
+    CommitResult runCommit(const std::function<Result<void>()>& alongside);
+    bool showCommitResult(const CommitResult& result, Prompter& prompter);
     MainPageState currentState() const;
     int markedLinkPosition() const;
-    void applyTrimmedTexts(const MainPageState& trimmed);
+    KeptFields typedFields() const;
+    void showFields(const KeptFields& fields);
 
     void syncPageSelection(int row);
     void openPageEditor(const PageDraft* draft = nullptr);
     void moveSelectedPage(int step);
     void keepEditorDraft();
-    void dropKeptDraft();
+    void commitUnasked();
     void watchForSessionQuit();
     void quitWithTheSession();
-    void offerDraft();
-    KeptFields typedFields() const;
-    void keepUnstoredFields();
-    void dropKeptFields();
-    void offerFields();
 
     AppServices services_;
     ProjectDatabase database_;
@@ -141,12 +139,7 @@ private:
     ColorMenu colorMenu_;
     bool committing_ = false;
     PageEditor* editor_ = nullptr; // while the page editor runs
-    bool draftKept_ = false;       // this run kept the editor's page for the next start
-    QString fieldsKeptAt_;         // where this run kept the three fields the project refused
-    // How the last session end went; the quit that follows it closes the windows as it says.
-    enum class SessionEnded { No, Answered, Unasked };
-    SessionEnded sessionEnded_ = SessionEnded::No;
-    bool quitting_ = false; // the session manager ended the program after a session end
+    Recovery recovery_{database_};
 
     QLineEdit* txtMainTitle_ = nullptr;
     QLineEdit* txtBackName_ = nullptr;

@@ -2,6 +2,9 @@
 #include "main_window.h"
 
 #include "app_messages.h"
+#include "bin_dialog.h"
+#include "commit.h"
+#include "page_bin.h"
 #include "page_editor.h"
 #include "page_file.h"
 #include "page_session.h"
@@ -48,11 +51,7 @@ void MainWindow::openPageEditor(const PageDraft* draft)
         if (editor.isVisible())
             return;
     }
-    // Closed unasked by the session's end: the kept page waits for the next start.
-    if (quitting_ && sessionEnded_ == SessionEnded::Unasked)
-        return;
-    dropKeptDraft();
-    if (quitting_)
+    if (!recovery_.editorClosed())
         return;
     show();
     commitMainPage();
@@ -93,10 +92,23 @@ void MainWindow::deleteCommand()
     }
     if (services_.prompter.askYesNo(text(msg::kAskDelete)) != AnswerYes)
         return;
-    // A file already gone is no reason to keep the row.
-    (void)removePageFile(database_, pages_.row(row).fileName);
-    pages_.removeRow(row);
-    commitMainPage();
+    const Result<CommitResult> deleted = deletePageIntoBin(
+        database_, pages_, row, [this](const auto& alongside) { return runCommit(alongside); });
+    if (deleted)
+        showCommitResult(*deleted, services_.prompter);
+    else if (!deleted.error().isEmpty())
+        services_.prompter.showWarning(deleted.error());
+}
+
+void MainWindow::deletedPagesCommand()
+{
+    BinDialog bin({database_, pages_, services_.prompter,
+                   [this](const auto& alongside) { return runCommit(alongside); },
+                   [this](const CommitResult& result) {
+                       showCommitResult(result, services_.prompter);
+                   }},
+                  this);
+    bin.exec();
 }
 
 void MainWindow::moveSelectedPage(int step)

@@ -5,10 +5,11 @@
 #include "app_messages.h"
 #include "browser.h"
 #include "commit.h"
-#include "convert.h"
 #include "desktop_recent.h"
 #include "maintenance_commands.h"
 #include "new_project.h"
+#include "project_opening.h"
+#include "recovery.h"
 #include "page_file.h"
 #include "prompter.h"
 #include "splash_window.h"
@@ -17,8 +18,6 @@
 #include "ui_metrics.h"
 #include "version_notice.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 
 namespace pkp {
@@ -37,7 +36,7 @@ void MainWindow::startUp(const QString& commandLineText)
     }
     showVersionNotice(services_.settings, services_.prompter);
     centreOnScreen(this);
-    closeProjectTables();
+    database_.close();
     recent_.load();
     refreshRecentMenu();
     showNoProjectState();
@@ -55,9 +54,10 @@ void MainWindow::startUp(const QString& commandLineText)
 MainPageState MainWindow::currentState() const
 {
     MainPageState state;
-    state.mainTitle = txtMainTitle_->text();
-    state.backName = txtBackName_->text();
-    state.backUrl = txtBackUrl_->text();
+    const KeptFields typed = typedFields();
+    state.mainTitle = typed.mainTitle;
+    state.backName = typed.backName;
+    state.backUrl = typed.backUrl;
     state.color = colorMenu_.colorChoice();
     // The click handler leaves at most one entry marked.
     state.editLinkPosition = markedLinkPosition();
@@ -73,11 +73,16 @@ int MainWindow::markedLinkPosition() const
     return 0;
 }
 
-void MainWindow::applyTrimmedTexts(const MainPageState& trimmed)
+KeptFields MainWindow::typedFields() const
 {
-    const std::pair<QLineEdit*, const QString*> boxes[] = {{txtMainTitle_, &trimmed.mainTitle},
-                                                           {txtBackName_, &trimmed.backName},
-                                                           {txtBackUrl_, &trimmed.backUrl}};
+    return {txtMainTitle_->text(), txtBackName_->text(), txtBackUrl_->text()};
+}
+
+void MainWindow::showFields(const KeptFields& fields)
+{
+    const std::pair<QLineEdit*, const QString*> boxes[] = {{txtMainTitle_, &fields.mainTitle},
+                                                           {txtBackName_, &fields.backName},
+                                                           {txtBackUrl_, &fields.backUrl}};
     for (const auto& [box, value] : boxes) {
         if (box->text() != *value)
             box->setText(*value);
@@ -91,43 +96,37 @@ bool MainWindow::commitMainPage()
 
 bool MainWindow::commitMainPage(Prompter& prompter)
 {
+    return showCommitResult(runCommit({}), prompter);
+}
+
+CommitResult MainWindow::runCommit(const std::function<Result<void>()>& alongside)
+{
     committing_ = true;
     CommitResult result;
     {
         BusyCursor busy;
         result = pkp::commitMainPage(projectOpen() ? &database_ : nullptr, currentState(),
-                                     pages_.pageRows(), !pages_.isEmpty());
+                                     pages_.pageRows(), !pages_.isEmpty(), alongside);
     }
     committing_ = false;
+    return result;
+}
+
+bool MainWindow::showCommitResult(const CommitResult& result, Prompter& prompter)
+{
     if (!result.accepted()) {
         prompter.showWarning(result.refusal);
         return false;
     }
-    applyTrimmedTexts(result.trimmed);
+    showFields({result.trimmed.mainTitle, result.trimmed.backName, result.trimmed.backUrl});
     if (result.stored)
-        dropKeptFields();
+        recovery_.fieldsStored();
     if (!result.stored)
         prompter.showWarning(text(msg::kStoreFailedLead) + result.stored.error() +
                              text(msg::kErrorTail));
     if (!result.indexed)
         prompter.showWarning(text(msg::kIndexFailedLead) + result.indexed.error() +
                              text(msg::kErrorTail));
-    return true;
-}
-
-bool MainWindow::openProjectTables(const QString& path, ProjectDatabase::Check check)
-{
-    closeProjectTables();
-    Result<void> opened;
-    {
-        BusyCursor busy;
-        opened = database_.open(path, check);
-    }
-    if (!opened) {
-        services_.prompter.showWarning(opened.error());
-        return false;
-    }
-    rememberOpened(path);
     return true;
 }
 
@@ -138,11 +137,6 @@ void MainWindow::rememberOpened(const QString& path)
     // The desktop's list is a convenience: a file it cannot take never stops the opening.
     if (services_.desktopRecent)
         (void)services_.desktopRecent->add(path);
-}
-
-void MainWindow::closeProjectTables()
-{
-    database_.close();
 }
 
 void MainWindow::openCommand()
@@ -156,94 +150,33 @@ void MainWindow::openCommand()
 void MainWindow::openProject(const QString& path)
 {
     dialog_.remember(path);
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isHidden()) {
-        services_.prompter.showWarning(text(msg::kFileNotFound));
-        return;
-    }
-    const QString folder = projectFolderOf(path);
-    if (!openProjectTables(path, ProjectDatabase::Check::TablesAndRecord)) {
-        showNoProjectState();
-        return;
-    }
-    if (!passesVersionCheck(folder, path))
-        return;
-    // A file that cannot take its own location cannot take a commit either.
-    if (const Result<void> stamped = database_.stampLocation(path, folder); !stamped) {
-        refuseOpenProject(stamped.error());
-        return;
-    }
-    if (!loadProjectRecords())
-        return;
-    showProjectCaption();
-    offerFields();
-    offerDraft();
-}
-
-void MainWindow::refuseOpenProject(const QString& error)
-{
-    services_.prompter.showWarning(error);
-    closeProjectTables();
-    showNoProjectState();
-}
-
-bool MainWindow::passesVersionCheck(const QString& folder, const QString& path)
-{
-    const auto record = database_.readMainRecord();
-    const StampAge age =
-        record ? compareStamp(record->hasStamp, record->aplVersion) : StampAge::Current;
-    if (age == StampAge::Current)
-        return true;
-    const QString stamp = stampText(record->aplVersion);
-    Prompter& prompter = services_.prompter;
-    if (age == StampAge::Newer) {
-        prompter.showWarning(text(msg::kNewerVersionLead) + stamp + text(msg::kVersionTail));
-        prompter.showWarning(text(msg::kNewerMayFail));
-        if (prompter.askYesNo(text(msg::kOpenNewer)) == AnswerNo) {
-            closeProjectTables();
+    OpenOutcome outcome =
+        openProjectFile(database_, services_.prompter, path, templatePath(), busyCursor());
+    if (outcome.tablesOpened)
+        rememberOpened(path);
+    if (!outcome.loaded) {
+        if (!projectOpen())
             showNoProjectState();
-            return false;
-        }
-        return true;
+        return;
     }
-    prompter.showWarning(text(msg::kOlderVersionLead) + stamp + text(msg::kVersionTail));
-    prompter.showWarning(text(msg::kBackupBeforeConvert));
-    closeProjectTables();
-    showNoProjectState();
-    if (prompter.askYesNo(text(msg::kAskConvert)) != AnswerYes)
-        return false;
-    {
-        BusyCursor busy;
-        if (const Result<void> converted = convertOldProject(folder, path, templatePath());
-            !converted)
-            prompter.showWarning(converted.error());
+    showProject(*outcome.loaded);
+    showProjectCaption();
+    if (const auto fields = recovery_.offerFields(services_.prompter, typedFields()))
+        showFields(*fields);
+    if (const auto kept = recovery_.offerDraft(services_.prompter)) {
+        pages_.select(keptPageRow(pages_, kept->fileName));
+        openPageEditor(&kept->page);
     }
-    prompter.showWarning(text(msg::kConvertDone));
-    return false;
 }
 
-bool MainWindow::loadProjectRecords()
+void MainWindow::showProject(LoadedProject& loaded)
 {
-    Result<MainRecord> record = failure(QString());
-    Result<std::vector<PageRow>> pages = failure(QString());
-    {
-        BusyCursor busy;
-        record = database_.readMainRecord();
-        pages = database_.takeLoadedPages();
-    }
-    // Never a shortened list: the next commit would store it over the pages left unread.
-    if (!record || !pages) {
-        refuseOpenProject(!record ? record.error() : pages.error());
-        return false;
-    }
     BusyCursor busy;
-    txtMainTitle_->setText(record->mainTitle);
-    txtBackName_->setText(record->backName);
-    txtBackUrl_->setText(record->backUrl);
-    colorMenu_.setColorChoice(record->color);
-    markLinkPosition(record->editLinkPosition);
-    pages_.reset(pageFileName(record->htmlCounter), std::move(*pages));
-    return true;
+    const MainRecord& record = loaded.record;
+    showFields({record.mainTitle, record.backName, record.backUrl});
+    colorMenu_.setColorChoice(record.color);
+    markLinkPosition(record.editLinkPosition);
+    pages_.reset(pageFileName(record.htmlCounter), std::move(loaded.pages));
 }
 
 void MainWindow::colorClicked(int number)
@@ -271,10 +204,8 @@ void MainWindow::markLinkPosition(int entry)
 
 void MainWindow::resetToEmptyProject()
 {
-    txtMainTitle_->clear();
+    showFields({});
     pages_.reset(pageFileName(0), {});
-    txtBackName_->clear();
-    txtBackUrl_->clear();
     colorMenu_.setColorChoice(1);
     markLinkPosition(1);
 }
@@ -284,42 +215,16 @@ void MainWindow::newProjectCommand()
     if (!commitMainPage())
         return;
     dialog_.remember(text(msg::kNewFileName));
-    const auto chosen = dialog_.save(text(msg::kNewTitle), text(msg::kProjectFilter), true);
-    if (!chosen)
+    const auto path = dialog_.save(text(msg::kNewTitle), text(msg::kProjectFilter), true);
+    if (!path)
         return;
-    const QString path = *chosen;
-    QString folder = QDir::currentPath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-
-    Prompter& prompter = services_.prompter;
-    if (const Result<void> named = checkNewProjectName(path); !named) {
-        prompter.showWarning(named.error());
+    if (!createProject(database_, services_.prompter, templatePath(), *path,
+                       [this] { resetToEmptyProject(); }, busyCursor())) {
+        if (!projectOpen())
+            showNoProjectState();
         return;
     }
-    if (const Result<void> free = checkFolderHasNoProject(folder); !free) {
-        prompter.showWarning(free.error());
-        prompter.showWarning(text(msg::kAbortOtherFolder));
-        return;
-    }
-    // The template is copied before the window is reset, so a failed copy changes nothing.
-    if (!copyTemplateTo(templatePath(), path)) {
-        prompter.showWarning(text(msg::kTemplateMissing));
-        prompter.showWarning(text(msg::kCheckTemplate));
-        return;
-    }
-    resetToEmptyProject();
-    Result<void> opened;
-    {
-        BusyCursor busy;
-        opened = openNewProject(database_, path, folder);
-    }
-    if (!opened) {
-        prompter.showWarning(opened.error());
-        showNoProjectState();
-        return;
-    }
-    rememberOpened(path);
+    rememberOpened(*path);
     commitMainPage();
     showProjectCaption();
 }

@@ -24,23 +24,6 @@ CommandLineFile projectFromCommandLine(const QString& text)
     return result;
 }
 
-QString stampText(double storedStamp)
-{
-    return QString::number(double(float(storedStamp)), 'g', 7);
-}
-
-StampAge compareStamp(bool hasStamp, double storedStamp)
-{
-    if (!hasStamp)
-        return StampAge::Current;
-    const float stamp = float(storedStamp);
-    if (stamp > kAppVersion)
-        return StampAge::Newer;
-    if (stamp < kAppVersion)
-        return StampAge::Older;
-    return StampAge::Current;
-}
-
 QString aboutTitle()
 {
     return text(msg::kAboutLead) + QString::number(double(kAppVersion), 'f', 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "version_stamp.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,13 +15,6 @@ struct CommandLineFile {
     std::optional<QString> path;
 };
 CommandLineFile projectFromCommandLine(const QString& text);
-
-// The version stamp as the messages show it: shortest form, at most seven digits.
-QString stampText(double storedStamp);
-
-enum class StampAge { Current, Newer, Older };
-// Compared as single-precision numbers; a missing stamp counts as current.
-StampAge compareStamp(bool hasStamp, double storedStamp);
 
 // "ぽこぺHTML v" + the version formatted "#0.00".
 QString aboutTitle();

@@ -180,6 +180,11 @@ void CurlSession::setFtpOptions()
     if (target_.method != TransferMethod::Ftps)
         return;
     curl_easy_setopt(curl_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    // At TLS 1.3 common servers break data connections (no session to reuse, large files
+    // cut), so TLS 1.2 it is, unless the server speaks nothing older.
+    curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
+                     tls13Only_ ? long(CURL_SSLVERSION_TLSv1_3)
+                                : long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile_.isEmpty())
@@ -189,6 +194,12 @@ void CurlSession::setFtpOptions()
 Result<void> CurlSession::perform(const QString& name)
 {
     lastCode_ = curl_ ? curl_easy_perform(curl_) : CURLE_FAILED_INIT;
+    if (lastCode_ == CURLE_SSL_CONNECT_ERROR && !connected_ && !tls13Only_ &&
+        target_.method == TransferMethod::Ftps) {
+        tls13Only_ = true;
+        curl_easy_setopt(curl_, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_3));
+        lastCode_ = curl_easy_perform(curl_);
+    }
     lastResponse_ = 0;
     if (lastCode_ == CURLE_OK) {
         connected_ = true;
@@ -240,24 +251,27 @@ Result<RemoteListing> CurlSession::list(const QString& folder)
     }
     if (!done) {
         if (isMissingFolder(target_.method, lastCode_, lastResponse_))
-            return RemoteListing{false, {}};
+            return RemoteListing{};
         return failureOf(done);
     }
-    return RemoteListing{true,
-                         machineReadable ? parseMlsd(download_) : parseLongListing(download_)};
+    return RemoteListing{machineReadable ? parseMlsd(download_) : parseLongListing(download_)};
 }
 
 Result<void> CurlSession::makeFolder(const QString& folder)
 {
     const QByteArray verb = target_.method == TransferMethod::Sftp ? "*mkdir " : "*MKD ";
     // A level that exists fails harmlessly; one that cannot be made shows at the upload.
-    QList<QByteArray> commands;
-    for (const QByteArray& level : paths_.folderLevels())
-        commands.append(verb + level);
+    QList<QByteArray> levels = paths_.folderLevels();
     QString path;
     for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
         path += path.isEmpty() ? part : u'/' + part;
-        commands.append(verb + paths_.commandPath(path));
+        levels.append(paths_.commandPath(path));
+    }
+    QList<QByteArray> commands;
+    for (const QByteArray& level : levels) {
+        if (!madeFolders_.contains(level))
+            commands.append(verb + level);
+        madeFolders_.insert(level);
     }
     if (commands.isEmpty())
         return {};

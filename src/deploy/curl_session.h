@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 
 #include <array>
 #include <functional>
@@ -72,6 +73,8 @@ private:
     HostKey hostKey_ = HostKey::Unchecked;
     QString hostKeyNotKept_;
     bool connected_ = false;
+    bool tls13Only_ = false; // the server refused TLS 1.2
+    QSet<QByteArray> madeFolders_; // asked for once per session
 };
 
 } // namespace pkp

@@ -10,9 +10,8 @@
 
 namespace pkp {
 
-// A folder's files on the server, by name; `present` is false for a folder not there yet.
+// A folder's files on the server, by name; a folder not there yet has none.
 struct RemoteListing {
-    bool present = true;
     QHash<QString, qint64> sizes;
 };
 

@@ -16,8 +16,8 @@ public:
     Result<TransferSummary> run(const QString& localFolder, const TransferPlan& plan)
     {
         observer_.started(int(plan.toSend.size()), plan.bytes);
-        for (const QString& missing : plan.missingFolders) {
-            if (auto made = remote_.makeFolder(missing); !made)
+        for (const QString& folder : plan.folders) {
+            if (auto made = remote_.makeFolder(folder); !made)
                 return failureOf(made);
         }
         for (const SiteFile& file : plan.toSend) {

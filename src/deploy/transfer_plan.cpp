@@ -1,5 +1,7 @@
 #include "transfer_plan.h"
 
+#include <algorithm>
+
 namespace pkp {
 
 namespace {
@@ -59,10 +61,14 @@ TransferPlan makePlan(const std::vector<SiteFile>& files, const QHash<QString, S
             plan.bytes += file.size;
         }
     }
-    for (const auto& [folder, listing] : listings) {
-        if (!listing.present)
-            plan.missingFolders.append(folder);
+    // Some servers list a missing folder as an empty one, so every folder a file goes to is
+    // made, and one already there is no error.
+    for (const SiteFile& file : plan.toSend) {
+        const QString folder = folderOf(file.name);
+        if (!plan.folders.contains(folder))
+            plan.folders.append(folder);
     }
+    std::sort(plan.folders.begin(), plan.folders.end());
     const RemoteListing& top = listings.at(QString());
     for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
         if (it->kind != SiteFile::Kind::Page || current.contains(it.key()))

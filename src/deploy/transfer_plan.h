@@ -18,7 +18,7 @@ struct TransferPlan {
     QSet<QString> onServer; // of those to send, the ones the server already holds
     QStringList toRemove;   // pages sent earlier, still on the server
     QStringList toForget;   // pages sent earlier, already gone from the server
-    QStringList missingFolders;
+    QStringList folders; // below the site's folder, parents first, that the files to send need
     qint64 bytes = 0;
 };
 

@@ -5,6 +5,8 @@
 #include "insertion_dialogs.h"
 #include "text.h"
 #include "ui_metrics.h"
+#include "versions_dialog.h"
+#include "versions_messages.h"
 #include "widget_kit.h"
 
 #include <QAction>
@@ -56,6 +58,8 @@ void PageEditor::buildMenus(QMenuBar* bar)
     connect(save_, &QAction::triggered, this, [this] { savePage(); });
     connect(addNamedAction(file, "mnu_NewSave", msg::kMenuNewSave), &QAction::triggered, this,
             &PageEditor::saveAsNew);
+    connect(addNamedAction(file, "mnu_Versions", msg::kMenuVersions), &QAction::triggered, this,
+            [this] { showPageVersions(*this, context_.session, context_.prompter); });
     file->addSeparator()->setObjectName(QStringLiteral("mnu_Dmy2"));
     connect(addNamedAction(file, "mnu_Close", msg::kMenuClose), &QAction::triggered, this,
             &PageEditor::reject);

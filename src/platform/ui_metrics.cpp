@@ -73,6 +73,16 @@ BusyCursor::~BusyCursor()
     QApplication::restoreOverrideCursor();
 }
 
+std::function<void(bool)> busyCursor()
+{
+    return [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+}
+
 void waitWhileProcessingEvents(int milliseconds)
 {
     QEventLoop loop;

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace pkp {
@@ -31,6 +33,9 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+// The busy cursor as a hook the core calls around its slow steps (true on, false off).
+std::function<void(bool)> busyCursor();
 
 // Lets pending window events run until `milliseconds` have passed, without spinning.
 void waitWhileProcessingEvents(int milliseconds);

@@ -31,7 +31,8 @@ void trimTexts(MainPageState& fields)
 } // namespace
 
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fields,
-                            std::span<const PageRow> pages, bool hasPageRows)
+                            std::span<const PageRow> pages, bool hasPageRows,
+                            const std::function<Result<void>()>& alongside)
 {
     CommitResult result;
     result.trimmed = fields;
@@ -45,7 +46,7 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fiel
         return result;
 
     // The texts are stored as typed; the trimmed ones reach the file at the next commit.
-    result.stored = database->saveProjectRecords(fields, pages);
+    result.stored = database->saveProjectRecords(fields, pages, alongside);
     // Into the folder of the file actually open, never the folder the file records.
     const QString index = database->folder() + QStringLiteral("index.htm");
     if (database->isProjectFile(index))

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <span>
 
 namespace pkp {
@@ -27,8 +28,10 @@ struct CommitResult {
 // where they lie) into the open project and rewrites index.htm. `hasPageRows` is false
 // before any project was loaded: then nothing is stored or written. A null or closed
 // database stores nothing and writes nothing. The pages of `fields` are not looked at.
+// `alongside`, when given, is stored in the same transaction as the records.
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fields,
-                            std::span<const PageRow> pages, bool hasPageRows);
+                            std::span<const PageRow> pages, bool hasPageRows,
+                            const std::function<Result<void>()>& alongside = {});
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state,
                             bool hasPageRows);
 

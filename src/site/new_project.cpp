@@ -2,16 +2,38 @@
 
 #include "maintenance.h"
 #include "project_database.h"
+#include "prompter.h"
 #include "site_messages.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace pkp {
 
 namespace {
 
 constexpr QLatin1StringView kProjectSuffix(".qph");
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Each check that refuses tells why; nothing is on disk yet.
+bool passesNewProjectChecks(Prompter& prompter, const QString& path, const QString& folder)
+{
+    if (const Result<void> named = checkNewProjectName(path); !named) {
+        prompter.showWarning(named.error());
+        return false;
+    }
+    if (const Result<void> free = checkFolderHasNoProject(folder); !free) {
+        prompter.showWarning(free.error());
+        prompter.showWarning(text(msg::kAbortOtherFolder));
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -54,6 +76,32 @@ Result<void> openNewProject(ProjectDatabase& database, const QString& path, cons
         QFile::remove(path);
     }
     return opened;
+}
+
+bool createProject(ProjectDatabase& database, Prompter& prompter, const QString& templatePath,
+                   const QString& path, const std::function<void()>& beforeOpening,
+                   const BusyHook& busy)
+{
+    // The chosen path names the folder; the process's current folder plays no part.
+    const QString folder = projectFolderOf(QFileInfo(path).absoluteFilePath());
+    if (!passesNewProjectChecks(prompter, path, folder))
+        return false;
+    // The template is copied before the window is reset, so a failed copy changes nothing.
+    if (!copyTemplateTo(templatePath, path)) {
+        prompter.showWarning(text(msg::kTemplateMissing));
+        prompter.showWarning(text(msg::kCheckTemplate));
+        return false;
+    }
+    if (beforeOpening)
+        beforeOpening();
+    Result<void> opened;
+    {
+        BusyStep step(busy);
+        opened = openNewProject(database, path, folder);
+    }
+    if (!opened)
+        prompter.showWarning(opened.error());
+    return opened.ok();
 }
 
 } // namespace pkp

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "project_opening.h"
 #include "result.h"
 
 #include <QString>
 
+#include <functional>
+
 namespace pkp {
 
+class Prompter;
 class ProjectDatabase;
 
 // The steps of creating a project, in the order the new-project command runs them; each
@@ -26,5 +30,12 @@ Result<void> copyTemplateTo(const QString& templatePath, const QString& path);
 // Opens the fresh copy at `path` and gives it its settings record (FileName `path`,
 // FilePath `folder`, HtmlCounter 0). On failure nothing stays open and the copy is removed.
 Result<void> openNewProject(ProjectDatabase& database, const QString& path, const QString& folder);
+
+// File > new on the chosen `path`, its folder taken from the path: the checks, the template
+// copy, then `beforeOpening` (the window empties its fields) and the opening. Every refusal is
+// told through `prompter`; true when the new project is open.
+bool createProject(ProjectDatabase& database, Prompter& prompter, const QString& templatePath,
+                   const QString& path, const std::function<void()>& beforeOpening,
+                   const BusyHook& busy = {});
 
 } // namespace pkp

@@ -83,6 +83,16 @@ void PageList::removeRow(int i)
     endRemoveRows();
 }
 
+void PageList::insertPage(int i, const PageRow& row)
+{
+    if (!filled_ || i < 1 || i > count())
+        return;
+    select(-1);
+    beginInsertRows({}, i, i);
+    pages_.insert(pages_.begin() + (i - 1), row);
+    endInsertRows();
+}
+
 void PageList::swapRows(int a, int b)
 {
     if (a < 0 || b < 0 || a >= count() || b >= count())

@@ -32,6 +32,8 @@ public:
     void reset(const QString& reservedFileName, std::vector<PageRow> pages);
     void setRow(int i, const PageRow& row);
     void removeRow(int i); // leaves no row selected
+    // Puts a page in as row i (1 or more), the rows from i on moving down; nothing selected.
+    void insertPage(int i, const PageRow& row);
     void swapRows(int a, int b);
     // The page saved in row 0 becomes row 1; row 0 reserves the next name.
     void insertNewPageFromRowZero(const QString& nextReservedFileName);

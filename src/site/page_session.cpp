@@ -1,10 +1,13 @@
 #include "page_session.h"
 
 #include "page_file.h"
+#include "page_history.h"
 #include "page_list.h"
 #include "project_database.h"
 #include "site_messages.h"
 #include "text_rules.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -20,6 +23,11 @@ QString text(const char* utf8)
 Failure notWritten(const QString& error)
 {
     return failure(text(msg::kPageNotWritten) + error + QLatin1Char(')'));
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
 }
 
 // The number whose page file name this is, in any letter case: "qph" + five digits + ".htm",
@@ -52,13 +60,17 @@ PageDraft PageSession::load()
     if (pages_.selectedRow() < 0 && !pages_.isEmpty())
         pages_.select(0);
     const int row = pages_.selectedRow();
+    shownFile_.clear();
     if (row <= 0)
         return {};
     const PageRow& page = pages_.row(row);
     PageDraft draft{page.title, QString(), page.color};
     // Only a bare name beside the open file is read; anything else reads as missing.
-    if (database_.isOpen() && isPageFileName(page.fileName))
+    if (database_.isOpen() && isPageFileName(page.fileName)) {
         draft.text = readPageText(database_.folder(), page.fileName);
+        shownFile_ = page.fileName;
+        shown_ = versionOf(draft, pageSavedAt(database_.folder(), page.fileName));
+    }
     return draft;
 }
 
@@ -125,13 +137,39 @@ Result<PageDraft> PageSession::save(const PageDraft& draft)
     if (isPageFileName(fileName) && database_.isProjectFile(folder + fileName))
         return notWritten(text(msg::kPageIsProject));
     const PageDraft saved{trimSpaces(draft.title), draft.text, draft.color};
+    // The text about to be replaced is in the project file before the page file changes.
+    const Result<std::optional<std::int64_t>> version = recordReplaced(fileName, saved);
+    if (!version)
+        return notWritten(text(msg::kVersionNotRecorded) + version.error());
     // Nothing is recorded when the write fails: the list, the counter and the file stay.
     if (const Result<void> written =
             writePageFile(folder, fileName, saved.title, saved.color, saved.text);
-        !written)
+        !written) {
+        if (*version)
+            forgetVersion(database_, **version);
         return notWritten(written.error());
+    }
     recordSavedPage({saved.title, fileName, saved.color}, number);
+    shownFile_ = fileName;
+    shown_ = versionOf(saved, now());
     return saved;
+}
+
+Result<std::optional<std::int64_t>> PageSession::recordReplaced(const QString& fileName,
+                                                                const PageDraft& saving)
+{
+    // A new page replaces nothing; nor does a page whose text was never shown.
+    if (pages_.selectedRow() == 0 || shownFile_ != fileName)
+        return std::optional<std::int64_t>();
+    return recordReplacedVersion(database_, fileName, shown_, saving);
+}
+
+Result<std::vector<PageVersion>> PageSession::versions()
+{
+    const int row = pages_.selectedRow();
+    if (row <= 0 || !database_.isOpen())
+        return std::vector<PageVersion>();
+    return database_.history().versions(pages_.row(row).fileName);
 }
 
 Result<PageDraft> PageSession::saveAsNew(const PageDraft& draft)

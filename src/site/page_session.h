@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history_tables.h"
 #include "project_types.h"
 #include "result.h"
 
@@ -46,14 +47,22 @@ public:
     QString folder() const;
     QString fileName() const;
 
+    // The earlier versions of the page in the editor, newest first; none for a new page.
+    Result<std::vector<PageVersion>> versions();
+
 private:
     Result<void> check(const PageDraft& draft) const;
     std::optional<int> newPageNumber(const MainRecord& record) const;
     std::vector<bool> numbersTakenFrom(int first) const;
     void recordSavedPage(const PageRow& row, std::optional<int> newNumber);
+    Result<std::optional<std::int64_t>> recordReplaced(const QString& fileName,
+                                                       const PageDraft& saving);
 
     PageList& pages_;
     ProjectDatabase& database_;
+    // The page as the editor last showed it (loaded or saved), the version a save replaces.
+    QString shownFile_;
+    PageVersion shown_;
 };
 
 // Removes a deleted page's file from beside the open project file; a name out of the folder,

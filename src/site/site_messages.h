@@ -20,6 +20,14 @@ inline constexpr const char* kCounterFull =
     "これ以上ページを追加できません（ページ番号が上限に達しました）";
 // Followed by the system's error text and ")".
 inline constexpr const char* kPageNotWritten = "ページファイルの保存に失敗しました(";
+// Inside the parentheses of kPageNotWritten, before the engine's error text.
+inline constexpr const char* kVersionNotRecorded = "以前の版を記録できません: ";
+// Deleting into the bin and restoring from it; the system's reason and ")" follow.
+inline constexpr const char* kPageNotReadable =
+    "ページファイルを読み込めないため削除できません(";
+inline constexpr const char* kPageCeiling =
+    "ページ数が上限の 32,767 に達しているため元に戻せません";
+inline constexpr const char* kRestoreNotWritten = "ページファイルを書き込めないため元に戻せません(";
 inline constexpr const char* kNoProjectOpen = "プロジェクトが開かれていません";
 inline constexpr const char* kPageIsProject = "ページファイル名がプロジェクトファイルと同じです";
 
@@ -28,5 +36,33 @@ inline constexpr const char* kNotAProjectName =
     "プロジェクトファイルの名前は .qph で終わる名前にして下さい";
 inline constexpr const char* kFolderHasProject =
     "このディレクトリには既にｑｐｈファイルが存在します";
+
+// Opening, converting and creating a project.
+inline constexpr const char* kFileNotFound = "ファイルが見つかりません";
+inline constexpr const char* kNewerVersionLead = "このファイルは新しいバージョン (v";
+inline constexpr const char* kOlderVersionLead = "このファイルは古いバージョン (v";
+inline constexpr const char* kVersionTail = ") で作成されています";
+inline constexpr const char* kNewerMayFail =
+    "問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい";
+inline constexpr const char* kOpenNewer = "このファイルを開きますか";
+inline constexpr const char* kBackupBeforeConvert =
+    "変換ツールにより自動的に新しい形式に変換できますが、事前のバックアップをお勧めします";
+inline constexpr const char* kAskConvert = "このファイルを新しいバージョンの形式に変換しますか";
+inline constexpr const char* kConvertDone = "変換が終了しました 再度ファイルを開いて下さい";
+inline constexpr const char* kAbortOtherFolder =
+    "処理を中断します  他のディレクトリに作成して下さい";
+inline constexpr const char* kTemplateMissing = "ぽこぺHTMLのデフォルトqphファイルが見つかりません";
+inline constexpr const char* kCheckTemplate =
+    "アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい";
+
+// A page the editor kept when the desktop session ended without leave to ask.
+inline constexpr const char* kDraftFound =
+    "前回の終了時に保存されていないページの編集内容があります";
+inline constexpr const char* kAskResumeDraft =
+    "編集を再開しますか (いいえ を選ぶと編集内容は破棄されます)";
+// The main window's fields the project refused when the session ended without leave to ask.
+inline constexpr const char* kAskResumeFields =
+    "前回の終了時に保存できなかったメインタイトル・戻り先名称・戻り先URLの入力内容があります。"
+    "入力欄に戻しますか (いいえ を選ぶと入力内容は破棄されます)";
 
 } // namespace pkp::msg

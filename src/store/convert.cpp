@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include "app_version.h"
+#include "history_copy.h"
 #include "maintenance.h"
 #include "project_database.h"
 #include "sqlite_db.h"
@@ -135,6 +136,8 @@ Result<void> copyRecords(Database& old, Database& copy)
         return failureOf(copied);
     if (auto complete = checkEverythingCopied(old, copy, *copied); !complete)
         return complete;
+    if (auto history = copyHistoryTables(old, copy); !history)
+        return history;
     if (!transaction.commit())
         return failedIn(copy);
     return {};

@@ -1,5 +1,6 @@
 #include "maintenance.h"
 
+#include "history_copy.h"
 #include "page_salvage.h"
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
@@ -196,6 +197,8 @@ Result<void> rebuildInto(Database& old, const StagedFile& staged)
         return main;
     if (auto pages = copyReadablePages(old, fresh); !pages)
         return pages;
+    if (auto history = copyReadableHistory(old, fresh); !history)
+        return history;
     if (!transaction.commit())
         return failure(fresh.lastError());
     return {};

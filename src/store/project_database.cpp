@@ -308,7 +308,8 @@ Result<void> ProjectDatabase::storeMainFields(const MainPageState& fields)
 }
 
 Result<void> ProjectDatabase::saveProjectRecords(const MainPageState& fields,
-                                                 std::span<const PageRow> pages)
+                                                 std::span<const PageRow> pages,
+                                                 const std::function<Result<void>()>& alongside)
 {
     loaded_.reset();
     Result<void> saved = failure(QString());
@@ -318,6 +319,8 @@ Result<void> ProjectDatabase::saveProjectRecords(const MainPageState& fields,
             saved = failure(db_.lastError());
         else if (saved = storeMainFields(fields); saved)
             saved = pageTable_.store(pages);
+        if (saved && alongside)
+            saved = alongside();
         if (saved && !transaction.commit())
             saved = failure(db_.lastError());
     }
@@ -325,6 +328,16 @@ Result<void> ProjectDatabase::saveProjectRecords(const MainPageState& fields,
     if (!saved)
         pageTable_.forget();
     return saved;
+}
+
+Result<void> ProjectDatabase::inTransaction(const std::function<Result<void>()>& work)
+{
+    Transaction transaction(db_);
+    if (!transaction.begun())
+        return failure(db_.lastError());
+    if (Result<void> done = work(); !done)
+        return done;
+    return transaction.commit();
 }
 
 Result<void> ProjectDatabase::saveProjectRecords(const MainPageState& state)

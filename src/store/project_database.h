@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history_tables.h"
 #include "page_table.h"
 #include "project_types.h"
 #include "result.h"
@@ -7,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -47,8 +49,16 @@ public:
     Result<void> storeHtmlCounter(int htmlCounter);
     // Stores the window's fields into t_Main and makes t_Body hold `pages` as rows 1..n,
     // all in one transaction, writing only the rows that differ from the last store.
-    Result<void> saveProjectRecords(const MainPageState& fields, std::span<const PageRow> pages);
+    // `alongside`, when given, runs inside the same transaction: it is stored with the pages
+    // or not at all.
+    Result<void> saveProjectRecords(const MainPageState& fields, std::span<const PageRow> pages,
+                                    const std::function<Result<void>()>& alongside = {});
     Result<void> saveProjectRecords(const MainPageState& state);
+
+    // The page history and the bin; nothing of them is read while the project opens.
+    HistoryTables& history() { return history_; }
+    // Runs `work` in a transaction of its own: all of it is stored, or nothing.
+    Result<void> inTransaction(const std::function<Result<void>()>& work);
 
 private:
     bool hasProjectTables();
@@ -62,6 +72,7 @@ private:
     Database db_;
     QString path_;
     PageTable pageTable_{db_};
+    HistoryTables history_{db_};
     std::optional<Statement> mainUpdate_;
     std::optional<std::vector<PageRow>> loaded_;
 };

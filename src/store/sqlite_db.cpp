@@ -152,6 +152,11 @@ bool Database::hasTableOrView(const char* name, const char* type)
     return query.step();
 }
 
+std::int64_t Database::lastInsertRowId() const
+{
+    return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
+}
+
 Statement::Statement(Database& db, const char* sql) : db_(db)
 {
     if (!db.handle()) {
@@ -201,6 +206,17 @@ void Statement::bind(int index, double value)
 {
     if (stmt_)
         sqlite3_bind_double(stmt_, index, value);
+}
+
+void Statement::bindBlob(int index, const QByteArray& bytes)
+{
+    if (!stmt_)
+        return;
+    if (bytes.isNull())
+        sqlite3_bind_null(stmt_, index);
+    else // an empty blob still needs a pointer that is not null
+        sqlite3_bind_blob(stmt_, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()),
+                          SQLITE_TRANSIENT);
 }
 
 void Statement::bindValueOf(int index, const Statement& source, int column)
@@ -301,6 +317,15 @@ std::int64_t Statement::int64(int column) const
 double Statement::real(int column) const
 {
     return isNull(column) ? 0.0 : sqlite3_column_double(stmt_, column);
+}
+
+QByteArray Statement::blob(int column) const
+{
+    if (isNull(column))
+        return {};
+    const void* bytes = sqlite3_column_blob(stmt_, column);
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return size > 0 ? QByteArray(static_cast<const char*>(bytes), size) : QByteArray("");
 }
 
 Transaction::Transaction(Database& db) : db_(db)

@@ -34,6 +34,7 @@ public:
     // Runs fixed SQL text only: every value from outside goes through Statement::bind.
     Result<void> exec(const char* sql);
     bool hasTableOrView(const char* name, const char* type);
+    std::int64_t lastInsertRowId() const;
 
     QString lastError() const { return lastError_; }
     sqlite3* handle() const { return handle_; }
@@ -65,6 +66,8 @@ public:
     void bind(int index, int value);
     void bind(int index, std::int64_t value);
     void bind(int index, double value);
+    // Bytes kept as they are; a null array binds null.
+    void bindBlob(int index, const QByteArray& bytes);
     // The value of `source`'s current row as stored, whatever its type, for the tools that
     // move records from one file to another.
     void bindValueOf(int index, const Statement& source, int column);
@@ -85,6 +88,7 @@ public:
     int integer(int column, int nullValue) const;
     std::int64_t int64(int column) const; // a null reads as 0
     double real(int column) const;        // a null reads as 0.0
+    QByteArray blob(int column) const;    // the stored bytes; a null reads as a null array
 
 private:
     sqlite3_value* valueOf(int column) const;

@@ -21,6 +21,7 @@ inline constexpr const char* kProjectFolderReadOnly =
 inline constexpr const char* kMainUnreadable = "設定レコード (t_Main) の一部が読み込めません。";
 inline constexpr const char* kPagesUnreadable =
     "ページのレコード (t_Body) の一部が読み込めません。";
+inline constexpr const char* kNotInBin = "削除したページが見つかりません";
 inline constexpr const char* kRepairHint = "ﾌｧｲﾙ > 修復 で修復して下さい";
 
 } // namespace pkp::msg

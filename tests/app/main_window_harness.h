@@ -144,11 +144,3 @@ struct MainWindowHarness {
     }
 };
 
-inline QString w(const char* text)
-{
-    return QStringLiteral("W:") + QString::fromUtf8(text);
-}
-inline QString q(const char* text)
-{
-    return QStringLiteral("Q:") + QString::fromUtf8(text);
-}

@@ -218,11 +218,11 @@ private Q_SLOTS:
         field<QLineEdit>(&dialog, "txt_Host")->setText(QStringLiteral("example.com"));
         field<QLineEdit>(&dialog, "txt_Folder")->setText(QStringLiteral("www/../../etc"));
         dialog.accept();
-        QCOMPARE(prompter.takePrompts(), QStringList{w(msg::kBadFolder)});
+        QCOMPARE(prompter.takePrompts(), QStringList{warning(msg::kBadFolder)});
         QVERIFY(dialog.result() != QDialog::Accepted);
         field<QLineEdit>(&dialog, "txt_Host")->clear();
         dialog.accept();
-        QCOMPARE(prompter.takePrompts(), QStringList{w(msg::kHostMissing)});
+        QCOMPARE(prompter.takePrompts(), QStringList{warning(msg::kHostMissing)});
     }
 
     void transferAsksForANewHostKeyOffTheWindowThread()
@@ -243,7 +243,7 @@ private Q_SLOTS:
         const QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 2);
         QVERIFY(prompts[0].contains(server_->fingerprint()));
-        QCOMPARE(prompts[1], w(msg::kFilesSent).arg(3));
+        QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(3));
         QVERIFY(progressShownWhileAsked);
         for (const char* name : {"index.htm", "qph00000.htm", "qph00001.htm"})
             QCOMPARE(fileBytes(site_->serverRoot() + u'/' + QLatin1String(name)),
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(shown.target.port, server_->port());
         QCOMPARE(shown.target.keyFile, server_->userKey());
         QCOMPARE(shown.target.folder, site_->serverRoot());
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w(msg::kNothingToSend)});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kNothingToSend)});
         QVERIFY(!fixture::readBytes(site_->folder() + QStringLiteral("site.qph"))
                      .contains(server_->userKey().toUtf8()));
     }
@@ -400,7 +400,7 @@ private Q_SLOTS:
             QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
         });
         h.action("mnu_Deploy")->trigger();
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w(msg::kFilesSent).arg(3)});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kFilesSent).arg(3)});
         const QString key =
             QStringLiteral("ftp://%1@127.0.0.1:%2").arg(FtpServer::user()).arg(ftp.port());
         QCOMPARE(secrets.read(key).value(), password);
@@ -419,7 +419,7 @@ private Q_SLOTS:
         });
         h.action("mnu_Deploy")->trigger();
         QCOMPARE(shown, password);
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w(msg::kNothingToSend)});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kNothingToSend)});
         QCOMPARE(secrets.read(key).value(), QString());
     }
 

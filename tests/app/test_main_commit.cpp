@@ -82,15 +82,15 @@ private Q_SLOTS:
         h.box("txt_BackURL")->setText(QStringLiteral("\"u\""));
         QVERIFY(!h.window->commitMainPage());
         QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
+                 QStringList{warning("メインタイトルに無効な文字\",<>等が使用されています")});
         h.box("txt_MainTitle")->setText(QStringLiteral("ab"));
         QVERIFY(!h.window->commitMainPage());
         QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{w("戻り先名称に無効な文字\",<>等が使用されています")});
+                 QStringList{warning("戻り先名称に無効な文字\",<>等が使用されています")});
         h.box("txt_BackName")->setText(QStringLiteral("xy"));
         QVERIFY(!h.window->commitMainPage());
         QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{w("戻り先ＵＲＬに無効な文字\",<>等が使用されています")});
+                 QStringList{warning("戻り先ＵＲＬに無効な文字\",<>等が使用されています")});
         QVERIFY(!QFile::exists(indexOf(path)));
         h.box("txt_BackURL")->setText(QStringLiteral("u"));
         QVERIFY(h.window->commitMainPage());
@@ -127,7 +127,7 @@ private Q_SLOTS:
         h.action("mnu_Close")->trigger();
         QVERIFY(h.window->isVisible());
         QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
+                 QStringList{warning("メインタイトルに無効な文字\",<>等が使用されています")});
         h.box("txt_MainTitle")->setText(QStringLiteral("good title"));
         h.action("mnu_Close")->trigger();
         QVERIFY(!h.window->isVisible());
@@ -169,7 +169,7 @@ private Q_SLOTS:
         leaveBox(h, "txt_MainTitle", QStringLiteral("after"));
         const QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 1);
-        QVERIFY2(prompts[0].startsWith(w("プロジェクトファイルに保存できませんでした(")),
+        QVERIFY2(prompts[0].startsWith(warning("プロジェクトファイルに保存できませんでした(")),
                  qPrintable(prompts[0]));
         QVERIFY(prompts[0].contains(QStringLiteral("database or disk is full")));
         h.window.reset();
@@ -229,8 +229,8 @@ private Q_SLOTS:
         h.chooser.answers.enqueue(folder + QStringLiteral("/site.qph"));
         h.window->newProjectCommand();
         QCOMPARE(h.prompter.prompts,
-                 (QStringList{w("このディレクトリには既にｑｐｈファイルが存在します"),
-                              w("処理を中断します  他のディレクトリに作成して下さい")}));
+                 (QStringList{warning("このディレクトリには既にｑｐｈファイルが存在します"),
+                              warning("処理を中断します  他のディレクトリに作成して下さい")}));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/site.qph")));
         QCOMPARE(h.shownProject(), open);
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "Q", "R"}));
@@ -249,8 +249,8 @@ private Q_SLOTS:
         h.window->newProjectCommand();
         QCOMPARE(
             h.prompter.prompts,
-            (QStringList{w("ぽこぺHTMLのデフォルトqphファイルが見つかりません"),
-                         w("アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい")}));
+            (QStringList{warning("ぽこぺHTMLのデフォルトqphファイルが見つかりません"),
+                         warning("アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい")}));
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QCOMPARE(h.shownProject(), open);
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("kept"));
@@ -270,7 +270,7 @@ private Q_SLOTS:
         h.chooser.answers.enqueue(folder + QStringLiteral("/site.qph"));
         h.window->newProjectCommand();
         QCOMPARE(h.prompter.prompts.size(), 1);
-        QVERIFY(h.prompter.prompts[0].startsWith(w("データベースファイルではありません")));
+        QVERIFY(h.prompter.prompts[0].startsWith(warning("データベースファイルではありません")));
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
@@ -318,11 +318,11 @@ private Q_SLOTS:
         pages.select(3);
         h.window->moveDownCommand();
         QCOMPARE(h.prompter.takePrompts(),
-                 (QStringList{w("移動するタイトルを選択して下さい"),
-                              w("変更するタイトルを選択して下さい"),
-                              w("削除するタイトルを選択して下さい"), w("＜新規＞ は削除できません"),
-                              w("移動するタイトルを選択して下さい"), w("上に移動できません"),
-                              w("下に移動できません")}));
+                 (QStringList{warning("移動するタイトルを選択して下さい"),
+                              warning("変更するタイトルを選択して下さい"),
+                              warning("削除するタイトルを選択して下さい"), warning("＜新規＞ は削除できません"),
+                              warning("移動するタイトルを選択して下さい"), warning("上に移動できません"),
+                              warning("下に移動できません")}));
 
         pages.select(1);
         h.window->moveDownCommand();
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder + "/qph00001.htm"));
         h.prompter.queueAnswers({AnswerYes});
         h.window->deleteCommand();
-        QCOMPARE(h.prompter.takePrompts(), (QStringList{q("削除しますか"), q("削除しますか")}));
+        QCOMPARE(h.prompter.takePrompts(), (QStringList{question("削除しますか"), question("削除しますか")}));
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "R"}));
         QCOMPARE(pages.selectedRow(), -1);
         QVERIFY(!QFile::exists(folder + "/qph00001.htm"));
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(stored[1], (PageRow{"R", "qph00002.htm", 4}));
         QCOMPARE(disk->readMainRecord()->htmlCounter, 3);
         h.window->deleteCommand();
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w("削除するタイトルを選択して下さい")});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning("削除するタイトルを選択して下さい")});
     }
 
     void deleteNeverLeavesTheProjectFolder()
@@ -395,11 +395,11 @@ private Q_SLOTS:
         auto* list = h.find<QListView>("lst_Main");
         h.pages().select(0);
         QTest::keyClick(list, Qt::Key_Delete);
-        QCOMPARE(h.prompter.takePrompts(), QStringList{w("＜新規＞ は削除できません")});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning("＜新規＞ は削除できません")});
         h.pages().select(3);
         h.prompter.queueAnswers({AnswerNo});
         QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
-        QCOMPARE(h.prompter.takePrompts(), QStringList{q("削除しますか")});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{question("削除しますか")});
     }
 
     void enterOpensTheEditorOnTheSelectedRow_data()
@@ -492,14 +492,14 @@ private Q_SLOTS:
         h.box("txt_MainTitle")->setText(QStringLiteral("<b>"));
         h.window->previewCommand();
         QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{w("メインタイトルに無効な文字\",<>等が使用されています")});
+                 QStringList{warning("メインタイトルに無効な文字\",<>等が使用されています")});
         QCOMPARE(h.launcher.launched.size(), 2);
         h.launcher.succeed = false;
         h.box("txt_MainTitle")->setText(QStringLiteral("ok"));
         h.window->previewCommand();
         QCOMPARE(h.prompter.takePrompts(),
-                 (QStringList{w("拡張子.HTMに関連付けられているブラウザがありません"),
-                              w("ファイルの関連付けを設定して下さい")}));
+                 (QStringList{warning("拡張子.HTMに関連付けられているブラウザがありません"),
+                              warning("ファイルの関連付けを設定して下さい")}));
     }
 
     void helpWithoutItsFileWarnsTwice()
@@ -510,8 +510,8 @@ private Q_SLOTS:
         h.window->helpCommand();
         QVERIFY(h.launcher.launched.isEmpty());
         QCOMPARE(h.prompter.takePrompts(),
-                 (QStringList{w("拡張子.HTMに関連付けられているブラウザがありません"),
-                              w("ファイルの関連付けを設定して下さい")}));
+                 (QStringList{warning("拡張子.HTMに関連付けられているブラウザがありません"),
+                              warning("ファイルの関連付けを設定して下さい")}));
     }
 };
 

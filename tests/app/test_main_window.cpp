@@ -126,7 +126,7 @@ private Q_SLOTS:
         QFETCH(QString, commandLine);
         MainWindowHarness h;
         h.window->startUp(commandLine);
-        QCOMPARE(h.prompter.prompts, QStringList{w("ファイル名に誤りがあります")});
+        QCOMPARE(h.prompter.prompts, QStringList{warning("ファイル名に誤りがあります")});
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
     }
@@ -209,9 +209,9 @@ private Q_SLOTS:
         QCOMPARE(
             h.prompter.takePrompts(),
             (QStringList{
-                w("このファイルは新しいバージョン (v1.3) で作成されています"),
-                w("問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい"),
-                q("このファイルを開きますか")}));
+                warning("このファイルは新しいバージョン (v1.3) で作成されています"),
+                warning("問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい"),
+                question("このファイルを開きますか")}));
         QCOMPARE(h.window->projectOpen(), opened);
         QCOMPARE(h.editingEnabled(), opened);
         QCOMPARE(h.maintenanceEnabled(), !opened);
@@ -229,10 +229,10 @@ private Q_SLOTS:
         h.prompter.queueAnswers({AnswerNo});
         h.openThroughDialog(path);
         QCOMPARE(h.prompter.takePrompts(),
-                 (QStringList{w("このファイルは古いバージョン (v1.2) で作成されています"),
-                              w("変換ツールにより自動的に新しい形式に変換できますが、事前のバックア"
+                 (QStringList{warning("このファイルは古いバージョン (v1.2) で作成されています"),
+                              warning("変換ツールにより自動的に新しい形式に変換できますが、事前のバックア"
                                 "ップをお勧めします"),
-                              q("このファイルを新しいバージョンの形式に変換しますか")}));
+                              question("このファイルを新しいバージョンの形式に変換しますか")}));
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
         QVERIFY(h.maintenanceEnabled());
@@ -240,9 +240,9 @@ private Q_SLOTS:
         h.prompter.queueAnswers({AnswerYes});
         h.openThroughDialog(path);
         const QStringList prompts = h.prompter.takePrompts();
-        QVERIFY2(prompts.last() == w("変換が終了しました 再度ファイルを開いて下さい"),
+        QVERIFY2(prompts.last() == warning("変換が終了しました 再度ファイルを開いて下さい"),
                  qPrintable(prompts.join('|')));
-        QVERIFY(prompts.first().startsWith(w(kOlder)));
+        QVERIFY(prompts.first().startsWith(warning(kOlder)));
         QVERIFY(!h.window->projectOpen());
 
         // Converted: the next open passes the version check without a word.
@@ -257,7 +257,7 @@ private Q_SLOTS:
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.openThroughDialog(dir_.filePath(QStringLiteral("nothing-here.qph")));
-        QCOMPARE(h.prompter.prompts, QStringList{w("ファイルが見つかりません")});
+        QCOMPARE(h.prompter.prompts, QStringList{warning("ファイルが見つかりません")});
         QVERIFY(h.window->projectOpen());
         QCOMPARE(h.shownProject(), path);
     }
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(h.prompter.prompts[0].startsWith(QStringLiteral("W:")));
         QVERIFY(h.prompter.prompts[0].size() > 2);
         if (kind == "foreign")
-            QCOMPARE(h.prompter.prompts[0], w("ぽこぺHTMLのプロジェクトファイルではありません"));
+            QCOMPARE(h.prompter.prompts[0], warning("ぽこぺHTMLのプロジェクトファイルではありません"));
         QVERIFY(!h.window->projectOpen()); // the earlier project was closed first
         QVERIFY(h.editingDisabled());
         QCOMPARE(fixture::readBytes(bad), before);
@@ -389,7 +389,7 @@ private Q_SLOTS:
         h.openThroughDialog(path);
         h.prompter.queueAnswers({AnswerNo});
         h.window->clearRecentFilesCommand();
-        QCOMPARE(h.prompter.takePrompts(), QStringList{q("ファイル履歴を消去しますか")});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{question("ファイル履歴を消去しますか")});
         QCOMPARE(h.recentEntry(1), path);
         h.prompter.queueAnswers({AnswerYes});
         h.window->clearRecentFilesCommand();
@@ -427,7 +427,7 @@ private Q_SLOTS:
         h.openThroughDialog(other);
         QVERIFY(QFile::remove(path));
         h.window->recentFileClicked(2);
-        QCOMPARE(h.prompter.prompts, QStringList{w("ファイルが見つかりません")});
+        QCOMPARE(h.prompter.prompts, QStringList{warning("ファイルが見つかりません")});
         QCOMPARE(h.recentEntry(2), path);
     }
 };

@@ -20,14 +20,6 @@ QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-QString question(const char* utf8)
-{
-    return QStringLiteral("Q:") + text(utf8);
-}
-QString warning(const QString& message)
-{
-    return QStringLiteral("W:") + message;
-}
 
 const QString kFilter = QStringLiteral("ぽこぺHTML(*.qph)|*.qph");
 
@@ -115,6 +107,7 @@ void TestMaintenanceCommands::compactCancelled()
     else
         bench.chooser.answers.append({bench.source, std::nullopt});
 
+    bench.prompter.queueAnswers({pkp::AnswerYes});
     bench.compact();
 
     QCOMPARE(bench.prompter.prompts, QStringList{question(pkp::msg::kBackupBeforeCompact)});
@@ -130,6 +123,7 @@ void TestMaintenanceCommands::compactDialogs()
     bench.dialog.remember(QStringLiteral("/left/by/earlier.qph"));
     bench.chooser.answers.append({bench.source, bench.source});
 
+    bench.prompter.queueAnswers({pkp::AnswerYes});
     bench.compact();
 
     QCOMPARE(bench.chooser.shown.size(), 2);
@@ -168,6 +162,7 @@ void TestMaintenanceCommands::compactOutcome()
         QVERIFY(fixture::writeBytes(destination, "someone else's"));
     bench.chooser.answers.append({bench.source, destination});
 
+    bench.prompter.queueAnswers({pkp::AnswerYes});
     bench.compact();
 
     const QString outcome = succeeds
@@ -222,6 +217,7 @@ void TestMaintenanceCommands::repairOutcome()
     QVERIFY(fixture::writeBytes(letter, QByteArray("not a database\n").repeated(100)));
     bench.chooser.answers.append({bench.source, letter});
 
+    bench.prompter.queueAnswers({pkp::AnswerYes, pkp::AnswerYes});
     bench.repair();
     bench.repair();
 
@@ -257,6 +253,7 @@ void TestMaintenanceCommands::emptyFileRefused()
     if (compacting)
         bench.chooser.answers.append(bench.dir.filePath(destinationName));
 
+    bench.prompter.queueAnswers({pkp::AnswerYes});
     compacting ? bench.compact() : bench.repair();
 
     const char* lead = compacting ? pkp::msg::kCompactFailedLead : pkp::msg::kRepairFailedLead;

@@ -56,7 +56,7 @@ private Q_SLOTS:
 
         const QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 1);
-        QVERIFY2(prompts[0].startsWith(QStringLiteral("W:") + u8(msg::kDamaged)),
+        QVERIFY2(prompts[0].startsWith(warning(msg::kDamaged)),
                  qPrintable(prompts[0]));
         QVERIFY(prompts[0].endsWith(u8(msg::kPagesUnreadable) + u8(msg::kRepairHint)));
         QVERIFY(!h.window->projectOpen());
@@ -186,7 +186,7 @@ private Q_SLOTS:
         h.window->newProjectCommand();
 
         QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{QStringLiteral("W:") + u8(msg::kNotAProjectName)});
+                 QStringList{warning(msg::kNotAProjectName)});
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(h.shownProject(), open);
         QCOMPARE(h.window->windowTitle(), caption);

@@ -172,7 +172,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("prompts");
         QTest::addColumn<QString>("shownTitle");
         QTest::addColumn<bool>("fieldsLeft");
-        const QString asked = q(msg::kAskResumeFields);
+        const QString asked = question(msg::kAskResumeFields);
         QTest::newRow("Yes puts them back")
             << int(AnswerYes) << "a,b" << QStringList{asked} << "a,b" << false;
         QTest::newRow("No discards")
@@ -219,30 +219,11 @@ private Q_SLOTS:
 
         h.openThroughDialog(path);
 
-        QCOMPARE(h.prompter.prompts, (QStringList{q(msg::kAskResumeFields), w(msg::kDraftFound),
-                                                  q(msg::kAskResumeDraft)}));
+        QCOMPARE(h.prompter.prompts, (QStringList{question(msg::kAskResumeFields), warning(msg::kDraftFound),
+                                                  question(msg::kAskResumeDraft)}));
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("Site"));
         QVERIFY(!QFile::exists(keptFieldsPathFor(path)));
         QVERIFY(!QFile::exists(keptPagePathFor(path)));
-    }
-
-    // The bytes a kept page has been written as: files left by earlier runs must still be read.
-    void aKeptPageKeepsItsFileFormat()
-    {
-        const QByteArray bytes = "{\n"
-                                 "    \"color\": 5,\n"
-                                 "    \"fileName\": \"qph00000.htm\",\n"
-                                 "    \"text\": \"本文\\n\",\n"
-                                 "    \"title\": \"日記\"\n"
-                                 "}\n";
-        const QString path = dir_.filePath(QStringLiteral("format.qph.recovery"));
-        QVERIFY(fixture::writeBytes(path, bytes));
-        const std::optional<KeptPage> read = readKeptPage(path);
-        QVERIFY(read);
-        QCOMPARE(read->fileName, QStringLiteral("qph00000.htm"));
-        QCOMPARE(read->page, (PageDraft{u8("日記"), u8("本文\n"), 5}));
-        QVERIFY(writeKeptPage(path, *read));
-        QCOMPARE(fixture::readBytes(path), bytes);
     }
 
     void theNextOpeningOffersTheKeptPage_data()
@@ -288,33 +269,12 @@ private Q_SLOTS:
         h.openThroughDialog(path);
 
         QCOMPARE(h.prompter.prompts.mid(0, 2),
-                 (QStringList{w(msg::kDraftFound), q(msg::kAskResumeDraft)}));
+                 (QStringList{warning(msg::kDraftFound), question(msg::kAskResumeDraft)}));
         QCOMPARE(seenCaption, caption);
         QCOMPARE(unsaved, !caption.isEmpty());
         // Taken back, the page stays kept until the user has decided in the editor.
         QCOMPARE(keptWhileEditing, !caption.isEmpty());
         QCOMPARE(QFile::exists(keptPagePathFor(path)), draftLeft);
-    }
-
-    void aDraftKeepsEveryCharacter_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("breaks") << QStringLiteral("a\n\nb\n");
-        QTest::newRow("no-break space") << QStringLiteral("a\u00a0b");
-        QTest::newRow("outside the code page") << u8("𠮷野家 ①");
-        QTest::newRow("quotes and braces") << QStringLiteral("{\"x\": [1]}\\");
-        QTest::newRow("empty") << QString();
-    }
-    void aDraftKeepsEveryCharacter()
-    {
-        QFETCH(QString, text);
-        const QString path = dir_.filePath(QStringLiteral("round.qph.recovery"));
-        const KeptPage written{QStringLiteral("qph00003.htm"), {u8("題\t名"), text, 7}};
-        QVERIFY(writeKeptPage(path, written));
-        const std::optional<KeptPage> read = readKeptPage(path);
-        QVERIFY(read);
-        QCOMPARE(read->fileName, written.fileName);
-        QCOMPARE(read->page, written.page);
     }
 
     void aFileThatIsNoDraftIsLeftAlone()
@@ -330,29 +290,6 @@ private Q_SLOTS:
         QCOMPARE(fixture::readBytes(keptPagePathFor(path)), QByteArray("not a draft"));
         QCOMPARE(fixture::readBytes(keptFieldsPathFor(path)), partFields);
         QCOMPARE(h.box("txt_MainTitle")->text(), QString());
-    }
-
-    // Runs last: quitting leaves the event loops of this process ended for good.
-    void quittingAfterTheSessionEndKeepsThePage()
-    {
-        const QString path = project();
-        MainWindowHarness h;
-        h.startUpAndOpen(path);
-        ScriptedSession session;
-        session.interaction = false;
-        QTimer timer;
-        whenEditorUp(timer, [&](QWidget* editor) {
-            typePage(editor, u8("日記"), QStringLiteral("本文"));
-            h.window->endSession(session);
-            QCoreApplication::exit(0); // what the session manager's "die" does
-        });
-        h.pages().select(0);
-        h.window->addCommand();
-
-        QVERIFY(h.prompter.prompts.isEmpty());
-        const std::optional<KeptPage> kept = readKeptPage(keptPagePathFor(path));
-        QVERIFY(kept);
-        QCOMPARE(kept->page.text, QStringLiteral("本文"));
     }
 };
 

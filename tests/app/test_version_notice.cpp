@@ -9,11 +9,6 @@
 
 namespace {
 
-QString warning(const char* text)
-{
-    return QStringLiteral("W:") + QString::fromUtf8(text);
-}
-
 const QStringList kUpgrade = {warning(pkp::msg::kVersionUp), warning(pkp::msg::kReadReadme)};
 const QStringList kOutdated = {warning(pkp::msg::kVersionOld), warning(pkp::msg::kUseNewVersion)};
 

@@ -20,6 +20,7 @@ def main():
     p.add_argument("--key")
     p.add_argument("--read-only", action="store_true")
     p.add_argument("--disk-full", action="store_true")
+    p.add_argument("--tls13-only", action="store_true")
     a = p.parse_args()
 
     auth = DummyAuthorizer()
@@ -50,6 +51,8 @@ def main():
         context.use_certificate_chain_file(a.cert)
         context.use_privatekey_file(a.key)
         context.set_session_id(b"pokope-test")
+        if a.tls13_only:
+            context.set_min_proto_version(SSL.TLS1_3_VERSION)
         Handler.ssl_context = context
 
         class DataHandler(TLS_DTPHandler):

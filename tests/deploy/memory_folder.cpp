@@ -29,7 +29,6 @@ Result<RemoteListing> MemoryFolder::list(const QString& folder)
     if (fails(QStringLiteral("list ") + folder))
         return failure(failureText);
     RemoteListing listing;
-    listing.present = folder.isEmpty() || folders.contains(folder);
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (parentOf(it.key()) == folder)
             listing.sizes.insert(it.key().mid(folder.isEmpty() ? 0 : folder.size() + 1),

@@ -162,6 +162,21 @@ private Q_SLOTS:
         QCOMPARE(server.logins(), 0);
     }
 
+    // TLS 1.2 is asked for first, as servers break at 1.3; one that speaks only 1.3 still works.
+    void serverOfTls13OnlyIsStillReached()
+    {
+        FtpServer server(site_->serverRoot(), FtpServer::Options{true, false, false, true});
+        QVERIFY(server.start());
+        const QStringList pages = site_->writePages(3);
+        const PublishRequest request = site_->request(
+            target(server, true, QStringLiteral("www/site")), pages, FtpServer::password());
+        RecordingObserver observer;
+        Result<TransferSummary> result = publishSite(request, observer);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->filesSent, 4);
+        QCOMPARE(fileBytes(remote(pages[2])), site_->read(pages[2]));
+    }
+
     void plainFtpToATlsOnlyServerSendsNoPassword()
     {
         FtpServer server(site_->serverRoot(), FtpServer::Options{true, false, false});

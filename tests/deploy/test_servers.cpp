@@ -25,6 +25,8 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+} // namespace
+
 bool canConnect(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -46,7 +48,7 @@ std::unique_ptr<QProcess> newGroupProcess()
 }
 
 // sshd starts each session in a process group of its own, so they are found by parent.
-QList<pid_t> descendants(pid_t root)
+static QList<pid_t> descendants(pid_t root)
 {
     QList<pid_t> found{root};
     for (qsizetype i = 0; i < found.size(); ++i) {
@@ -76,8 +78,6 @@ void killGroup(std::unique_ptr<QProcess>& process)
     }
     process.reset();
 }
-
-} // namespace
 
 bool runTool(const QString& program, const QStringList& arguments, QByteArray* output)
 {
@@ -231,7 +231,7 @@ FtpServer::~FtpServer()
     stop();
 }
 
-bool FtpServer::makeCertificate()
+bool makeCertificate(const QTemporaryDir& dir_, bool rsa)
 {
     const QString ext = dir_.filePath(QStringLiteral("ext.cnf"));
     QFile extFile(ext);
@@ -241,9 +241,11 @@ bool FtpServer::makeCertificate()
     extFile.close();
     const QString ca = dir_.filePath(QStringLiteral("ca"));
     const QString server = dir_.filePath(QStringLiteral("server"));
-    const QStringList ec = {
-        QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    const QStringList ec =
+        rsa ? QStringList{QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                          QStringLiteral("-nodes")}
+            : QStringList{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                          QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     return runTool(QStringLiteral("openssl"),
                    QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
                        QStringList{QStringLiteral("-keyout"), ca + QStringLiteral(".key"),
@@ -266,7 +268,7 @@ bool FtpServer::makeCertificate()
 
 bool FtpServer::start(int port)
 {
-    if (!dir_.isValid() || (options_.tls && !QFile::exists(caFile()) && !makeCertificate()))
+    if (!dir_.isValid() || (options_.tls && !QFile::exists(caFile()) && !makeCertificate(dir_)))
         return false;
     QStringList arguments = {QStringLiteral(POKOPE_FTP_SERVER_SCRIPT),
                              QStringLiteral("--root"),
@@ -284,6 +286,8 @@ bool FtpServer::start(int port)
         arguments << QStringLiteral("--read-only");
     if (options_.diskFull)
         arguments << QStringLiteral("--disk-full");
+    if (options_.tls13Only)
+        arguments << QStringLiteral("--tls13-only");
     process_ = newGroupProcess();
     process_->setStandardErrorFile(dir_.filePath(QStringLiteral("ftp.log")));
     process_->start(QStringLiteral("/usr/bin/python3"), arguments);

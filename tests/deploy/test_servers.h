@@ -50,6 +50,7 @@ public:
         bool tls = false;
         bool readOnly = false;
         bool diskFull = false;
+        bool tls13Only = false;
     };
     FtpServer(QString root, Options options);
     ~FtpServer();
@@ -63,14 +64,20 @@ public:
     static QString password() { return QStringLiteral("pa ss\"word"); }
 
 private:
-    bool makeCertificate();
-
     QString root_;
     Options options_;
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
 };
+
+// A private CA (ca.pem) and a server certificate for 127.0.0.1 (server.pem, server.key).
+bool makeCertificate(const QTemporaryDir& dir, bool rsa = false);
+
+// Starts a program in a process group of its own; killGroup() ends it with all it forked.
+std::unique_ptr<QProcess> newGroupProcess();
+void killGroup(std::unique_ptr<QProcess>& process);
+bool canConnect(int port);
 
 // Lets every account reach a folder and what lies in it (a QTemporaryDir is its owner's).
 bool openToAll(const QString& folder);

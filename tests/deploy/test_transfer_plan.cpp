@@ -100,7 +100,7 @@ private Q_SLOTS:
         const QStringList pages = sendFirstVersion(site, server);
         QVERIFY(!pages.isEmpty());
         QStringList first{QStringLiteral("list "), QStringLiteral("list img"),
-                          QStringLiteral("mkdir img")};
+                          QStringLiteral("mkdir "), QStringLiteral("mkdir img")};
         for (const QString& name : {pages[0], pages[1], QStringLiteral("img/logo.gif"),
                                     QStringLiteral("index.htm")})
             first << replaceSteps(name, true);
@@ -112,7 +112,8 @@ private Q_SLOTS:
         Result<TransferSummary> result =
             publishSiteTo(site.request(memoryTarget(), now), server, observer);
         QVERIFY2(result.ok(), qPrintable(result.error()));
-        const QStringList second = QStringList{QStringLiteral("list "), QStringLiteral("list img")}
+        const QStringList second = QStringList{QStringLiteral("list "), QStringLiteral("list img"),
+                                               QStringLiteral("mkdir ")}
                                    << replaceSteps(pages[1], replaces)
                                    << replaceSteps(QStringLiteral("index.htm"), replaces)
                                    << QStringLiteral("remove ") + pages[0];

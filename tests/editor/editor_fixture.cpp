@@ -105,21 +105,6 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-QString warning(const char* text)
-{
-    return QStringLiteral("W:") + u8(text);
-}
-
-QString question(const char* text)
-{
-    return QStringLiteral("Q:") + u8(text);
-}
-
-QString question3(const char* text)
-{
-    return QStringLiteral("Q3:") + u8(text);
-}
-
 pkp::PageRow page(const char* title, const char* fileName, int color)
 {
     return {u8(title), u8(fileName), color};

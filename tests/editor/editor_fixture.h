@@ -48,9 +48,6 @@ QByteArray expectedPageFile(const QByteArray& cp932Title, int color, const QByte
 
 // Prompts as ScriptedPrompter records them.
 QString u8(const char* text);
-QString warning(const char* text);
-QString question(const char* text);
-QString question3(const char* text);
 
 pkp::PageRow page(const char* title, const char* fileName, int color = 1);
 fixture::ProjectSetup project(int htmlCounter, std::vector<pkp::PageRow> pages,

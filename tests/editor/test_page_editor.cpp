@@ -90,7 +90,8 @@ void TestPageEditor::layoutAndMenus()
         return captions(editor->findChild<QMenu*>(QLatin1String(name))->actions());
     };
     QCOMPARE(menu("mnu_File"), QStringList({u8("ﾌｧｲﾙから読込み(&R)"), u8("-"), u8("保存(&S)"),
-                                            u8("新規として保存(&N)"), u8("-"), u8("閉じる(&X)")}));
+                                            u8("新規として保存(&N)"), u8("以前の版(&V)..."), u8("-"),
+                                            u8("閉じる(&X)")}));
     QCOMPARE(menu("mnu_Edit"),
              QStringList({u8("切り取り(&X)"), u8("ｺﾋﾟｰ(&C)"), u8("貼り付け(&V)")}));
     QCOMPARE(menu("mnu_View"), QStringList({u8("ﾌﾞﾗｳｻﾞで確認(&B)")}));

@@ -238,6 +238,7 @@ void TestPageSaving::namesOutsideFolderAreNotTouched()
 
     textBox(*editor)->setPlainText(QStringLiteral("overwrite"));
     QVERIFY(!editor->savePage());
+    f.prompter.queueAnswers({AnswerYes}); // save before the preview: refused again
     action(*editor, "mnu_View_Brows")->trigger();
     QCOMPARE(f.prompter.prompts.first(),
              warning(msg::kPageNotWritten) + u8(msg::kNotBareFileName) + QLatin1Char(')'));

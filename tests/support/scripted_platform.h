@@ -2,33 +2,13 @@
 
 #include "browser.h"
 #include "file_dialog.h"
-#include "prompter.h"
+#include "scripted_prompter.h"
 
 #include <QQueue>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
-
-// Records every message box and answers questions from a queue (Yes when it runs dry,
-// which a test then sees as an unexpected prompt in `prompts`).
-class ScriptedPrompter : public pkp::Prompter {
-public:
-    void showWarning(const QString& prompt) override;
-    pkp::Answer askYesNo(const QString& prompt) override;
-    pkp::Answer askYesNoCancel(const QString& prompt) override;
-
-    void queueAnswers(std::initializer_list<pkp::Answer> answers);
-    QStringList takePrompts(); // the prompts so far, emptied
-
-    QStringList prompts; // "W:" for warnings, "Q:" for questions, then the text
-    QQueue<pkp::Answer> answers;
-    // Runs at each prompt, after it was recorded (for tests that act while a box is up).
-    std::function<void(const QString&)> onPrompt;
-
-private:
-    pkp::Answer nextAnswer();
-};
 
 // Hands out queued file names; nullopt stands for a cancelled dialog.
 class QueuedFileChooser : public pkp::FileChooser {

@@ -1,0 +1,132 @@
+// What keeping a page's earlier versions adds to its save, and the bin to a delete, in a site
+// at the page ceiling. BM_PageSave/history:0 is the save with nothing to record;
+// BM_Commit/kind:delete_bin stands beside bench_commit's BM_Commit/kind:delete.
+
+#include "bench_project.h"
+#include "bench_window.h"
+
+#include "page_bin.h"
+#include "page_file.h"
+#include "page_list.h"
+#include "page_session.h"
+#include "project_database.h"
+#include "text_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F> bool timed(benchmark::State& bench, F&& work)
+{
+    const auto start = Clock::now();
+    const bool ok = work();
+    bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    return ok;
+}
+
+// A page of some forty lines, as a diary entry runs.
+QString diaryText(int iteration)
+{
+    QString text;
+    for (int line = 0; line < 40; ++line)
+        text += QStringLiteral("%1日目　朝から雨でしたが、午後には晴れて散歩に出ました。\n")
+                    .arg(line + iteration % 2);
+    return text;
+}
+
+// With history, the editor has shown the page, so each save replaces a version it records;
+// without, the session never showed it and records nothing.
+void BM_PageSave(benchmark::State& bench)
+{
+    const bool history = bench.range(0) != 0;
+    const int count = 32767;
+    bench::ProjectCopy project(count);
+    pkp::ProjectDatabase database;
+    pkp::PageList pages;
+    if (!project.ok() || !database.open(project.file())) {
+        bench.SkipWithError("cannot open the project");
+        return;
+    }
+    pages.reset(pkp::pageFileName(count), bench::makePages(count));
+    const int row = count / 2;
+    const pkp::PageRow page = pages.row(row);
+    if (!pkp::writePageFile(project.folder(), page.fileName, page.title, page.color,
+                            QStringLiteral("書きかけ\n"))) {
+        bench.SkipWithError("cannot write the page");
+        return;
+    }
+    pages.select(row);
+    auto session = std::make_unique<pkp::PageSession>(pages, database);
+    if (history)
+        session->load();
+    int iteration = 0;
+    for (auto _ : bench) {
+        // A session that has shown nothing has no version to record.
+        if (!history)
+            session = std::make_unique<pkp::PageSession>(pages, database);
+        const pkp::PageDraft draft{page.title, diaryText(++iteration), page.color};
+        if (!timed(bench, [&] { return session->save(draft).ok(); })) {
+            bench.SkipWithError("save failed");
+            return;
+        }
+    }
+    const auto versions = session->versions();
+    if (!versions || versions->empty() != !history)
+        bench.SkipWithError("the versions are not what the save should have recorded");
+}
+
+// 削除 as the user gives it: with the bin, the page's file is read, kept in the bin in the
+// commit that takes its row out, and removed afterwards. Between repetitions the page is put
+// back as a new row, so every repetition deletes from a list of `pages` pages.
+void BM_CommitDeleteBin(benchmark::State& bench)
+{
+    const int count = int(bench.range(0));
+    bench::ProjectCopy project(count);
+    bench::WindowUnderTest ui;
+    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+        bench.SkipWithError("cannot open the project");
+        return;
+    }
+    pkp::PageList& pages = ui.pages();
+    for (auto _ : bench) {
+        const pkp::PageRow page = pages.row(1);
+        if (!pkp::writePageFile(project.folder(), page.fileName, page.title, page.color,
+                                diaryText(0))) {
+            bench.SkipWithError("cannot write the page");
+            break;
+        }
+        pages.select(1);
+        ui.prompter.queueAnswers({pkp::AnswerYes});
+        timed(bench, [&] {
+            ui.window->deleteCommand();
+            return true;
+        });
+        const bool deleted = ui.prompter.takePrompts().size() == 1 && pages.row(1) != page;
+        pages.insertPage(1, page);
+        if (!deleted || !ui.window->commitMainPage() || !ui.quiet()) {
+            bench.SkipWithError("delete failed");
+            break;
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_PageSave)
+    ->ArgName("history")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitDeleteBin)
+    ->Name("BM_Commit/kind:delete_bin")
+    ->ArgName("pages")
+    ->Arg(1000)
+    ->Arg(32767)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

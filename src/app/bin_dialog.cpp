@@ -1,0 +1,124 @@
+#include "bin_dialog.h"
+
+#include "bin_messages.h"
+#include "page_list.h"
+#include "project_database.h"
+#include "prompter.h"
+#include "text.h"
+#include "widget_kit.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace pkp {
+
+namespace {
+
+QString shownTime(const QString& stamp)
+{
+    const QDateTime time = QDateTime::fromString(stamp, Qt::ISODate);
+    return time.isValid() ? time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : stamp;
+}
+
+QPushButton* addButton(QDialogButtonBox* box, const char* name, const char* caption)
+{
+    auto* button = box->addButton(text(caption), QDialogButtonBox::ActionRole);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(text(caption));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+BinDialog::BinDialog(BinContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context))
+{
+    setObjectName(QStringLiteral("frm_Bin"));
+    setWindowTitle(text(msg::kBinTitle));
+    auto* layout = new QVBoxLayout(this);
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("lst_Bin"));
+    list_->setAccessibleName(text(msg::kBinListName));
+    list_->setRootIsDecorated(false);
+    list_->setHeaderLabels({text(msg::kBinColumnTime), text(msg::kBinColumnTitle),
+                            text(msg::kBinColumnFile), text(msg::kBinColumnText)});
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(list_, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    restore_ = addButton(buttons, "cmd_Restore", msg::kBinRestore);
+    purge_ = addButton(buttons, "cmd_Purge", msg::kBinPurge);
+    QPushButton* close = addButton(buttons, "cmd_Close", msg::kBinClose);
+    layout->addWidget(buttons);
+
+    connect(list_, &QTreeWidget::currentItemChanged, this, &BinDialog::selectionMoved);
+    connect(restore_, &QPushButton::clicked, this, &BinDialog::restoreSelected);
+    connect(purge_, &QPushButton::clicked, this, &BinDialog::purgeSelected);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    resize(720, 400);
+    centreOnFirstShow(this);
+    refill();
+    list_->setFocus();
+}
+
+void BinDialog::refill()
+{
+    Result<std::vector<BinEntry>> entries = context_.database.history().binEntries();
+    if (!entries)
+        context_.prompter.showWarning(text(msg::kBinUnreadable) + entries.error() +
+                                      QLatin1Char(')'));
+    entries_ = entries ? std::move(*entries) : std::vector<BinEntry>();
+    list_->clear();
+    for (const BinEntry& entry : entries_) {
+        new QTreeWidgetItem(list_, {shownTime(entry.deletedAt), entry.row.title,
+                                    entry.row.fileName, firstTextLine(entry)});
+    }
+    if (list_->topLevelItemCount() > 0)
+        list_->setCurrentItem(list_->topLevelItem(0));
+    selectionMoved();
+}
+
+const BinEntry* BinDialog::selectedEntry() const
+{
+    QTreeWidgetItem* current = list_->currentItem();
+    const int index = current ? list_->indexOfTopLevelItem(current) : -1;
+    return index >= 0 ? &entries_[std::size_t(index)] : nullptr;
+}
+
+void BinDialog::selectionMoved()
+{
+    const bool any = selectedEntry() != nullptr;
+    restore_->setEnabled(any);
+    purge_->setEnabled(any);
+}
+
+void BinDialog::restoreSelected()
+{
+    const BinEntry* entry = selectedEntry();
+    if (!entry)
+        return;
+    const Result<CommitResult> restored =
+        restoreFromBin(context_.database, context_.pages, entry->id, context_.commit);
+    if (!restored)
+        context_.prompter.showWarning(restored.error());
+    else
+        context_.showCommit(*restored);
+    refill();
+}
+
+void BinDialog::purgeSelected()
+{
+    const BinEntry* entry = selectedEntry();
+    if (!entry || context_.prompter.askYesNoDefaultNo(text(msg::kAskPurge)) != AnswerYes)
+        return;
+    if (const Result<void> purged = purgeFromBin(context_.database, entry->id); !purged)
+        context_.prompter.showWarning(purged.error());
+    refill();
+}
+
+} // namespace pkp

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "history_tables.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace pkp {
+
+class PageEditor;
+class PageSession;
+class Prompter;
+struct PageDraft;
+
+// ﾌｧｲﾙ > 以前の版: the open page's earlier versions, newest first, with the selected one's
+// text to read. 戻す closes the dialog with that version chosen; 閉じる chooses none.
+class VersionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    VersionsDialog(std::vector<PageVersion> versions, QWidget* parent = nullptr);
+
+    // The version to put back into the editor, after 戻す.
+    const std::optional<PageVersion>& chosen() const { return chosen_; }
+
+private:
+    void showSelected();
+    void takeSelected();
+    int selectedIndex() const;
+
+    std::vector<PageVersion> versions_;
+    std::optional<PageVersion> chosen_;
+    QTreeWidget* list_ = nullptr;
+    QPlainTextEdit* view_ = nullptr;
+    QPushButton* restore_ = nullptr;
+};
+
+// Shows the dialog over the editor and puts the chosen version into it as an unsaved change.
+// A failure to read the versions is shown instead.
+void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompter);
+
+} // namespace pkp

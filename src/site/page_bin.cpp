@@ -1,0 +1,212 @@
+#include "page_bin.h"
+
+#include "page_file.h"
+#include "page_list.h"
+#include "page_session.h"
+#include "project_database.h"
+#include "site_messages.h"
+#include "text_file.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace pkp {
+
+namespace {
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+// The whole page file; null bytes when there is none to keep. A link is never read through.
+Result<QByteArray> pageFileBytes(const ProjectDatabase& database, const QString& fileName)
+{
+    const QString path = database.folder() + fileName;
+    const QFileInfo info(path);
+    if (!isPageFileName(fileName) || info.isSymLink() || !info.exists() ||
+        database.isProjectFile(path))
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(text(msg::kPageNotReadable) + file.errorString() + QLatin1Char(')'));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failure(text(msg::kPageNotReadable) + file.errorString() + QLatin1Char(')'));
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+QSet<QString> listedNames(const PageList& pages)
+{
+    QSet<QString> names;
+    for (int i = 0; i < pages.count(); ++i)
+        names.insert(pages.row(i).fileName.toLower());
+    return names;
+}
+
+// Free for the entry: no page holds it and whatever stands there is the entry's own file,
+// left by a delete that ended before it could remove it.
+bool nameFreeFor(const ProjectDatabase& database, const QSet<QString>& listed,
+                 const BinEntry& entry)
+{
+    const QString& name = entry.row.fileName;
+    const QString path = database.folder() + name;
+    if (!isPageFileName(name) || listed.contains(name.toLower()) || database.isProjectFile(path))
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    QFile file(path);
+    return !entry.fileBytes.isNull() && !info.isSymLink() && file.open(QIODevice::ReadOnly) &&
+           file.readAll() == entry.fileBytes;
+}
+
+// The first number from the counter on whose name no page and no file holds.
+std::optional<int> freeNumber(const ProjectDatabase& database, const QSet<QString>& listed,
+                              int counter)
+{
+    for (int number = std::max(counter, 0); number < kMaxHtmlCounter; ++number) {
+        const QString name = pageFileName(number);
+        const QFileInfo info(database.folder() + name);
+        if (!listed.contains(name) && !info.exists() && !info.isSymLink())
+            return number;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Result<CommitResult> deletePageIntoBin(ProjectDatabase& database, PageList& pages, int row,
+                                       const CommitRunner& commit)
+{
+    if (row < 1 || row >= pages.count() || !database.isOpen())
+        return failure(QString());
+    const PageRow page = pages.row(row);
+    const Result<QByteArray> bytes = pageFileBytes(database, page.fileName);
+    if (!bytes)
+        return failureOf(bytes);
+    const BinEntry entry{0, now(), row, page, *bytes};
+    pages.removeRow(row);
+    bool binned = false;
+    CommitResult result = commit([&]() -> Result<void> {
+        HistoryTables& history = database.history();
+        if (Result<void> made = history.ensure(); !made)
+            return made;
+        const Result<std::int64_t> added = history.addToBin(entry);
+        binned = bool(added);
+        return added ? Result<void>() : failureOf(added);
+    });
+    if (!binned || !result.accepted() || !result.stored) {
+        // Still listed in the project file: the list shows it again and its file stays.
+        pages.insertPage(row, page);
+        return result;
+    }
+    // A file already gone is no reason to keep the page listed.
+    (void)removePageFile(database, page.fileName);
+    return result;
+}
+
+namespace {
+
+// Where a restored page goes: its old name, or a new number with the counter behind it.
+struct RestoreTarget {
+    QString fileName;
+    std::optional<int> counter; // HtmlCounter to store when a new number was taken
+};
+
+Result<RestoreTarget> restoreTarget(ProjectDatabase& database, const PageList& pages,
+                                    const BinEntry& entry)
+{
+    const QSet<QString> listed = listedNames(pages);
+    if (nameFreeFor(database, listed, entry))
+        return RestoreTarget{entry.row.fileName, std::nullopt};
+    const Result<MainRecord> record = database.readMainRecord();
+    if (!record)
+        return failureOf(record);
+    const std::optional<int> number = freeNumber(database, listed, record->htmlCounter);
+    if (!number)
+        return failure(text(msg::kCounterFull));
+    return RestoreTarget{pageFileName(*number), *number + 1};
+}
+
+// Writes the entry's file unless it stands there already; true when this wrote it.
+Result<bool> writeRestoredFile(const ProjectDatabase& database, const BinEntry& entry,
+                               const QString& fileName)
+{
+    const QString path = database.folder() + fileName;
+    if (entry.fileBytes.isNull() || QFileInfo::exists(path))
+        return false;
+    if (Result<void> written = writeFileBytes(path, entry.fileBytes); !written)
+        return failure(text(msg::kRestoreNotWritten) + written.error() + QLatin1Char(')'));
+    return true;
+}
+
+} // namespace
+
+Result<CommitResult> restoreFromBin(ProjectDatabase& database, PageList& pages, std::int64_t id,
+                                    const CommitRunner& commit)
+{
+    if (!database.isOpen() || pages.isEmpty())
+        return failure(text(msg::kNoProjectOpen));
+    if (pages.count() - 1 >= kMaxHtmlCounter)
+        return failure(text(msg::kPageCeiling));
+    const Result<BinEntry> entry = database.history().binEntry(id);
+    if (!entry)
+        return failureOf(entry);
+    const Result<RestoreTarget> target = restoreTarget(database, pages, *entry);
+    if (!target)
+        return failureOf(target);
+    // The file first: once the commit has taken the entry out of the bin, it must be there.
+    const Result<bool> wrote = writeRestoredFile(database, *entry, target->fileName);
+    if (!wrote)
+        return failureOf(wrote);
+    const PageRow reserved = pages.row(0);
+    pages.insertPage(1, {entry->row.title, target->fileName, entry->row.color});
+    if (target->counter)
+        pages.setRow(0, {reserved.title, pageFileName(*target->counter), reserved.color});
+    bool restored = false;
+    CommitResult result = commit([&]() -> Result<void> {
+        Result<void> done = database.history().restoreFromBin(*entry, target->fileName);
+        if (done && target->counter)
+            done = database.storeHtmlCounter(*target->counter);
+        restored = bool(done);
+        return done;
+    });
+    if (!restored || !result.accepted() || !result.stored) {
+        // Still in the bin: the list and the folder go back to how they were.
+        pages.removeRow(1);
+        pages.setRow(0, reserved);
+        if (*wrote)
+            QFile::remove(database.folder() + target->fileName);
+        return result;
+    }
+    pages.select(1);
+    return result;
+}
+
+QString firstTextLine(const BinEntry& entry)
+{
+    if (entry.fileBytes.isEmpty())
+        return {};
+    const QString pageText = pageTextFromFile(decodeCp932(entry.fileBytes));
+    return pageText.left(pageText.indexOf(QLatin1Char('\n')));
+}
+
+Result<void> purgeFromBin(ProjectDatabase& database, std::int64_t id)
+{
+    return database.inTransaction([&]() -> Result<void> {
+        const Result<BinEntry> entry = database.history().binEntry(id);
+        if (!entry)
+            return failureOf(entry);
+        return database.history().purgeFromBin(*entry);
+    });
+}
+
+} // namespace pkp

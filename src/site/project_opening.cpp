@@ -1,0 +1,124 @@
+#include "project_opening.h"
+
+#include "convert.h"
+#include "project_database.h"
+#include "prompter.h"
+#include "site_messages.h"
+#include "version_stamp.h"
+
+#include <QFileInfo>
+
+namespace pkp {
+
+namespace {
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Converts an old file on Yes; the converted file is opened again by the user.
+void offerConversion(Prompter& prompter, const QString& path, const QString& templatePath,
+                     const BusyHook& busy)
+{
+    if (prompter.askYesNo(text(msg::kAskConvert)) != AnswerYes)
+        return;
+    Result<void> converted;
+    {
+        BusyStep step(busy);
+        converted = convertOldProject(projectFolderOf(path), path, templatePath);
+    }
+    if (!converted)
+        prompter.showWarning(converted.error());
+    prompter.showWarning(text(msg::kConvertDone));
+}
+
+// True when the file opened may be edited as it is; otherwise it has been closed.
+bool passesVersionCheck(ProjectDatabase& database, Prompter& prompter, const QString& path,
+                        const QString& templatePath, const BusyHook& busy)
+{
+    const auto record = database.readMainRecord();
+    const StampAge age =
+        record ? compareStamp(record->hasStamp, record->aplVersion) : StampAge::Current;
+    if (age == StampAge::Current)
+        return true;
+    const QString stamp = stampText(record->aplVersion);
+    if (age == StampAge::Newer) {
+        prompter.showWarning(text(msg::kNewerVersionLead) + stamp + text(msg::kVersionTail));
+        prompter.showWarning(text(msg::kNewerMayFail));
+        if (prompter.askYesNo(text(msg::kOpenNewer)) != AnswerNo)
+            return true;
+        database.close();
+        return false;
+    }
+    prompter.showWarning(text(msg::kOlderVersionLead) + stamp + text(msg::kVersionTail));
+    prompter.showWarning(text(msg::kBackupBeforeConvert));
+    database.close();
+    offerConversion(prompter, path, templatePath, busy);
+    return false;
+}
+
+std::optional<LoadedProject> refuse(ProjectDatabase& database, Prompter& prompter,
+                                    const QString& error)
+{
+    prompter.showWarning(error);
+    database.close();
+    return std::nullopt;
+}
+
+// Stamps and reads the file that passed its checks.
+std::optional<LoadedProject> loadOpened(ProjectDatabase& database, Prompter& prompter,
+                                        const QString& path, const BusyHook& busy)
+{
+    // A file that cannot take its own location cannot take a commit either.
+    if (const Result<void> stamped = database.stampLocation(path, projectFolderOf(path));
+        !stamped)
+        return refuse(database, prompter, stamped.error());
+    BusyStep step(busy);
+    Result<MainRecord> record = database.readMainRecord();
+    Result<std::vector<PageRow>> pages = database.takeLoadedPages();
+    if (!record || !pages)
+        return refuse(database, prompter, !record ? record.error() : pages.error());
+    return LoadedProject{std::move(*record), std::move(*pages)};
+}
+
+} // namespace
+
+BusyStep::BusyStep(const BusyHook& busy) : busy_(busy)
+{
+    if (busy_)
+        busy_(true);
+}
+
+BusyStep::~BusyStep()
+{
+    if (busy_)
+        busy_(false);
+}
+
+OpenOutcome openProjectFile(ProjectDatabase& database, Prompter& prompter, const QString& path,
+                            const QString& templatePath, const BusyHook& busy)
+{
+    OpenOutcome outcome;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isHidden()) {
+        prompter.showWarning(text(msg::kFileNotFound));
+        return outcome;
+    }
+    Result<void> opened;
+    {
+        BusyStep step(busy);
+        database.close();
+        opened = database.open(path, ProjectDatabase::Check::TablesAndRecord);
+    }
+    if (!opened) {
+        prompter.showWarning(opened.error());
+        return outcome;
+    }
+    outcome.tablesOpened = true;
+    if (passesVersionCheck(database, prompter, path, templatePath, busy))
+        outcome.loaded = loadOpened(database, prompter, path, busy);
+    return outcome;
+}
+
+} // namespace pkp

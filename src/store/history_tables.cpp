@@ -1,0 +1,238 @@
+#include "history_tables.h"
+
+#include "sqlite_db.h"
+#include "store_messages.h"
+
+namespace pkp {
+
+const char* const kPageVersionTableSql = "CREATE TABLE t_PageVersion (\n"
+                                         "    VersionId INTEGER PRIMARY KEY,\n"
+                                         "    FileName  TEXT NOT NULL,\n"
+                                         "    BinId     INTEGER,\n"
+                                         "    SavedAt   TEXT,\n"
+                                         "    SubTitle  TEXT,\n"
+                                         "    Color     INTEGER,\n"
+                                         "    Content   TEXT,\n"
+                                         "    UNIQUE (FileName, VersionId)\n"
+                                         ")";
+const char* const kBinTableSql = "CREATE TABLE t_Bin (\n"
+                                 "    BinId      INTEGER PRIMARY KEY,\n"
+                                 "    DeletedAt  TEXT,\n"
+                                 "    SortingKey INTEGER,\n"
+                                 "    SubTitle   TEXT,\n"
+                                 "    FileName   TEXT,\n"
+                                 "    Color      INTEGER,\n"
+                                 "    FileBytes  BLOB\n"
+                                 ")";
+
+namespace {
+
+constexpr const char* kVersionColumns = "VersionId, SavedAt, SubTitle, Color, Content";
+
+// A bin number, or null for the versions of a listed page.
+void bindBin(Statement& statement, int index, std::optional<std::int64_t> bin)
+{
+    if (bin)
+        statement.bind(index, *bin);
+}
+
+PageVersion versionFrom(const Statement& row)
+{
+    return {row.int64(0), row.text(1), row.text(2), row.integer(3, 1), row.text(4)};
+}
+
+BinEntry binEntryFrom(const Statement& row, bool withBytes)
+{
+    BinEntry entry;
+    entry.id = row.int64(0);
+    entry.deletedAt = row.text(1);
+    entry.sortingKey = row.integer(2, 0);
+    entry.row = {row.text(3), row.text(4), row.integer(5, 1)};
+    if (withBytes)
+        entry.fileBytes = row.blob(6);
+    return entry;
+}
+
+Result<void> ranOn(Database& db, Statement& statement)
+{
+    if (!statement.run())
+        return failure(db.lastError());
+    return {};
+}
+
+} // namespace
+
+bool HistoryTables::exist()
+{
+    return db_.hasTableOrView("t_PageVersion", "table") && db_.hasTableOrView("t_Bin", "table");
+}
+
+Result<void> HistoryTables::ensure()
+{
+    if (!db_.hasTableOrView("t_PageVersion", "table")) {
+        if (Result<void> made = db_.exec(kPageVersionTableSql); !made)
+            return made;
+    }
+    if (!db_.hasTableOrView("t_Bin", "table"))
+        return db_.exec(kBinTableSql);
+    return {};
+}
+
+Result<std::vector<PageVersion>> HistoryTables::versions(const QString& fileName)
+{
+    std::vector<PageVersion> found;
+    if (!db_.hasTableOrView("t_PageVersion", "table"))
+        return found;
+    const QByteArray sql = QByteArray("SELECT ") + kVersionColumns +
+                           " FROM t_PageVersion WHERE FileName = ?1 AND BinId IS NULL "
+                           "ORDER BY VersionId DESC";
+    Statement query(db_, sql.constData());
+    query.bind(1, fileName);
+    while (query.step())
+        found.push_back(versionFrom(query));
+    if (query.failed())
+        return failure(db_.lastError());
+    return found;
+}
+
+Result<std::optional<PageVersion>> HistoryTables::newestVersion(const QString& fileName)
+{
+    std::optional<PageVersion> newest;
+    if (!db_.hasTableOrView("t_PageVersion", "table"))
+        return newest;
+    const QByteArray sql = QByteArray("SELECT ") + kVersionColumns +
+                           " FROM t_PageVersion WHERE FileName = ?1 AND BinId IS NULL "
+                           "ORDER BY VersionId DESC LIMIT 1";
+    Statement query(db_, sql.constData());
+    query.bind(1, fileName);
+    if (query.step())
+        newest = versionFrom(query);
+    if (query.failed())
+        return failure(db_.lastError());
+    return newest;
+}
+
+Result<std::int64_t> HistoryTables::addVersion(const QString& fileName, const PageVersion& version,
+                                               int keep)
+{
+    Statement insert(db_, "INSERT INTO t_PageVersion (FileName, SavedAt, SubTitle, Color, Content) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.bind(1, fileName);
+    insert.bind(2, version.savedAt);
+    insert.bind(3, version.title);
+    insert.bind(4, version.color);
+    insert.bind(5, version.text);
+    if (Result<void> added = ranOn(db_, insert); !added)
+        return failureOf(added);
+    const std::int64_t id = db_.lastInsertRowId();
+    // The oldest go as new ones come, so a page never holds more than `keep`.
+    Statement trim(db_, "DELETE FROM t_PageVersion WHERE FileName = ?1 AND BinId IS NULL "
+                        "AND VersionId <= (SELECT VersionId FROM t_PageVersion "
+                        "WHERE FileName = ?1 AND BinId IS NULL "
+                        "ORDER BY VersionId DESC LIMIT 1 OFFSET ?2)");
+    trim.bind(1, fileName);
+    trim.bind(2, keep);
+    if (Result<void> trimmed = ranOn(db_, trim); !trimmed)
+        return failureOf(trimmed);
+    return id;
+}
+
+Result<void> HistoryTables::removeVersion(std::int64_t id)
+{
+    Statement remove(db_, "DELETE FROM t_PageVersion WHERE VersionId = ?1");
+    remove.bind(1, id);
+    return ranOn(db_, remove);
+}
+
+Result<std::int64_t> HistoryTables::addToBin(const BinEntry& entry)
+{
+    Statement insert(db_, "INSERT INTO t_Bin (DeletedAt, SortingKey, SubTitle, FileName, Color, "
+                          "FileBytes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    insert.bind(1, entry.deletedAt);
+    insert.bind(2, entry.sortingKey);
+    insert.bind(3, entry.row.title);
+    insert.bind(4, entry.row.fileName);
+    insert.bind(5, entry.row.color);
+    insert.bindBlob(6, entry.fileBytes);
+    if (Result<void> added = ranOn(db_, insert); !added)
+        return failureOf(added);
+    const std::int64_t id = db_.lastInsertRowId();
+    if (Result<void> moved = moveVersions(entry.row.fileName, std::nullopt, entry.row.fileName, id);
+        !moved)
+        return failureOf(moved);
+    return id;
+}
+
+Result<std::vector<BinEntry>> HistoryTables::binEntries(bool withBytes)
+{
+    std::vector<BinEntry> found;
+    if (!db_.hasTableOrView("t_Bin", "table"))
+        return found;
+    Statement query(db_, withBytes ? "SELECT BinId, DeletedAt, SortingKey, SubTitle, FileName, "
+                                     "Color, FileBytes FROM t_Bin ORDER BY BinId DESC"
+                                   : "SELECT BinId, DeletedAt, SortingKey, SubTitle, FileName, "
+                                     "Color FROM t_Bin ORDER BY BinId DESC");
+    while (query.step())
+        found.push_back(binEntryFrom(query, withBytes));
+    if (query.failed())
+        return failure(db_.lastError());
+    return found;
+}
+
+Result<BinEntry> HistoryTables::binEntry(std::int64_t id)
+{
+    Statement query(db_, "SELECT BinId, DeletedAt, SortingKey, SubTitle, FileName, Color, "
+                         "FileBytes FROM t_Bin WHERE BinId = ?1");
+    query.bind(1, id);
+    if (query.step())
+        return binEntryFrom(query, true);
+    return failure(query.failed() ? db_.lastError() : QString::fromUtf8(msg::kNotInBin));
+}
+
+Result<void> HistoryTables::restoreFromBin(const BinEntry& entry, const QString& fileName)
+{
+    // Versions left under that name by a page that never reached the list are nobody's.
+    if (Result<void> dropped = dropVersions(fileName, std::nullopt); !dropped)
+        return dropped;
+    if (Result<void> moved = moveVersions(entry.row.fileName, entry.id, fileName, std::nullopt);
+        !moved)
+        return moved;
+    Statement remove(db_, "DELETE FROM t_Bin WHERE BinId = ?1");
+    remove.bind(1, entry.id);
+    return ranOn(db_, remove);
+}
+
+Result<void> HistoryTables::purgeFromBin(const BinEntry& entry)
+{
+    if (Result<void> dropped = dropVersions(entry.row.fileName, entry.id); !dropped)
+        return dropped;
+    Statement remove(db_, "DELETE FROM t_Bin WHERE BinId = ?1");
+    remove.bind(1, entry.id);
+    return ranOn(db_, remove);
+}
+
+Result<void> HistoryTables::moveVersions(const QString& from, std::optional<std::int64_t> fromBin,
+                                         const QString& to, std::optional<std::int64_t> toBin)
+{
+    if (!db_.hasTableOrView("t_PageVersion", "table"))
+        return {};
+    Statement move(db_, "UPDATE t_PageVersion SET FileName = ?3, BinId = ?4 "
+                        "WHERE FileName = ?1 AND BinId IS ?2");
+    move.bind(1, from);
+    bindBin(move, 2, fromBin);
+    move.bind(3, to);
+    bindBin(move, 4, toBin);
+    return ranOn(db_, move);
+}
+
+Result<void> HistoryTables::dropVersions(const QString& fileName, std::optional<std::int64_t> bin)
+{
+    if (!db_.hasTableOrView("t_PageVersion", "table"))
+        return {};
+    Statement drop(db_, "DELETE FROM t_PageVersion WHERE FileName = ?1 AND BinId IS ?2");
+    drop.bind(1, fileName);
+    bindBin(drop, 2, bin);
+    return ranOn(db_, drop);
+}
+
+} // namespace pkp

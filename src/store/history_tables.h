@@ -1,0 +1,80 @@
+#pragma once
+
+#include "project_types.h"
+#include "result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pkp {
+
+class Database;
+
+// One earlier version of a page: what the editor showed of it, and when it was saved.
+struct PageVersion {
+    std::int64_t id = 0;
+    QString savedAt; // ISO-8601 local date and time
+    QString title;
+    int color = 1;
+    QString text; // "\n" line breaks, as the editor holds it
+
+    bool sameContent(const PageVersion& other) const
+    {
+        return title == other.title && color == other.color && text == other.text;
+    }
+};
+
+// A deleted page: its row as it was listed and the bytes of its file (null when it had none).
+struct BinEntry {
+    std::int64_t id = 0;
+    QString deletedAt;
+    int sortingKey = 0;
+    PageRow row;
+    QByteArray fileBytes;
+};
+
+// The page history (t_PageVersion) and the bin (t_Bin) of one open project file. Projects
+// made before these tables existed gain them at their first write; until then every read
+// finds nothing. Every write runs inside the caller's transaction.
+class HistoryTables {
+public:
+    explicit HistoryTables(Database& db) : db_(db) {}
+
+    bool exist();
+    // Creates whichever of the two tables the file lacks, as the template defines them.
+    Result<void> ensure();
+
+    // The versions of the listed page in `fileName`, newest first.
+    Result<std::vector<PageVersion>> versions(const QString& fileName);
+    Result<std::optional<PageVersion>> newestVersion(const QString& fileName);
+    // Adds a version and drops the oldest beyond `keep`; the value is the new version's id.
+    Result<std::int64_t> addVersion(const QString& fileName, const PageVersion& version, int keep);
+    Result<void> removeVersion(std::int64_t id);
+
+    // Puts a page into the bin and its versions with it; the value is the entry's id.
+    Result<std::int64_t> addToBin(const BinEntry& entry);
+    // Every entry, newest first; `withBytes` false leaves the file bytes out.
+    Result<std::vector<BinEntry>> binEntries(bool withBytes = true);
+    Result<BinEntry> binEntry(std::int64_t id);
+    // Takes the entry out of the bin; its versions become those of the listed page `fileName`.
+    Result<void> restoreFromBin(const BinEntry& entry, const QString& fileName);
+    // Removes the entry and its versions for good.
+    Result<void> purgeFromBin(const BinEntry& entry);
+
+private:
+    Result<void> moveVersions(const QString& from, std::optional<std::int64_t> fromBin,
+                              const QString& to, std::optional<std::int64_t> toBin);
+    Result<void> dropVersions(const QString& fileName, std::optional<std::int64_t> bin);
+
+    Database& db_;
+};
+
+// The definitions the template holds, for projects made before them.
+extern const char* const kPageVersionTableSql;
+extern const char* const kBinTableSql;
+
+} // namespace pkp

@@ -1,0 +1,271 @@
+// Deleted pages in the bin: what a delete keeps, what a restore gives back, and when each
+// is refused.
+#include "page_bin.h"
+
+#include "commit.h"
+#include "page_file.h"
+#include "page_history.h"
+#include "page_list.h"
+#include "page_session.h"
+#include "project_database.h"
+#include "project_fixture.h"
+#include "site_messages.h"
+#include "text_file.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pkp;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QByteArray pageBytes(const QString& title, int color, const QString& text)
+{
+    return encodeCp932(pageFileText(title, color, text));
+}
+
+// Three pages P, Q, R in qph00000..2.htm, each file holding its page; the list as loaded.
+struct Project {
+    QTemporaryDir dir;
+    QString folder = dir.path() + QStringLiteral("/site/");
+    QString path = folder + QStringLiteral("site.qph");
+    ProjectDatabase database;
+    PageList pages;
+    MainPageState fields;
+    QString mainTitle; // what the window's main title box holds at the commit
+
+    bool make(const char* dropTables = nullptr)
+    {
+        fixture::ProjectSetup setup;
+        setup.htmlCounter = 3;
+        setup.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 4}, {"R", "qph00002.htm", 6}};
+        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup))
+            return false;
+        for (const PageRow& row : setup.pages) {
+            if (!fixture::writeBytes(folder + row.fileName,
+                                     pageBytes(row.title, row.color, row.title + u8("の本文\r\n二行目"))))
+                return false;
+        }
+        if (dropTables && !fixture::execSql(path, QString::fromLatin1(dropTables)))
+            return false;
+        if (!database.open(path))
+            return false;
+        pages.reset(pageFileName(3), setup.pages);
+        return true;
+    }
+    CommitRunner runner()
+    {
+        return [this](const std::function<Result<void>()>& alongside) {
+            MainPageState state = fields;
+            state.mainTitle = mainTitle;
+            return commitMainPage(&database, state, pages.pageRows(), true, alongside);
+        };
+    }
+    QByteArray bytes(const QString& name) const { return fixture::readBytes(folder + name); }
+    // What the project file lists, read back as opening reads it.
+    std::vector<PageRow> stored()
+    {
+        auto rows = database.readPages();
+        return rows ? *rows : std::vector<PageRow>{};
+    }
+    std::vector<BinEntry> bin()
+    {
+        auto entries = database.history().binEntries();
+        return entries ? *entries : std::vector<BinEntry>{};
+    }
+};
+
+} // namespace
+
+class PageBinTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void deleteKeepsRowAndFileInTheBin()
+    {
+        Project p;
+        QVERIFY(p.make());
+        const QByteArray file = p.bytes("qph00001.htm");
+
+        const auto deleted = deletePageIntoBin(p.database, p.pages, 2, p.runner());
+
+        QVERIFY2(deleted, qPrintable(deleted.error()));
+        QVERIFY(deleted->accepted() && deleted->stored);
+        QCOMPARE(p.stored(), (std::vector<PageRow>{{"P", "qph00000.htm", 2},
+                                                   {"R", "qph00002.htm", 6}}));
+        QVERIFY(!QFile::exists(p.folder + "qph00001.htm"));
+        const auto bin = p.bin();
+        QCOMPARE(bin.size(), std::size_t(1));
+        QCOMPARE(bin[0].row, (PageRow{"Q", "qph00001.htm", 4}));
+        QCOMPARE(bin[0].sortingKey, 2);
+        QCOMPARE(bin[0].fileBytes, file);
+        QCOMPARE(firstTextLine(bin[0]), u8("Qの本文"));
+    }
+
+    void restoreGivesBackTheSameFileAndRow()
+    {
+        Project p;
+        QVERIFY(p.make());
+        const QByteArray file = p.bytes("qph00001.htm");
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+
+        const auto restored = restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner());
+
+        QVERIFY2(restored, qPrintable(restored.error()));
+        QVERIFY(restored->stored);
+        QCOMPARE(p.bytes("qph00001.htm"), file);
+        QCOMPARE(p.stored(), (std::vector<PageRow>{{"Q", "qph00001.htm", 4},
+                                                   {"P", "qph00000.htm", 2},
+                                                   {"R", "qph00002.htm", 6}}));
+        QCOMPARE(p.pages.selectedRow(), 1);
+        QCOMPARE(p.pages.row(0).fileName, QStringLiteral("qph00003.htm"));
+        QCOMPARE(p.database.readMainRecord()->htmlCounter, 3);
+        QVERIFY(p.bin().empty());
+    }
+
+    // The old name is taken meanwhile: the page comes back under the next free number.
+    void restoreUnderATakenNameTakesTheNextNumber_data()
+    {
+        QTest::addColumn<bool>("byAListedPage"); // or by a file somebody else put there
+        QTest::newRow("a listed page") << true;
+        QTest::newRow("another file") << false;
+    }
+    void restoreUnderATakenNameTakesTheNextNumber()
+    {
+        QFETCH(bool, byAListedPage);
+        Project p;
+        QVERIFY(p.make());
+        const QByteArray file = p.bytes("qph00001.htm");
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+        if (byAListedPage)
+            p.pages.setRow(1, {"P", "qph00001.htm", 2});
+        else
+            QVERIFY(fixture::writeBytes(p.folder + "qph00001.htm", "not ours"));
+        QVERIFY(fixture::writeBytes(p.folder + "qph00003.htm", "not ours either"));
+
+        const auto restored = restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner());
+
+        QVERIFY2(restored && restored->stored, qPrintable(restored ? "" : restored.error()));
+        QCOMPARE(p.pages.row(1), (PageRow{"Q", "qph00004.htm", 4}));
+        QCOMPARE(p.bytes("qph00004.htm"), file);
+        QCOMPARE(p.pages.row(0).fileName, QStringLiteral("qph00005.htm"));
+        QCOMPARE(p.database.readMainRecord()->htmlCounter, 5);
+        QCOMPARE(p.bytes("qph00003.htm"), QByteArray("not ours either"));
+    }
+
+    // A delete that ended before its file was removed leaves the file of the bin's entry.
+    void restoreOverItsOwnLeftFile()
+    {
+        Project p;
+        QVERIFY(p.make());
+        const QByteArray file = p.bytes("qph00001.htm");
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+        QVERIFY(fixture::writeBytes(p.folder + "qph00001.htm", file));
+        QVERIFY(restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner()));
+        QCOMPARE(p.pages.row(1).fileName, QStringLiteral("qph00001.htm"));
+        QCOMPARE(p.bytes("qph00001.htm"), file);
+    }
+
+    // The versions go into the bin with the page and come back with it.
+    void versionsTravelWithThePage()
+    {
+        Project p;
+        QVERIFY(p.make());
+        PageSession session(p.pages, p.database);
+        p.pages.select(2);
+        const PageDraft first = session.load();
+        QVERIFY(session.save({"Q", "second", 4}));
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+        p.pages.select(1);
+        QVERIFY(session.versions()->empty());
+
+        QVERIFY(restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner()));
+        p.pages.select(1);
+        const auto versions = session.versions();
+        QCOMPARE(versions->size(), std::size_t(1));
+        QCOMPARE(draftOf(versions->at(0)), first);
+    }
+
+    void purgeRemovesTheEntryAndItsVersions()
+    {
+        Project p;
+        QVERIFY(p.make());
+        PageSession session(p.pages, p.database);
+        p.pages.select(1);
+        session.load();
+        QVERIFY(session.save({"P", "second", 2}));
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 1, p.runner()));
+
+        QVERIFY(purgeFromBin(p.database, p.bin().at(0).id));
+
+        QVERIFY(p.bin().empty());
+        QCOMPARE(p.database.history().versions("qph00000.htm")->size(), std::size_t(0));
+        QVERIFY(!QFile::exists(p.folder + "qph00000.htm"));
+    }
+
+    // A refused commit stores nothing: the page stays listed, in its place, with its file.
+    void refusedCommitKeepsThePage()
+    {
+        Project p;
+        QVERIFY(p.make());
+        p.mainTitle = QStringLiteral("a<b");
+        const auto deleted = deletePageIntoBin(p.database, p.pages, 2, p.runner());
+        QVERIFY(deleted);
+        QVERIFY(!deleted->accepted());
+        QCOMPARE(p.pages.row(2), (PageRow{"Q", "qph00001.htm", 4}));
+        QCOMPARE(p.pages.count(), 4);
+        QVERIFY(QFile::exists(p.folder + "qph00001.htm"));
+        QVERIFY(p.bin().empty());
+    }
+
+    // A page whose file is gone goes into the bin all the same, and comes back without one.
+    void pageWithoutAFileGoesIntoTheBin()
+    {
+        Project p;
+        QVERIFY(p.make());
+        QVERIFY(QFile::remove(p.folder + "qph00002.htm"));
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 3, p.runner()));
+        QCOMPARE(p.bin().at(0).fileBytes, QByteArray());
+        QVERIFY(restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner()));
+        QCOMPARE(p.pages.row(1), (PageRow{"R", "qph00002.htm", 6}));
+        QVERIFY(!QFile::exists(p.folder + "qph00002.htm"));
+    }
+
+    void projectWithoutTheTablesDeletesAndRestores()
+    {
+        Project p;
+        QVERIFY(p.make("DROP TABLE t_PageVersion; DROP TABLE t_Bin"));
+        QVERIFY(p.bin().empty());
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 1, p.runner()));
+        QVERIFY(p.database.history().exist());
+        QCOMPARE(p.bin().size(), std::size_t(1));
+        QVERIFY(restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner()));
+        QCOMPARE(p.stored().size(), std::size_t(3));
+    }
+
+    void restoreRefusedAtThePageCeiling()
+    {
+        Project p;
+        QVERIFY(p.make());
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 1, p.runner()));
+        std::vector<PageRow> full;
+        for (int i = 0; i < kMaxHtmlCounter; ++i)
+            full.push_back({"X", pageFileName(i + 10), 1});
+        p.pages.reset(pageFileName(0), full);
+
+        const auto refused = restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner());
+
+        QVERIFY(!refused);
+        QCOMPARE(refused.error(), u8(msg::kPageCeiling));
+        QCOMPARE(p.bin().size(), std::size_t(1));
+        QCOMPARE(p.pages.count(), kMaxHtmlCounter + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(PageBinTest)
+#include "test_page_bin.moc"

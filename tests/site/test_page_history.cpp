@@ -1,0 +1,223 @@
+// A page's earlier versions: what a save records, what it leaves out, and what comes back.
+#include "page_history.h"
+
+#include "page_file.h"
+#include "page_list.h"
+#include "page_session.h"
+#include "project_database.h"
+#include "project_fixture.h"
+#include "sqlite_db.h"
+#include "text_file.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pkp;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// One page "Old" in qph00000.htm, its file holding `text`; the list loaded as the window does.
+struct Project {
+    QTemporaryDir dir;
+    QString folder = dir.path() + QStringLiteral("/site/");
+    QString path = folder + QStringLiteral("site.qph");
+    ProjectDatabase database;
+    PageList pages;
+    PageSession session{pages, database};
+
+    bool make(const QByteArray& fileBytes, const char* dropTables = nullptr)
+    {
+        fixture::ProjectSetup setup;
+        setup.htmlCounter = 1;
+        setup.pages = {{QStringLiteral("Old"), QStringLiteral("qph00000.htm"), 3}};
+        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup) ||
+            !fixture::writeBytes(folder + QStringLiteral("qph00000.htm"), fileBytes))
+            return false;
+        if (dropTables && !fixture::execSql(path, QString::fromLatin1(dropTables)))
+            return false;
+        if (!database.open(path))
+            return false;
+        pages.reset(pageFileName(1), setup.pages);
+        pages.select(1);
+        return true;
+    }
+    std::vector<PageVersion> versions()
+    {
+        auto found = session.versions();
+        return found ? *found : std::vector<PageVersion>{};
+    }
+    QStringList texts()
+    {
+        QStringList all;
+        for (const PageVersion& version : versions())
+            all << version.text;
+        return all;
+    }
+};
+
+QByteArray pageBytes(const QString& title, int color, const QString& text)
+{
+    return encodeCp932(pageFileText(title, color, text));
+}
+
+} // namespace
+
+class PageHistoryTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void saveRecordsTheVersionItReplaces()
+    {
+        Project p;
+        QVERIFY(p.make(pageBytes("Old", 3, "first")));
+        QCOMPARE(p.session.load().text, QStringLiteral("first"));
+
+        QVERIFY(p.session.save({"New", "second", 5}));
+
+        const auto versions = p.versions();
+        QCOMPARE(versions.size(), std::size_t(1));
+        QCOMPARE(draftOf(versions[0]), (PageDraft{"Old", "first", 3}));
+        QVERIFY(QDateTime::fromString(versions[0].savedAt, Qt::ISODate).isValid());
+        QCOMPARE(fixture::readBytes(p.folder + "qph00000.htm"), pageBytes("New", 5, "second"));
+    }
+
+    void versionsAreNewestFirstAndCapped()
+    {
+        Project p;
+        QVERIFY(p.make(pageBytes("Old", 3, "v0")));
+        p.session.load();
+        for (int i = 1; i <= kKeptVersions + 3; ++i)
+            QVERIFY(p.session.save({"Old", QStringLiteral("v%1").arg(i), 3}));
+
+        const QStringList texts = p.texts();
+        QCOMPARE(texts.size(), kKeptVersions);
+        QCOMPARE(texts.first(), QStringLiteral("v%1").arg(kKeptVersions + 2));
+        QCOMPARE(texts.last(), QStringLiteral("v3"));
+    }
+
+    // A save that changes nothing, or brings back what the newest version holds, adds none.
+    void identicalVersionsAreNotDoubled_data()
+    {
+        QTest::addColumn<QStringList>("saves");
+        QTest::addColumn<QStringList>("versions");
+        QTest::newRow("saved unchanged") << QStringList{"a", "a", "a"} << QStringList{};
+        QTest::newRow("changed once") << QStringList{"b", "b"} << QStringList{"a"};
+        QTest::newRow("there and back") << QStringList{"b", "a", "b"}
+                                        << QStringList{"a", "b", "a"};
+    }
+    void identicalVersionsAreNotDoubled()
+    {
+        QFETCH(QStringList, saves);
+        QFETCH(QStringList, versions);
+        Project p;
+        QVERIFY(p.make(pageBytes("Old", 3, "a")));
+        p.session.load();
+        for (const QString& text : saves)
+            QVERIFY(p.session.save({"Old", text, 3}));
+        std::reverse(versions.begin(), versions.end());
+        QCOMPARE(p.texts(), versions);
+    }
+
+    // A version another editor session left as the newest is not recorded again either.
+    void newestRecordedVersionIsNotRecordedTwice()
+    {
+        Project p;
+        QVERIFY(p.make(pageBytes("Old", 3, "a")));
+        p.session.load();
+        QVERIFY(p.session.save({"Old", "b", 3}));
+        QVERIFY(fixture::writeBytes(p.folder + "qph00000.htm", pageBytes("Old", 3, "a")));
+        PageSession again(p.pages, p.database);
+        again.load();
+        QVERIFY(again.save({"Old", "c", 3}));
+        QCOMPARE(p.texts(), QStringList({"a"}));
+    }
+
+    // Line breaks, a no-break space and characters outside Shift_JIS come back exactly.
+    void versionGivesBackTheExactText()
+    {
+        const QString text = u8("一行目\n\u00a0二行目\u00a0\n𠮷野家と☃\n\n");
+        QByteArray file = pageBytes("Old", 3, text);
+        QVERIFY(file.contains("\r\n"));
+        Project p;
+        QVERIFY(p.make(file));
+        const PageDraft shown = p.session.load();
+        QCOMPARE(shown.text, text);
+        QVERIFY(p.session.save({"Old", "replaced", 3}));
+
+        const auto versions = p.versions();
+        QCOMPARE(versions.size(), std::size_t(1));
+        QCOMPARE(draftOf(versions[0]), shown);
+        // Saved again, the version makes the very bytes the page had.
+        QVERIFY(p.session.save(draftOf(versions[0])));
+        QCOMPARE(fixture::readBytes(p.folder + "qph00000.htm"), file);
+    }
+
+    // New pages and pages never shown replace nothing worth keeping.
+    void nothingRecordedWithoutAnEarlierText()
+    {
+        Project p;
+        QVERIFY(p.make(QByteArray()));
+        p.session.load(); // the file holds no text
+        QVERIFY(p.session.save({"Old", "a", 3}));
+        QCOMPARE(p.texts(), QStringList());
+
+        p.pages.select(0);
+        QVERIFY(p.session.save({"New", "n1", 1}));
+        QVERIFY(p.session.save({"New", "n2", 1}));
+        QCOMPARE(p.pages.row(1).fileName, QStringLiteral("qph00001.htm"));
+        QCOMPARE(p.texts(), QStringList({"n1"}));
+    }
+
+    // A project from before the history opens and saves; its first version adds the tables
+    // exactly as the template defines them.
+    void oldProjectGainsTheTablesAtItsFirstVersion()
+    {
+        Project p;
+        QVERIFY(p.make(pageBytes("Old", 3, "a"), "DROP TABLE t_PageVersion; DROP TABLE t_Bin"));
+        QVERIFY(!p.database.history().exist());
+        p.session.load();
+        QCOMPARE(p.texts(), QStringList());
+        QVERIFY(p.session.save({"Old", "a", 3}));
+        QVERIFY(!p.database.history().exist()); // nothing recorded, nothing added
+
+        QVERIFY(p.session.save({"Old", "b", 3}));
+        QVERIFY(p.database.history().exist());
+        QCOMPARE(p.texts(), QStringList({"a"}));
+        p.database.close();
+        QCOMPARE(schemaOf(p.path), schemaOf(fixture::templatePath()));
+    }
+
+    // A page file that cannot be written takes its version back with it.
+    void failedWriteRecordsNoVersion()
+    {
+        Project p;
+        QVERIFY(p.make(pageBytes("Old", 3, "a")));
+        p.session.load();
+        QVERIFY(QFile::remove(p.folder + "qph00000.htm"));
+        QVERIFY(QDir().mkpath(p.folder + "qph00000.htm")); // a folder takes the file's place
+        QVERIFY(!p.session.save({"Old", "b", 3}));
+        QCOMPARE(p.texts(), QStringList());
+    }
+
+private:
+    static QStringList schemaOf(const QString& path)
+    {
+        Database db;
+        if (!db.openExclusive(path))
+            return {};
+        Statement query(db, "SELECT sql FROM sqlite_master WHERE name IN "
+                            "('t_PageVersion', 't_Bin') ORDER BY name");
+        QStringList sql;
+        while (query.step())
+            sql << query.text(0).simplified();
+        return sql;
+    }
+};
+
+QTEST_GUILESS_MAIN(PageHistoryTest)
+#include "test_page_history.moc"
