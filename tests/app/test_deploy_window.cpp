@@ -321,7 +321,7 @@ private Q_SLOTS:
         dialog.accept();
         QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
         QCOMPARE(prompter.takePrompts(),
-                 accepted ? QStringList() : QStringList{w(msg::kBadPublicUrl)});
+                 accepted ? QStringList() : QStringList{warning(msg::kBadPublicUrl)});
     }
 
     // Through the window: the box and the address are kept, and the final message says what
@@ -340,8 +340,8 @@ private Q_SLOTS:
         h.action("mnu_Deploy")->trigger();
         QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 2);
-        QCOMPARE(prompts[1],
-                 w(msg::kFilesSent).arg(3) + u'\n' + QString::fromUtf8(msg::kCheckFine).arg(3));
+        QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(3) + u'\n' +
+                                 QString::fromUtf8(msg::kCheckFine).arg(3));
         QCOMPARE(fileBytes(site_->serverRoot() + QStringLiteral("/.htaccess")),
                  charsetNoticeContent());
 
@@ -355,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(shown.publicUrl, web.url());
         QVERIFY(shown.tellCharset);
         QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{w(msg::kNothingToSend) + u'\n' +
+                 QStringList{warning(msg::kNothingToSend) + u'\n' +
                              QString::fromUtf8(msg::kCheckWrongCharset)
                                  .arg(QStringLiteral("index.htm"), QStringLiteral("utf-8"))
                                  .arg(1) +

@@ -6,6 +6,7 @@
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
+#include "vsftpd_server.h"
 #include "web_server.h"
 
 #include <QDir>
@@ -46,6 +47,16 @@ private:
             QFile hosts(knownHosts());
             return hosts.open(QIODevice::WriteOnly) && hosts.write(ssh_->knownHostsLine()) > 0;
         }
+        if (method == QLatin1String("vsftpd")) {
+            // vsftpd refuses a root its login can write; the site goes below one it can.
+            vsftpd_ = std::make_unique<VsftpdServer>(site_->serverRoot(), VsftpdServer::Options{});
+            return openToAll(site_->serverRoot()) &&
+                   QDir().mkpath(site_->serverRoot() + QStringLiteral("/www")) &&
+                   ::chmod(
+                       QFile::encodeName(site_->serverRoot() + QStringLiteral("/www")).constData(),
+                       0777) == 0 &&
+                   vsftpd_->start();
+        }
         ftp_ = std::make_unique<FtpServer>(site_->serverRoot(), FtpServer::Options{});
         return ftp_->start();
     }
@@ -65,8 +76,8 @@ private:
             t.knownHostsFile = knownHosts();
         } else {
             t.method = TransferMethod::Ftp;
-            t.port = ftp_->port();
-            t.user = FtpServer::user();
+            t.port = ftp_ ? ftp_->port() : vsftpd_->port();
+            t.user = ftp_ ? FtpServer::user() : VsftpdServer::user();
             t.folder = QStringLiteral("www/site");
         }
         return t;
@@ -74,8 +85,10 @@ private:
 
     Result<TransferSummary> publish(bool tell, const QString& publicUrl = {})
     {
-        PublishRequest request =
-            site_->request(target(), pages_, ftp_ ? FtpServer::password() : QString());
+        const QString password = ftp_      ? FtpServer::password()
+                                 : vsftpd_ ? VsftpdServer::password()
+                                           : QString();
+        PublishRequest request = site_->request(target(), pages_, password);
         request.tellCharset = tell;
         request.publicUrl = publicUrl;
         RecordingObserver observer;
@@ -101,6 +114,7 @@ private:
     std::unique_ptr<SiteFixture> site_;
     std::unique_ptr<SshServer> ssh_;
     std::unique_ptr<FtpServer> ftp_;
+    std::unique_ptr<VsftpdServer> vsftpd_;
     std::unique_ptr<WebServer> web_;
     QStringList pages_;
 
@@ -126,6 +140,7 @@ private Q_SLOTS:
         web_.reset();
         ssh_.reset();
         ftp_.reset();
+        vsftpd_.reset();
         site_.reset();
     }
 
@@ -173,11 +188,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::newRow("sftp") << QStringLiteral("sftp");
         QTest::newRow("ftp") << QStringLiteral("ftp");
+        // Its listings leave hidden names out: only asking for the file itself finds it.
+        QTest::newRow("vsftpd") << QStringLiteral("vsftpd");
     }
 
     void usersOwnHtaccessIsLeftAndTheLineNamed()
     {
         QFETCH(QString, method);
+        if (method == QLatin1String("vsftpd") && !VsftpdServer::available())
+            QSKIP("vsftpd is not installed or the tests do not run as root");
         QVERIFY(QDir().mkpath(remote()));
         QVERIFY(::chmod(QFile::encodeName(remote()).constData(), 0777) == 0);
         QFile theirs(remote(QStringLiteral(".htaccess")));
