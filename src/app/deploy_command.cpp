@@ -7,6 +7,7 @@
 #include "prompter.h"
 #include "secret_store.h"
 #include "settings_store.h"
+#include "window_runner.h"
 
 namespace pkp {
 
@@ -38,6 +39,9 @@ QString transferOutcome(const Result<TransferSummary>& result)
         if (result->filesRemoved > 0)
             text += QString::fromUtf8(msg::kPagesRemoved).arg(result->filesRemoved);
     }
+    if (!result->skipped.isEmpty())
+        text += QLatin1Char('\n') + QString::fromUtf8(msg::kSkippedOutside)
+                                        .arg(result->skipped.join(QString::fromUtf8("、")));
     if (!result->warning.isEmpty())
         text += QLatin1Char('\n') + result->warning;
     if (!result->siteCheck.isEmpty())
@@ -85,7 +89,7 @@ bool DeployCommand::askSettings(TransferSettings& settings, QString& password)
     dialog.setOptionsLookup([this](TransferSettings& s) { return record_.readTargetOptions(s); });
     dialog.setSettings(settings);
     dialog.setPassword(savedPassword);
-    if (dialog.exec() != QDialog::Accepted)
+    if (c_.windows.run(dialog) != QDialog::Accepted)
         return false;
     settings = dialog.settings();
     password = dialog.password();
@@ -123,7 +127,7 @@ void DeployCommand::transfer(const TransferSettings& settings, const QString& pa
     DeployProgress progress(job, c_.window);
     progress.setWindowModality(Qt::WindowModal);
     job.start(std::move(request));
-    progress.exec();
+    c_.windows.run(progress);
     // The progress window also ends when the program is asked to quit.
     if (job.running())
         job.cancel();

@@ -34,7 +34,8 @@ void addLine(QString& text, const QString& line)
 Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolder& remote,
                                       TransferObserver& observer)
 {
-    Result<std::vector<SiteFile>> files = collectSiteFiles(request.folder, request.pages);
+    QStringList skipped;
+    Result<std::vector<SiteFile>> files = collectSiteFiles(request.folder, request.pages, &skipped);
     if (!files)
         return failureOf(files);
     TransferRecord record;
@@ -49,11 +50,12 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
     Result<FolderListings> listings = listFolders(remote, files.value());
     if (!listings)
         return failureOf(listings);
-    const TransferPlan plan = makePlan(files.value(), sent.value(), listings.value());
+    const TransferPlan plan = makePlan(files.value(), sent.value(), listings.value(), skipped);
     Result<TransferSummary> summary =
         runTransfer(remote, record, target.value(), request.folder, plan, observer);
     if (!summary)
         return summary;
+    summary->skipped = skipped;
     // After the site, so its folder is there on a first transfer.
     addLine(summary->warning,
             updateCharsetNotice(remote, record, target.value(), request.tellCharset, sent.value()));
