@@ -323,7 +323,7 @@ private Q_SLOTS:
         MainWindowHarness h;
         openProject(h);
         h.prompter.queueAnswers({AnswerYes});
-        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+        whenDialogUp(h, [&](DeployDialog* d) {
             field<QLineEdit>(d, "txt_PublicUrl")->setText(web.url());
             fillIn(d);
         });
@@ -336,7 +336,7 @@ private Q_SLOTS:
                  charsetNoticeContent());
 
         TransferSettings shown;
-        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+        whenDialogUp(h, [&](DeployDialog* d) {
             shown = d->settings();
             field<QCheckBox>(d, "chk_Htaccess")->setChecked(false);
             QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
