@@ -348,6 +348,22 @@ Result<void> SshSession::remove(const QString& name)
     return {};
 }
 
+Result<std::optional<qint64>> SshSession::fileSize(const QString& name)
+{
+    if (auto opened = open(); !opened)
+        return failureOf(opened);
+    sftp_attributes there = sftp_stat(sftp_, pathOf(name).constData());
+    if (!there) {
+        const int status = ssh_is_connected(ssh_) ? sftp_get_error(sftp_) : -1;
+        if (status == SSH_FX_NO_SUCH_FILE || status == SSH_FX_NO_SUCH_PATH)
+            return std::optional<qint64>();
+        return failureOf(fail(SshStage::List, name));
+    }
+    const qint64 size = qint64(there->size);
+    sftp_attributes_free(there);
+    return std::optional<qint64>(size);
+}
+
 Result<void> SshSession::rename(const QString& from, const QString& to)
 {
     if (auto opened = open(); !opened)

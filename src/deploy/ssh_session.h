@@ -31,6 +31,7 @@ public:
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
     bool renameReplaces() const override { return atomicRename_; }
+    Result<std::optional<qint64>> fileSize(const QString& name) override;
     QString warning() const override { return hostKeyNotKept_; }
     bool connectionLost() const override { return lost_; }
     void reconnect(int attempt) override;
