@@ -6,6 +6,7 @@
 #include "project_database.h"
 #include "recent_files.h"
 #include "recovery.h"
+#include "window_runner.h"
 
 #include <QMainWindow>
 
@@ -28,7 +29,6 @@ class Prompter;
 class SecretStore;
 class SessionEnd;
 class SettingsStore;
-class WindowRunner;
 struct CommitResult;
 struct LoadedProject;
 struct MainPageState;
@@ -48,7 +48,7 @@ struct AppServices {
     WindowRunner* windows = nullptr;            // runs the modal windows; null: their own loops
 
     QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
-    WindowRunner& windowRunner() const;
+    WindowRunner& windowRunner() const { return windows ? *windows : modalWindows(); }
 };
 
 // frm_Main: the project's main page fields, the page list and every command on them.
@@ -98,7 +98,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString templatePath() const;
     void buildControls();
     void buildPageList(QWidget* client);
     void buildMenus();
@@ -109,7 +108,6 @@ private:
     void showPageSelection(int row);
     std::array<QWidget*, 6> projectControls() const; // in the order the states set them
     void setProjectControlsEnabled(bool enabled);
-    void showNoProjectState();
     void showProjectCaption();
     void refreshRecentMenu();
 
@@ -128,10 +126,8 @@ private:
 
     void syncPageSelection(int row);
     void openPageEditor(const PageDraft* draft = nullptr);
-    void moveSelectedPage(int step);
     void keepEditorDraft();
     void commitUnasked();
-    void watchForSessionQuit();
     void quitWithTheSession();
 
     AppServices services_;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
 class QSessionManager;
 
 namespace pkp {
@@ -26,5 +29,9 @@ public:
 private:
     QSessionManager& manager_;
 };
+
+// Calls `onQuit` when the application is asked to quit, before any window is closed for it;
+// the watch lives as long as `owner`.
+void watchApplicationQuit(QObject* owner, std::function<void()> onQuit);
 
 } // namespace pkp

@@ -78,6 +78,18 @@ Result<void> openNewProject(ProjectDatabase& database, const QString& path, cons
     return opened;
 }
 
+QString templateIn(const QString& appFolder)
+{
+    const QString name = QStringLiteral("q_pkphtm.qpa");
+    return appFolder.endsWith(QLatin1Char('/')) ? appFolder + name
+                                                : appFolder + QLatin1Char('/') + name;
+}
+
+LoadedProject emptyProject()
+{
+    return {}; // a default record: counter 0, scheme 1, centred links
+}
+
 bool createProject(ProjectDatabase& database, Prompter& prompter, const QString& templatePath,
                    const QString& path, const std::function<void()>& beforeOpening,
                    const BusyHook& busy)

@@ -51,7 +51,7 @@ private:
         fixture::ProjectSetup setup;
         setup.mainTitle = QStringLiteral("サイト");
         setup.pages = {{QStringLiteral("一"), QStringLiteral("qph00000.htm"), 1},
-                      {QStringLiteral("二"), QStringLiteral("qph00001.htm"), 2}};
+                       {QStringLiteral("二"), QStringLiteral("qph00001.htm"), 2}};
         QVERIFY(fixture::makeProject(site_->folder() + QStringLiteral("site.qph"), setup));
         site_->write(QStringLiteral("qph00000.htm"), "<html>\x88\xea</html>\r\n");
         site_->write(QStringLiteral("qph00001.htm"), "<html>\x93\xf1</html>\r\n");
