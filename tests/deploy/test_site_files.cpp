@@ -186,7 +186,7 @@ private Q_SLOTS:
             << QByteArray("/srv/www/a/b.gif");
         QTest::newRow("SFTP, login folder")
             << sftp << host << "~/www" << QByteArray("sftp://h.example:2222/~/www/a/b.gif")
-            << QByteArray("/~/www/a/b.gif");
+            << QByteArray("www/a/b.gif");
         QTest::newRow("FTP, absolute")
             << int(TransferMethod::Ftp) << host << "/srv"
             << QByteArray("ftp://h.example:2222/%2Fsrv/a/b.gif") << QByteArray("/srv/a/b.gif");
@@ -262,6 +262,12 @@ private Q_SLOTS:
         }
         QVERIFY(
             QDir().rename(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))));
+        // Reached through a link to its folder, as a folder on another disk often is.
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("b")), dir.filePath(QStringLiteral("c"))));
+        TransferRecord throughLink;
+        QVERIFY(throughLink.open(dir.filePath(QStringLiteral("c/site.qpt"))).ok());
+        QVERIFY(throughLink.settings().ok());
+        throughLink.close();
         TransferRecord moved;
         QVERIFY(
             moved.open(TransferRecord::pathFor(dir.filePath(QStringLiteral("b/site.qph")))).ok());
