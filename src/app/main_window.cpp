@@ -14,14 +14,12 @@
 #include "widget_kit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSessionManager>
 
 namespace pkp {
 
@@ -67,16 +65,14 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     setFixedSize(twipsToPixels(kClientWidth),
                  twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
     connect(&pages_, &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        QtSessionEnd session(manager);
-        endSession(session);
-    });
     // The session manager ends the program by asking the application to quit, which closes
     // every window as a user would; the watch runs first, so those closes know why.
-    watchApplicationQuit(this, [this] {
-        if (recovery_.quitRequested())
-            quitWithTheSession();
-    });
+    watchSessionEnd(
+        this, [this](SessionEnd& session) { endSession(session); },
+        [this] {
+            if (recovery_.quitRequested())
+                quitWithTheSession();
+        });
     acceptProjectDrops(this, {txtMainTitle_, txtBackName_, txtBackUrl_},
                        [this](const QString& path) { openFileCommand(path); });
 }

@@ -24,15 +24,8 @@ void MainWindow::syncPageSelection(int row)
 
 void MainWindow::openPageEditor(const PageDraft* draft)
 {
-    const int row = pages_.selectedRow();
-    if (row < 0 || !projectOpen())
+    if (!mayOpenEditor(database_, pages_, draft != nullptr, services_.prompter))
         return;
-    // A kept draft is shown instead of the file, and saving it replaces the link.
-    if (const Result<void> showable = checkPageFileShowable(database_, pages_.row(row).fileName);
-        !showable && !draft) {
-        services_.prompter.showWarning(showable.error());
-        return;
-    }
     hide();
     {
         PageSession session(pages_, database_);
@@ -46,7 +39,8 @@ void MainWindow::openPageEditor(const PageDraft* draft)
         PageEditor editor(context, this);
         // Closing the editor by its close box must not end the program while we are hidden.
         editor.setAttribute(Qt::WA_QuitOnClose, false);
-        editor.setWindowTitle(windowTitle() + QStringLiteral(" / ") + pages_.row(row).title);
+        editor.setWindowTitle(windowTitle() + QStringLiteral(" / ") +
+                              pages_.row(pages_.selectedRow()).title);
         if (draft)
             editor.restoreDraft(*draft);
         editor_ = &editor;

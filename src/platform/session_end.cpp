@@ -1,7 +1,7 @@
 #include "session_end.h"
 
-#include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QSessionManager>
 
 namespace pkp {
@@ -33,7 +33,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+        if (watched == qApp && event->type() == QEvent::Quit)
             onQuit_();
         return false;
     }
@@ -44,9 +44,15 @@ private:
 
 } // namespace
 
-void watchApplicationQuit(QObject* owner, std::function<void()> onQuit)
+void watchSessionEnd(QObject* owner, std::function<void(SessionEnd&)> onEnd,
+                     std::function<void()> onQuit)
 {
-    QCoreApplication::instance()->installEventFilter(new QuitWatch(owner, std::move(onQuit)));
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, owner,
+                     [onEnd = std::move(onEnd)](QSessionManager& manager) {
+                         QtSessionEnd session(manager);
+                         onEnd(session);
+                     });
+    qApp->installEventFilter(new QuitWatch(owner, std::move(onQuit)));
 }
 
 } // namespace pkp

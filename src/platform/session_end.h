@@ -30,8 +30,9 @@ private:
     QSessionManager& manager_;
 };
 
-// Calls `onQuit` when the application is asked to quit, before any window is closed for it;
-// the watch lives as long as `owner`.
-void watchApplicationQuit(QObject* owner, std::function<void()> onQuit);
+// Calls `onEnd` when the desktop session ends, and `onQuit` when the application is asked to
+// quit, before any window is closed for it; the watches live as long as `owner`.
+void watchSessionEnd(QObject* owner, std::function<void(SessionEnd&)> onEnd,
+                     std::function<void()> onQuit);
 
 } // namespace pkp

@@ -2,6 +2,7 @@
 
 #include "commit.h"
 #include "page_list.h"
+#include "page_session.h"
 #include "project_database.h"
 #include "project_opening.h"
 #include "prompter.h"
@@ -65,6 +66,17 @@ bool moveSelectedPage(PageList& pages, int step, Prompter& prompter)
     pages.swapRows(row, row + step);
     pages.select(row + step);
     return true;
+}
+
+bool mayOpenEditor(const ProjectDatabase& database, const PageList& pages, bool withDraft,
+                   Prompter& prompter)
+{
+    const int row = pages.selectedRow();
+    if (row < 0 || !database.isOpen())
+        return false;
+    // A kept draft is shown instead of the file, and saving it replaces the link.
+    const Result<void> showable = checkPageFileShowable(database, pages.row(row).fileName);
+    return showable || withDraft || refuse(prompter, showable.error());
 }
 
 PageCommandStates pageCommandsFor(int selectedRow)

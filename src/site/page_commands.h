@@ -27,6 +27,11 @@ bool confirmPageDeletion(const PageList& pages, Prompter& prompter);
 // ↑ (`step` -1) and ↓ (+1): swaps the selected page with its neighbour and keeps it selected.
 bool moveSelectedPage(PageList& pages, int step, Prompter& prompter);
 
+// Whether the editor may open on the selected row: a project is open, a row is selected and
+// its file can be shown (a kept draft is shown instead of the file); a refusal is told.
+bool mayOpenEditor(const ProjectDatabase& database, const PageList& pages, bool withDraft,
+                   Prompter& prompter);
+
 // Which page commands the selected row allows.
 struct PageCommandStates {
     bool update = false;

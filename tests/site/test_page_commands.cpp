@@ -2,6 +2,8 @@
 #include "page_commands.h"
 
 #include "page_list.h"
+#include "project_database.h"
+#include "scratch_folders.h"
 #include "scripted_prompter.h"
 #include "site_messages.h"
 
@@ -117,6 +119,22 @@ private Q_SLOTS:
         QCOMPARE(prompter.prompts,
                  (QStringList{warning(msg::kNoPages), warning(msg::kSelectToUpdate),
                               warning(msg::kSelectToUpdate)}));
+    }
+
+    void theEditorNeedsAnOpenProjectAndARow()
+    {
+        fixture::ScratchFolders dir;
+        ProjectDatabase database;
+        PageList pages;
+        fill(pages);
+        pages.select(1);
+        ScriptedPrompter prompter;
+        QVERIFY(!mayOpenEditor(database, pages, false, prompter)); // no project open
+        QVERIFY(database.open(dir.project()));
+        QVERIFY(mayOpenEditor(database, pages, false, prompter));
+        pages.select(-1);
+        QVERIFY(!mayOpenEditor(database, pages, true, prompter));
+        QVERIFY(prompter.prompts.isEmpty());
     }
 
     void keysOnTheList_data()
