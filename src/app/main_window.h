@@ -2,6 +2,7 @@
 
 #include "color_menu.h"
 #include "file_dialog.h"
+#include "index_page.h"
 #include "page_list.h"
 #include "project_database.h"
 #include "recent_files.h"
@@ -132,6 +133,7 @@ private:
 
     AppServices services_;
     ProjectDatabase database_;
+    IndexPageWriter index_; // index.htm as the last commit wrote it
     PageList pages_;
     FileDialog dialog_;
     RecentFileList recent_;

@@ -83,7 +83,7 @@ CommitResult MainWindow::runCommit(const std::function<Result<void>()>& alongsid
 {
     committing_ = true;
     CommitResult result =
-        commitOpenProject(database_, pages_, currentState(), alongside, busyCursor());
+        commitOpenProject(database_, index_, pages_, currentState(), alongside, busyCursor());
     committing_ = false;
     return result;
 }

@@ -1,6 +1,7 @@
 #include "page_commands.h"
 
 #include "commit.h"
+#include "index_page.h"
 #include "page_list.h"
 #include "page_session.h"
 #include "project_database.h"
@@ -113,14 +114,14 @@ KeptFields fieldsOf(const MainRecord& record)
     return {record.mainTitle, record.backName, record.backUrl};
 }
 
-CommitResult commitOpenProject(ProjectDatabase& database, const PageList& pages,
-                               const MainPageState& state,
+CommitResult commitOpenProject(ProjectDatabase& database, IndexPageWriter& index,
+                               const PageList& pages, const MainPageState& state,
                                const std::function<Result<void>()>& alongside,
                                const std::function<void(bool)>& busy)
 {
     BusyStep step(busy);
     return commitMainPage(database.isOpen() ? &database : nullptr, state, pages.pageRows(),
-                          !pages.isEmpty(), alongside);
+                          !pages.isEmpty(), alongside, &index);
 }
 
 PageListKey pageListKey(int key, int selectedRow)

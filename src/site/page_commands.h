@@ -49,8 +49,8 @@ KeptFields fieldsOf(const MainRecord& record);
 
 // Commits the window's state with the pages of the list into the open project (nothing is
 // stored before a project was loaded), `busy` around it.
-CommitResult commitOpenProject(ProjectDatabase& database, const PageList& pages,
-                               const MainPageState& state,
+CommitResult commitOpenProject(ProjectDatabase& database, IndexPageWriter& index,
+                               const PageList& pages, const MainPageState& state,
                                const std::function<Result<void>()>& alongside,
                                const std::function<void(bool)>& busy);
 
