@@ -208,7 +208,10 @@ Result<RemoteListing> CurlSession::list(const QString& folder)
             return RemoteListing{};
         return failureOf(done);
     }
-    return RemoteListing{machineReadable ? parseMlsd(download_) : parseLongListing(download_)};
+    RemoteListing listing;
+    listing.sizes = machineReadable ? parseMlsd(download_, &listing.times)
+                                    : parseLongListing(download_, &listing.times);
+    return listing;
 }
 
 Result<void> CurlSession::makeFolder(const QString& folder)
