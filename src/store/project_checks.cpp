@@ -70,15 +70,17 @@ Result<void> passesStructureCheck(Database& db)
     return failure(reason + QLatin1Char('\n') + text(msg::kRepairHint));
 }
 
-bool SortingKeyCheck::accept(std::optional<std::int64_t> key)
+Result<void> SortingKeyCheck::accept(std::optional<std::int64_t> key)
 {
     // Rows without a key are numbered by the first full rewrite.
     if (!key)
-        return true;
-    if (*key < kLowestKey || *key > kHighestKey || key == last_)
-        return false;
+        return {};
+    if (*key < kLowestKey || *key > kHighestKey)
+        return failure(text(msg::kPageLimit) + QLatin1Char('\n') + text(msg::kRepairHint));
+    if (key == last_)
+        return failure(text(msg::kPageLimit));
     last_ = key;
-    return true;
+    return {};
 }
 
 } // namespace pkp
