@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kHighestKey = 32767;
 
 // How far past the last row seen a repair keeps probing when the table's end is unreadable.
 constexpr std::int64_t kProbeMargin = 32768;
@@ -187,6 +188,28 @@ Result<void> copyReadablePages(Database& old, Database& fresh)
 {
     PageSalvage salvage(old, fresh);
     return salvage.run();
+}
+
+bool sortingKeysRepeat(Database& db)
+{
+    Statement repeated(db, "SELECT 1 FROM t_Body WHERE SortingKey IS NOT NULL "
+                           "GROUP BY SortingKey HAVING count(*) > 1 LIMIT 1");
+    return repeated.step();
+}
+
+Result<void> numberPagesInListOrder(Database& fresh)
+{
+    Statement count(fresh, "SELECT count(*) FROM t_Body");
+    if (!count.step())
+        return failure(fresh.lastError());
+    if (count.int64(0) > kHighestKey)
+        return {};
+    // The order q_Body reads them in, with the rows of one key in the order they were copied.
+    const Result<void> numbered = fresh.exec(
+        "UPDATE t_Body SET SortingKey = listed.position FROM (SELECT rowid AS row, "
+        "row_number() OVER (ORDER BY SortingKey, rowid) AS position FROM t_Body) AS listed "
+        "WHERE listed.row = t_Body.rowid");
+    return numbered;
 }
 
 } // namespace pkp

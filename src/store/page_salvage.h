@@ -11,4 +11,11 @@ namespace pkp {
 // with the rowids a damaged page or index names.
 Result<void> copyReadablePages(Database& old, Database& fresh);
 
+// True when two pages share a SortingKey: the file is sound, but opening refuses it.
+bool sortingKeysRepeat(Database& db);
+
+// Gives the copied pages the keys 1..n in the order the page list shows them, as a full
+// rewrite would; a list longer than the keys allow keeps its keys.
+Result<void> numberPagesInListOrder(Database& fresh);
+
 } // namespace pkp

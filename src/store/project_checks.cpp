@@ -75,10 +75,8 @@ Result<void> SortingKeyCheck::accept(std::optional<std::int64_t> key)
     // Rows without a key are numbered by the first full rewrite.
     if (!key)
         return {};
-    if (*key < kLowestKey || *key > kHighestKey)
+    if (*key < kLowestKey || *key > kHighestKey || key == last_)
         return failure(text(msg::kPageLimit) + QLatin1Char('\n') + text(msg::kRepairHint));
-    if (key == last_)
-        return failure(text(msg::kPageLimit));
     last_ = key;
     return {};
 }

@@ -23,7 +23,7 @@ Result<void> passesStructureCheck(Database& db);
 
 // Follows the SortingKeys of rows read in key order and refuses the list, with the message
 // about the page limit, once one repeats the one before it or lies outside the schema's
-// range; the repair gives the latter keys the schema takes, so that message points to it.
+// range; the repair numbers such rows anew, so that message points to it.
 class SortingKeyCheck {
 public:
     Result<void> accept(std::optional<std::int64_t> key);

@@ -72,7 +72,7 @@ void TestUntrustedProject::refusedAtOpen_data()
                                             "t_Body SET SortingKey = -32769 WHERE SortingKey = 1"
                                          << limitRepaired;
     QTest::newRow("a key twice") << "UPDATE t_Body SET SortingKey = 2 WHERE SortingKey = 3"
-                                 << limit;
+                                 << limitRepaired;
     QTest::newRow("40,000 rows")
         << "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 40000) "
            "INSERT INTO t_Body SELECT (k - 1) % 32767 + 1, 'p', 'p.htm', 1 FROM n"
