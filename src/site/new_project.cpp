@@ -4,6 +4,8 @@
 #include "project_database.h"
 #include "prompter.h"
 #include "site_messages.h"
+#include "staged_file.h"
+#include "system_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,13 +58,19 @@ Result<void> checkFolderHasNoProject(const QString& folder)
 
 Result<void> copyTemplateTo(const QString& templatePath, const QString& path)
 {
-    const QString staged = path + QStringLiteral("#newqphfiletemp#");
-    QFile::remove(staged);
-    Result<void> copied = copyTemplate(templatePath, staged);
+    if (!QFileInfo(templatePath).isFile())
+        return failure(systemErrorText(ENOENT));
+    // The staged name is short, so that a name the file system takes is never refused for
+    // the staged name's sake.
+    StagedFile staged;
+    Result<void> copied =
+        staged.create(QFileInfo(path).absolutePath() + QStringLiteral("/#newqph"));
     if (copied)
-        copied = replaceFile(staged, path);
-    if (!copied)
-        QFile::remove(staged);
+        copied = staged.copyFrom(templatePath);
+    if (copied)
+        copied = staged.commitOver(path);
+    if (!copied && staged.failedErrno() != 0)
+        return failure(systemErrorText(staged.failedErrno()));
     return copied;
 }
 
@@ -87,8 +95,9 @@ bool createProject(ProjectDatabase& database, Prompter& prompter, const QString&
     if (!passesNewProjectChecks(prompter, path, folder))
         return false;
     // The template is copied before the window is reset, so a failed copy changes nothing.
-    if (!copyTemplateTo(templatePath, path)) {
-        prompter.showWarning(text(msg::kTemplateMissing));
+    if (const Result<void> copied = copyTemplateTo(templatePath, path); !copied) {
+        prompter.showWarning(text(msg::kTemplateMissing) + QStringLiteral(" (") + copied.error() +
+                             QLatin1Char(')'));
         prompter.showWarning(text(msg::kCheckTemplate));
         return false;
     }

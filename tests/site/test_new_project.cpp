@@ -81,8 +81,21 @@ private Q_SLOTS:
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 
         const QByteArray before = fixture::readBytes(path);
-        QVERIFY(!copyTemplateTo(dir.filePath(QStringLiteral("missing.qpa")), path));
+        const Result<void> missing =
+            copyTemplateTo(dir.filePath(QStringLiteral("missing.qpa")), path);
+        QVERIFY(!missing);
+        QCOMPARE(missing.error(), QString::fromUtf8("ファイルまたはフォルダが見つかりません"));
         QCOMPARE(fixture::readBytes(path), before);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+
+        // A name as long as the file system takes is taken; a longer one fails with the reason.
+        const QString longest = QString(255 - 4, QLatin1Char('a')) + QStringLiteral(".qph");
+        QVERIFY(copyTemplateTo(fixture::templatePath(), dir.filePath(longest)));
+        QVERIFY(QFile::remove(dir.filePath(longest)));
+        const Result<void> tooLong =
+            copyTemplateTo(fixture::templatePath(), dir.filePath(QLatin1Char('a') + longest));
+        QVERIFY(!tooLong);
+        QCOMPARE(tooLong.error(), QString::fromUtf8("ファイル名が長すぎます"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
     }
 
