@@ -60,15 +60,19 @@ Result<void> copyTemplateTo(const QString& templatePath, const QString& path)
 {
     if (!QFileInfo(templatePath).isFile())
         return failure(systemErrorText(ENOENT));
-    // The staged name is short, so that a name the file system takes is never refused for
-    // the staged name's sake.
+    // Under a staged file's name, so that a run killed meanwhile leaves nothing the next
+    // opening in this folder does not sweep away.
     StagedFile staged;
-    Result<void> copied =
-        staged.create(QFileInfo(path).absolutePath() + QStringLiteral("/#newqph"));
+    Result<void> copied = staged.create(newProjectTempStem(path));
     if (copied)
-        copied = staged.copyFrom(templatePath);
-    if (copied)
+        copied = copyTemplateInto(templatePath, staged);
+    if (copied) {
+        // An installed template may be read-only; its copy is a project to be written.
+        QFile::setPermissions(staged.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                 QFile::ReadGroup | QFile::ReadOther);
         copied = staged.commitOver(path);
+    }
+    // The system's reason alone, for the caller's parentheses.
     if (!copied && staged.failedErrno() != 0)
         return failure(systemErrorText(staged.failedErrno()));
     return copied;
@@ -84,6 +88,18 @@ Result<void> openNewProject(ProjectDatabase& database, const QString& path, cons
         QFile::remove(path);
     }
     return opened;
+}
+
+QString templateIn(const QString& appFolder)
+{
+    const QString name = QStringLiteral("q_pkphtm.qpa");
+    return appFolder.endsWith(QLatin1Char('/')) ? appFolder + name
+                                                : appFolder + QLatin1Char('/') + name;
+}
+
+LoadedProject emptyProject()
+{
+    return {}; // a default record: counter 0, scheme 1, centred links
 }
 
 bool createProject(ProjectDatabase& database, Prompter& prompter, const QString& templatePath,

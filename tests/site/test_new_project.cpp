@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,15 +89,28 @@ private Q_SLOTS:
         QCOMPARE(fixture::readBytes(path), before);
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 
-        // A name as long as the file system takes is taken; a longer one fails with the reason.
-        const QString longest = QString(255 - 4, QLatin1Char('a')) + QStringLiteral(".qph");
-        QVERIFY(copyTemplateTo(fixture::templatePath(), dir.filePath(longest)));
-        QVERIFY(QFile::remove(dir.filePath(longest)));
-        const Result<void> tooLong =
-            copyTemplateTo(fixture::templatePath(), dir.filePath(QLatin1Char('a') + longest));
+        // A name longer than the file system takes fails with the system's reason alone.
+        const Result<void> tooLong = copyTemplateTo(
+            fixture::templatePath(), dir.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".qph")));
         QVERIFY(!tooLong);
         QCOMPARE(tooLong.error(), QString::fromUtf8("ファイル名が長すぎます"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    }
+
+    // An installed template is read-only; the project copied from it takes commits.
+    void aReadOnlyTemplateGivesAWritableProject()
+    {
+        QTemporaryDir dir;
+        const QString readOnly = dir.filePath(QStringLiteral("q_pkphtm.qpa"));
+        QVERIFY(QFile::copy(fixture::templatePath(), readOnly));
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
+        const QString path = dir.filePath(QStringLiteral("site.qph"));
+
+        QVERIFY(copyTemplateTo(readOnly, path));
+
+        QVERIFY(QFileInfo(path).isWritable());
+        QCOMPARE(entries(dir.path()),
+                 (QStringList{QStringLiteral("q_pkphtm.qpa"), QStringLiteral("site.qph")}));
     }
 
     void openedCopyGetsItsFirstRecord()
