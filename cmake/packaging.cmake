@@ -24,4 +24,21 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-tra
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# The package's time stamps: SOURCE_DATE_EPOCH when the packager sets it, else the date of the
+# latest changelog entry, so that a package depends on its sources alone.
+file(STRINGS ${PROJECT_SOURCE_DIR}/resources/debian/changelog POKOPE_CHANGELOG_DATE
+     REGEX "^ -- .*>  " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" POKOPE_CHANGELOG_DATE "${POKOPE_CHANGELOG_DATE}")
+execute_process(COMMAND date -u -d "${POKOPE_CHANGELOG_DATE}" +%s
+                OUTPUT_VARIABLE POKOPE_CHANGELOG_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_time_stamps.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+     "    set(ENV{SOURCE_DATE_EPOCH} ${POKOPE_CHANGELOG_EPOCH})\n"
+     "endif()\n")
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/resources/debian/changelog)
+
 include(CPack)

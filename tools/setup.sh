@@ -1,30 +1,37 @@
 #!/usr/bin/env bash
-# Installs what the program needs from Debian's packages, builds it, then runs it or its tests.
+# Installs what each command needs from Debian's packages, builds, then runs the program or its tests.
 #   tools/setup.sh run [project.qph]   build the program only and start it (needs a desktop session)
+#   tools/setup.sh package             build the program only and make its Debian package
 #   tools/setup.sh test                build and run every test
 #   tools/setup.sh bench               build and run the benchmarks
-#   tools/setup.sh deps                install the missing packages and stop
+#   tools/setup.sh deps                install what the tests need and stop
+# The build folder is build/ beside tools/, or POKOPE_BUILD_DIR.
 set -euo pipefail
 
 mode=${1:-run}
 [ $# -gt 0 ] && shift
 top=$(cd "$(dirname "$0")/.." && pwd)
-build="$top/build"
+build=${POKOPE_BUILD_DIR:-$top/build}
 
-packages=(
-    build-essential cmake pkg-config
+# What building, running and packaging the program needs.
+run_packages=(
+    build-essential cmake pkg-config dpkg-dev file
     qt6-base-dev qt6-translations-l10n libgl-dev qt6-httpserver-dev qt6-websockets-dev
-    libsqlite3-dev libicu-dev libbenchmark-dev
-    fonts-ipafont xvfb xauth xdg-utils
-    librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian
-    chromium
+    libsqlite3-dev libicu-dev
     libcurl4-openssl-dev qtkeychain-qt6-dev
+    librsvg2-bin fonts-ipafont xdg-utils
+)
+# What the tests and benchmarks add: checkers, a browser, servers and a keyring to talk to.
+test_packages=(
+    libbenchmark-dev xvfb xauth
+    desktop-file-utils appstream lintian
+    chromium
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd gnome-keyring dbus dbus-x11
 )
 
 missing_packages() {
     local p
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
     done
 }
@@ -60,14 +67,14 @@ tell_administrator() {
 
 install_packages() {
     local missing prefix
-    mapfile -t missing < <(missing_packages)
+    mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     prefix=$(root_prefix) || tell_administrator "${missing[@]}"
     apt_install "$prefix" "${missing[@]}" || tell_administrator "${missing[@]}"
 }
 
-configure() {
-    cmake -S "$top" -B "$build" -DPOKOPE_BUILD_TESTS=ON -DPOKOPE_BUILD_BENCH="$1"
+configure() { # tests benchmarks
+    cmake -S "$top" -B "$build" -DPOKOPE_BUILD_TESTS="$1" -DPOKOPE_BUILD_BENCH="$2"
 }
 
 build_jobs() {
@@ -77,29 +84,39 @@ build_jobs() {
     echo "$n"
 }
 
-install_packages
+case "$mode" in
+run | package) install_packages "${run_packages[@]}" ;;
+test | bench | deps) install_packages "${run_packages[@]}" "${test_packages[@]}" ;;
+esac
 case "$mode" in
 deps) ;;
 run)
-    configure OFF
+    configure OFF OFF
     cmake --build "$build" -j"$(build_jobs)" --target pokopehtml
     exec "$build/bin/pokopehtml" "$@"
+    ;;
+package)
+    # Without the tests, so that the package waits for nothing but the program.
+    configure OFF OFF
+    cmake --build "$build" -j"$(build_jobs)" --target pokopehtml
+    cd "$build"
+    cpack -G DEB
     ;;
 test)
     # Before the build: the core folders must not include the window system.
     "$top/tools/check_layering.sh"
-    configure ON
+    configure ON ON
     cmake --build "$build" -j"$(build_jobs)"
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(build_jobs)" "$@"
     ;;
 bench)
-    configure ON
+    configure ON ON
     cmake --build "$build" -j"$(build_jobs)"
     for b in "$build"/bench/bench_*; do [ -f "$b" ] && [ -x "$b" ] && "$b" "$@"; done
     ;;
 *)
-    echo "usage: tools/setup.sh run [file.qph] | test | bench | deps" >&2
+    echo "usage: tools/setup.sh run [file.qph] | package | test | bench | deps" >&2
     exit 2
     ;;
 esac

@@ -28,5 +28,17 @@ inline constexpr const char* kAppFileMissing = "ぽこぺHTMLのファイルが�
 inline constexpr const char* kNeedsDesktop =
     "ぽこぺHTMLの起動にはデスクトップ環境が必要です (DISPLAY または WAYLAND_DISPLAY "
     "が設定されていません)";
+// A display that is named but cannot be reached; the names follow in parentheses.
+inline constexpr const char* kDisplayUnavailable = "ぽこぺHTMLはディスプレイを開けませんでした (";
+
+// The command line's own answers on the terminal.
+inline constexpr const char* kUsage =
+    "使い方: pokopehtml [プロジェクトファイル.qph | --help | --version]";
+inline constexpr const char* kHelpBody =
+    "HTMLを書かずに簡単なホームページを作ります。\n"
+    "  プロジェクトファイル.qph  起動と同時に開くプロジェクト (.qph で終わる名前)\n"
+    "  --help                    この使い方を表示して終わります\n"
+    "  --version                 バージョンを表示して終わります\n";
+inline constexpr const char* kUnknownOption = "pokopehtml: 知らないオプションです: ";
 
 } // namespace pkp::msg

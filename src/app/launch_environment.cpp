@@ -1,11 +1,34 @@
 #include "launch_environment.h"
 
+#include "app_messages.h"
+#include "text.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace pkp {
 
 namespace {
+
+QtMessageHandler previousHandler = nullptr;
+QList<QPair<QtMsgType, QString>> heldMessages;
+
+void holdWhileOpeningDisplay(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.append({type, message});
+        return;
+    }
+    // Qt's fatal message here means no window system could start: it would abort next.
+    std::fprintf(stderr, "%s\n", displayUnavailableText().toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 bool platformArgumentGiven(const QStringList& arguments)
 {
@@ -37,12 +60,36 @@ bool desktopSessionAvailable(const QStringList& arguments)
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+void beginOpeningDisplay()
+{
+    heldMessages.clear();
+    previousHandler = qInstallMessageHandler(holdWhileOpeningDisplay);
+}
+
+void endOpeningDisplay()
+{
+    qInstallMessageHandler(previousHandler);
+    for (const auto& [type, message] : std::as_const(heldMessages))
+        previousHandler(type, QMessageLogContext(), message);
+    heldMessages.clear();
+}
+
+QString displayUnavailableText()
+{
+    QStringList named;
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            named.append(QLatin1String(name) + QLatin1Char('=') + qEnvironmentVariable(name));
+    }
+    return text(msg::kDisplayUnavailable) + named.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 AppFolders locateAppFolders(const QString& executableFolder)
 {
     return {folderHolding(executableFolder, QStringLiteral("q_pkphtm.qpa"),
                           QStringLiteral("../share/pokopehtml")),
             folderHolding(executableFolder, QStringLiteral("help.htm"),
-                          QStringLiteral("../share/doc/pokopehtml"))};
+                          QStringLiteral("../share/pokopehtml"))};
 }
 
 QString executableFolder(const char* argv0)

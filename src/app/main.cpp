@@ -1,5 +1,6 @@
 #include "app_messages.h"
 #include "browser.h"
+#include "command_line.h"
 #include "desktop_recent.h"
 #include "launch_environment.h"
 #include "main_window.h"
@@ -46,6 +47,9 @@ QStringList argumentList(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Answered on the terminal, with no window and no desktop needed.
+    if (const std::optional<int> status = pkp::answerCommandLine(argumentList(argc, argv)))
+        return *status;
     // Said before anything else, so a broken install shows without a desktop too.
     const pkp::AppFolders folders = pkp::locateAppFolders(pkp::executableFolder(argv[0]));
     for (const QString& missing : pkp::missingAppFiles(folders))
@@ -56,7 +60,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", pkp::msg::kNeedsDesktop);
         return 1;
     }
+    pkp::beginOpeningDisplay();
     QApplication app(argc, argv);
+    pkp::endOpeningDisplay();
+    QGuiApplication::setDesktopFileName(QStringLiteral(POKOPE_APP_ID));
     QApplication::setApplicationName(QString::fromUtf8(pkp::msg::kAppName));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pokopehtml/icon.png")));
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));

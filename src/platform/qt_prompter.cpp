@@ -23,13 +23,20 @@ Answer answerFor(QMessageBox::StandardButton button)
     }
 }
 
+// A box centres itself on its parent; on a window not yet shown (the notices at start-up)
+// that is not where the user looks, so such a box centres itself on the screen instead.
+QWidget* shownOwner(QWidget* parent)
+{
+    return parent && parent->window()->isVisible() ? parent : nullptr;
+}
+
 Answer ask(QWidget* parent, const QString& prompt, QMessageBox::StandardButtons buttons,
            QMessageBox::StandardButton byDefault = QMessageBox::Yes)
 {
     if (!qApp)
         return AnswerNone;
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(msg::kAppName), prompt, buttons,
-                    parent);
+                    shownOwner(parent));
     box.setDefaultButton(byDefault);
     box.setWindowModality(Qt::ApplicationModal);
     return answerFor(QMessageBox::StandardButton(box.exec()));
@@ -42,7 +49,7 @@ void QtPrompter::showWarning(const QString& prompt)
     if (!qApp)
         return;
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(msg::kAppName), prompt, QMessageBox::Ok,
-                    parent_);
+                    shownOwner(parent_));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -77,7 +77,8 @@ private Q_SLOTS:
     {
         const QString text = helpText();
         for (const char* path :
-             {"/usr/share/doc/pokopehtml/README.TXT", "/usr/share/pokopehtml/q_pkphtm.qpa"})
+             {"/usr/share/pokopehtml/README.TXT", "/usr/share/pokopehtml/help.htm",
+              "/usr/share/pokopehtml/q_pkphtm.qpa"})
             QVERIFY2(text.contains(QLatin1String(path)), path);
     }
 

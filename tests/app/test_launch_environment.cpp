@@ -1,4 +1,6 @@
-// Before any window: whether a desktop session is there, and where the program's files lie.
+// Before any window: what the command line asks, whether a desktop session is there, and where
+// the program's files lie.
+#include "command_line.h"
 #include "launch_environment.h"
 #include "project_fixture.h"
 
@@ -11,6 +13,49 @@ using namespace pkp;
 class LaunchEnvironmentTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("request");
+        const auto line = [](std::initializer_list<const char*> words) {
+            QStringList list{QStringLiteral("pokopehtml")};
+            for (const char* word : words)
+                list.append(QString::fromUtf8(word));
+            return list;
+        };
+        const int start = int(CommandLineRequest::Start);
+        const int unknown = int(CommandLineRequest::UnknownOption);
+        QTest::newRow("nothing") << line({}) << start;
+        QTest::newRow("a project") << line({"/home/u/site.qph"}) << start;
+        QTest::newRow("a name in two words") << line({"my", "site.qph"}) << start;
+        QTest::newRow("a name with a dash inside") << line({"/x/-site.qph"}) << start;
+        QTest::newRow("a dash after the name") << line({"site.qph", "-x"}) << start;
+        QTest::newRow("--help") << line({"--help"}) << int(CommandLineRequest::Help);
+        QTest::newRow("--help first of two")
+            << line({"--help", "x"}) << int(CommandLineRequest::Help);
+        QTest::newRow("--version") << line({"--version"}) << int(CommandLineRequest::Version);
+        QTest::newRow("-h") << line({"-h"}) << unknown;
+        QTest::newRow("a lone dash") << line({"-"}) << unknown;
+        QTest::newRow("-platform") << line({"-platform", "offscreen"}) << unknown;
+        QTest::newRow("-site.qph") << line({"-site.qph"}) << unknown;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, request);
+        QCOMPARE(int(commandLineRequest(arguments)), request);
+    }
+
+    void commandLineAnswers()
+    {
+        QCOMPARE(versionLine(), QStringLiteral("ぽこぺHTML 1.24\n"));
+        const QString usage =
+            QStringLiteral("使い方: pokopehtml [プロジェクトファイル.qph | --help | --version]\n");
+        QVERIFY(helpText().startsWith(usage));
+        QCOMPARE(refusalText(QStringLiteral("-x")),
+                 QStringLiteral("pokopehtml: 知らないオプションです: -x\n") + usage);
+    }
+
     void desktopSession_data()
     {
         QTest::addColumn<QByteArray>("platform");
@@ -76,7 +121,7 @@ private Q_SLOTS:
         QDir().mkpath(prefix + QStringLiteral("/bin"));
         const AppFolders folders = locateAppFolders(prefix + QStringLiteral("/bin"));
         QCOMPARE(folders.templateFolder, prefix + QStringLiteral("/share/pokopehtml"));
-        QCOMPARE(folders.documentFolder, prefix + QStringLiteral("/share/doc/pokopehtml"));
+        QCOMPARE(folders.documentFolder, prefix + QStringLiteral("/share/pokopehtml"));
 
         const QString help = folders.documentFolder + QStringLiteral("/help.htm");
         QCOMPARE(missingAppFiles(folders),

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +46,44 @@ private Q_SLOTS:
         QCOMPARE(int(answer), expected);
         const int wanted = risky ? QMessageBox::No : QMessageBox::Yes;
         QCOMPARE(defaultButton, QString::number(wanted));
+    }
+
+    // A box over a window that is not shown yet (the start-up notices) centres on the screen;
+    // over a shown window it centres on that window.
+    void boxCentres_data()
+    {
+        QTest::addColumn<bool>("parentShown");
+        QTest::newRow("parent not yet shown") << false;
+        QTest::newRow("parent shown") << true;
+    }
+
+    void boxCentres()
+    {
+        QFETCH(bool, parentShown);
+        QWidget parent;
+        parent.setGeometry(20, 30, 200, 150);
+        if (parentShown) {
+            parent.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        }
+        pkp::QtPrompter prompter(&parent);
+        QPoint boxCentre;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            boxCentre = box->frameGeometry().center();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        prompter.showWarning(QStringLiteral("バージョンアップされました"));
+        const QPoint wanted = parentShown ? parent.frameGeometry().center()
+                                          : parent.screen()->availableGeometry().center();
+        QVERIFY2((boxCentre - wanted).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("box centred at %1,%2, wanted %3,%4")
+                                .arg(boxCentre.x())
+                                .arg(boxCentre.y())
+                                .arg(wanted.x())
+                                .arg(wanted.y())));
     }
 };
 

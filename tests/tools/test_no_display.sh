@@ -1,16 +1,46 @@
 #!/usr/bin/env bash
-# Without a desktop session the program says so in one line and ends with status 1.
+# What the program answers on the terminal: without a desktop session, with a display that
+# cannot be reached, and for the options it knows or refuses. None of these opens a window.
 set -uo pipefail
 program=$1
-err=$(mktemp)
-trap 'rm -f "$err"' EXIT
-for args in "" "/tmp/some.qph"; do
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" $args 2>"$err" </dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# A display number no X server here listens on.
+unreachable=:$((900 + RANDOM % 90))
+while [ -e "/tmp/.X11-unix/X${unreachable#:}" ]; do unreachable=:$((${unreachable#:} + 1)); done
+
+# name | environment (name=value, space-separated) | arguments | status |
+# lines on standard output | lines on standard error | pattern of the whole output
+cases=(
+    "no session|||1|0|1|デスクトップ環境.*DISPLAY.*WAYLAND_DISPLAY"
+    "no session, a project named||/tmp/some.qph|1|0|1|デスクトップ環境"
+    "X display unreachable|DISPLAY=$unreachable||1|0|1|^ぽこぺHTMLはディスプレイを開けませんでした \\(DISPLAY=$unreachable\\)\$"
+    "X display unreachable, a project named|DISPLAY=$unreachable|/tmp/some.qph|1|0|1|ディスプレイを開けませんでした"
+    "Wayland display unreachable|WAYLAND_DISPLAY=pkp-none-$$||1|0|1|ディスプレイを開けませんでした \\(WAYLAND_DISPLAY=pkp-none-$$\\)"
+    "version|DISPLAY=$unreachable|--version|0|1|0|^ぽこぺHTML 1\\.24\$"
+    "help without a session||--help|0|5|0|^使い方: pokopehtml .*--help.*--version"
+    "an unknown option|DISPLAY=$unreachable|-x|2|0|2|^pokopehtml: 知らないオプションです: -x"
+    "an unknown long option||--versio|2|0|2|使い方: pokopehtml"
+    "a Qt option is no option here|DISPLAY=$unreachable|-platform offscreen|2|0|2|-platform"
+)
+
+for row in "${cases[@]}"; do
+    IFS='|' read -r name environment arguments want_rc want_out want_err pattern <<<"$row"
+    # shellcheck disable=SC2086 # the table's words are meant to split
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment \
+        "$program" $arguments >"$work/out" 2>"$work/err" </dev/null
     rc=$?
-    if [ "$rc" != 1 ] || [ "$(wc -l <"$err")" != 1 ] || ! grep -q 'デスクトップ環境.*DISPLAY.*WAYLAND_DISPLAY' "$err"; then
-        echo "FAIL: arguments [$args]: status $rc, message:"
-        cat "$err"
-        exit 1
+    out=$(wc -l <"$work/out")
+    err=$(wc -l <"$work/err")
+    if [ "$rc" != "$want_rc" ] || [ "$out" != "$want_out" ] || [ "$err" != "$want_err" ] ||
+        ! cat "$work/out" "$work/err" | grep -qE -e "$pattern"; then
+        echo "FAIL: $name: status $rc (wanted $want_rc), $out/$err lines (wanted $want_out/$want_err):"
+        cat "$work/out" "$work/err"
+        failures=$((failures + 1))
+    else
+        echo "PASS: $name"
     fi
 done
-echo "PASS: $(cat "$err")"
+exit $((failures > 0))

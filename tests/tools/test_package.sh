@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes the Debian package twice, each time from its own copy of the sources at a different
+# place and depth, with the README's one command, and checks that the two are the same bytes,
+# that lintian finds nothing to warn about, and that the package installs here (simulated).
+#   tests/tools/test_package.sh [folder for the package]
+set -uo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+keep=${1:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+make_package() { # folder to copy the sources into
+    mkdir -p "$1"
+    (cd "$top" && git ls-files -z | xargs -0 cp --parents -t "$1") || return 1
+    (cd "$1" && tools/setup.sh package) >"$1.log" 2>&1 || { tail -n 40 "$1.log"; return 1; }
+    ls "$1"/build/pokopehtml_*.deb
+}
+
+one=$(make_package "$work/one/pokopehtml") || { echo "FAIL: the first package"; exit 1; }
+two=$(make_package "$work/second place/deeper/pokopehtml") || { echo "FAIL: the second package"; exit 1; }
+
+failures=0
+if ! cmp -s "$one" "$two"; then
+    echo "FAIL: two builds of the same sources give different packages"
+    for deb in "$one" "$two"; do
+        mkdir -p "$deb.x" && dpkg-deb -R "$deb" "$deb.x"
+        (cd "$deb.x" && find . -type f ! -path './DEBIAN/md5sums' -exec md5sum {} + | sort -k2) >"$deb.sums"
+    done
+    diff "$one.sums" "$two.sums"
+    diff <(dpkg-deb -c "$one") <(dpkg-deb -c "$two")
+    failures=1
+fi
+
+lintian --pedantic --fail-on error,warning "$one" || { echo "FAIL: lintian"; failures=1; }
+apt-get install --simulate "$one" >/dev/null || { echo "FAIL: not installable"; failures=1; }
+[ -n "$keep" ] && cp "$one" "$keep/"
+[ "$failures" = 0 ] && echo "PASS: $(basename "$one"): the same bytes twice, lintian clean, installable"
+exit "$failures"
