@@ -7,6 +7,7 @@
 #include "prompter.h"
 #include "secret_store.h"
 #include "settings_store.h"
+#include "window_runner.h"
 
 namespace pkp {
 
@@ -82,7 +83,7 @@ bool DeployCommand::askSettings(TransferSettings& settings, QString& password)
     dialog.setKeyringAvailable(keyring);
     dialog.setSettings(settings);
     dialog.setPassword(savedPassword);
-    if (dialog.exec() != QDialog::Accepted)
+    if (c_.windows.run(dialog) != QDialog::Accepted)
         return false;
     settings = dialog.settings();
     password = dialog.password();
@@ -115,7 +116,7 @@ void DeployCommand::transfer(const TransferSettings& settings, const QString& pa
     DeployProgress progress(job, c_.window);
     progress.setWindowModality(Qt::WindowModal);
     job.start(std::move(request));
-    progress.exec();
+    c_.windows.run(progress);
     // The progress window also ends when the program is asked to quit.
     if (job.running())
         job.cancel();

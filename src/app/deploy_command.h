@@ -12,6 +12,7 @@ class FileChooser;
 class Prompter;
 class SecretStore;
 class SettingsStore;
+class WindowRunner;
 
 // What the transfer command needs from the main window once the commit has passed.
 struct DeployContext {
@@ -20,6 +21,7 @@ struct DeployContext {
     SecretStore* secrets; // null: no keyring, the password is asked each time
     SettingsStore& settings;
     QWidget* window;
+    WindowRunner& windows; // runs the dialog and the progress window
     QString projectPath;
     QString folder; // the project folder, ending with "/"
     QStringList pages;

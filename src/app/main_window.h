@@ -28,6 +28,7 @@ class Prompter;
 class SecretStore;
 class SessionEnd;
 class SettingsStore;
+class WindowRunner;
 struct CommitResult;
 struct LoadedProject;
 struct MainPageState;
@@ -44,8 +45,10 @@ struct AppServices {
     QString documentFolder;                     // help.htm and README.TXT; empty: appFolder
     DesktopRecentList* desktopRecent = nullptr; // the session's list, besides our own five
     SecretStore* secrets = nullptr;             // the desktop's keyring; null when there is none
+    WindowRunner* windows = nullptr;            // runs the modal windows; null: their own loops
 
     QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
+    WindowRunner& windowRunner() const;
 };
 
 // frm_Main: the project's main page fields, the page list and every command on them.

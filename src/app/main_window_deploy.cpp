@@ -12,7 +12,7 @@ void MainWindow::deployCommand()
     for (const PageRow& row : pages_.pages())
         pages.append(row.fileName);
     DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.settings,
-                   this, database_.path(), database_.folder(), pages})
+                   this, services_.windowRunner(), database_.path(), database_.folder(), pages})
         .run();
 }
 

@@ -10,10 +10,16 @@
 #include "page_session.h"
 #include "prompter.h"
 #include "text.h"
+#include "window_runner.h"
 
 #include <QAction>
 
 namespace pkp {
+
+WindowRunner& AppServices::windowRunner() const
+{
+    return windows ? *windows : modalWindows();
+}
 
 void MainWindow::syncPageSelection(int row)
 {
@@ -37,7 +43,8 @@ void MainWindow::openPageEditor(const PageDraft* draft)
                               services_.chooser,
                               services_.launcher,
                               services_.documents(),
-                              windowTitle()};
+                              windowTitle(),
+                              &services_.windowRunner()};
         PageEditor editor(context, this);
         // Closing the editor by its close box must not end the program while we are hidden.
         editor.setAttribute(Qt::WA_QuitOnClose, false);
@@ -45,7 +52,7 @@ void MainWindow::openPageEditor(const PageDraft* draft)
         if (draft)
             editor.restoreDraft(*draft);
         editor_ = &editor;
-        editor.exec();
+        services_.windowRunner().run(editor);
         editor_ = nullptr;
         // Still shown: the program is quitting at the session's end, which committed already.
         if (editor.isVisible())

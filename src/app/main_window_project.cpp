@@ -17,6 +17,7 @@
 #include "text.h"
 #include "ui_metrics.h"
 #include "version_notice.h"
+#include "window_runner.h"
 
 #include <QLineEdit>
 
@@ -268,7 +269,7 @@ void MainWindow::helpCommand()
 void MainWindow::versionCommand()
 {
     AboutWindow about(this);
-    about.exec();
+    services_.windowRunner().run(about);
 }
 
 void MainWindow::compactCommand()

@@ -11,6 +11,7 @@
 #include "text_file.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
+#include "window_runner.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -72,7 +73,6 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
     breakLinesWithShiftEnter(*text_);
     layout->activate(); // fixes the size now, before the opener centres or shows it
     centreOnFirstShow(this);
-    dialogRunner_ = [](InsertionDialog& dialog) { return dialog.exec(); };
 
     connect(title_, &QLineEdit::textChanged, this, &PageEditor::changeTest);
     connect(text_, &QPlainTextEdit::textChanged, this, &PageEditor::changeTest);
@@ -80,11 +80,6 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
 }
 
 PageEditor::~PageEditor() = default;
-
-void PageEditor::setDialogRunner(std::function<int(InsertionDialog&)> runner)
-{
-    dialogRunner_ = std::move(runner);
-}
 
 void PageEditor::load()
 {
@@ -205,7 +200,7 @@ void PageEditor::readFile()
 
 void PageEditor::runInsertionDialog(InsertionDialog& dialog)
 {
-    dialogRunner_(dialog);
+    (context_.windows ? *context_.windows : modalWindows()).run(dialog);
     if (const auto fragment = dialog.insertion(); fragment && !fragment->isEmpty())
         insertFragment(*fragment);
 }

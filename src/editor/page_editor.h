@@ -6,8 +6,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
 class QAction;
 class QGroupBox;
 class QLineEdit;
@@ -22,6 +20,7 @@ class FileChooser;
 class InsertionDialog;
 class PageSession;
 class Prompter;
+class WindowRunner;
 struct PageDraft;
 
 // What the main window hands the editor: the session on the page to edit.
@@ -32,6 +31,7 @@ struct EditorContext {
     BrowserLauncher& launcher;
     QString appFolder;   // where help.htm lies
     QString mainCaption; // the main window's caption
+    WindowRunner* windows = nullptr; // runs the insertion dialogs; null: their own modal loop
 };
 
 // frm_Edit: one page's title, text and colour scheme, loaded from and saved to its page
@@ -52,9 +52,6 @@ public:
     PageDraft draft() const;
     // Puts a kept draft into the boxes; it stays unsaved until the user saves it.
     void restoreDraft(const PageDraft& draft);
-
-    // The modal insertion dialogs are shown through this, so callers can stand in for it.
-    void setDialogRunner(std::function<int(InsertionDialog&)> runner);
 
     // Asks about unsaved changes as closing does; false keeps the page open.
     bool queryClose();
@@ -89,7 +86,6 @@ private:
     EditorContext context_;
     FileDialog fileDialog_;
     ColorMenu colorMenu_;
-    std::function<int(InsertionDialog&)> dialogRunner_;
 
     QGroupBox* titleFrame_ = nullptr;
     QLineEdit* title_ = nullptr;

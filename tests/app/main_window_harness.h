@@ -23,6 +23,7 @@ struct MainWindowHarness {
     ScriptedPrompter prompter;
     QueuedFileChooser chooser;
     RecordingLauncher launcher;
+    ScriptedWindows windows;
     std::unique_ptr<pkp::QtSettingsStore> settings;
     std::unique_ptr<pkp::MainWindow> window;
 
@@ -39,7 +40,7 @@ struct MainWindowHarness {
         if (appFolder.isEmpty())
             appFolder = QFileInfo(fixture::templatePath()).absolutePath();
         pkp::AppServices services{prompter, chooser, launcher,      *settings, appFolder,
-                                  0,        {},      desktopRecent, secrets};
+                                  0,        {},      desktopRecent, secrets,   &windows};
         window = std::make_unique<pkp::MainWindow>(services);
     }
 

@@ -2,14 +2,13 @@
 
 #include "project_fixture.h"
 #include "scratch_folders.h"
+#include "scripted_platform.h"
 #include "session_end.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 
@@ -47,16 +46,10 @@ inline QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-// Runs `step` on the page editor once it is up; does nothing if none comes up before `timer` dies.
-inline void whenEditorUp(QTimer& timer, std::function<void(QWidget*)> step)
+// Runs `step` on the next window the program runs, which must be the page editor.
+inline void whenEditorUp(ScriptedWindows& windows, std::function<void(QWidget*)> step)
 {
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == QLatin1String("frm_Edit"))
-            step(modal);
-    });
-    timer.start(0);
+    windows.queue("frm_Edit", std::move(step));
 }
 
 template <typename T> T* in(QWidget* window, const char* name)

@@ -6,11 +6,9 @@
 #include "sqlite_db.h"
 #include "text_rules.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <random>
 
@@ -139,9 +137,7 @@ private:
     void editInTheEditor(bool newPage)
     {
         PageList& pages = h_.pages();
-        QTimer::singleShot(0, [this] {
-            QWidget* editor = QApplication::activeModalWidget();
-            QVERIFY(editor && editor->objectName() == QLatin1String("frm_Edit"));
+        h_.windows.queue("frm_Edit", [this](QWidget* editor) {
             const int saves = 1 + pick(2);
             for (int i = 0; i < saves; ++i)
                 saveInEditor(editor);

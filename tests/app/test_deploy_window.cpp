@@ -17,7 +17,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -26,23 +25,14 @@ using namespace pkp::test;
 
 namespace {
 
-// Acts on the next modal dialog of type W as soon as the window shows it. The watch ends
-// with its owner, so a dialog that never came cannot be answered in a later test.
-template <typename W>
-void whenShown(QObject* owner, std::function<void(W*)> act, bool* shown = nullptr)
+// Acts on the transfer dialog once the window runs it; the progress window that follows runs
+// on its own until the transfer ends.
+void whenDialogUp(MainWindowHarness& h, std::function<void(DeployDialog*)> act)
 {
-    auto* timer = new QTimer(owner);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, shown] {
-        if (auto* dialog = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            if (shown)
-                *shown = true;
-            act(dialog);
-        }
+    h.windows.queue([act](QDialog& window) {
+        QCOMPARE(window.objectName(), QStringLiteral("frm_Deploy"));
+        act(static_cast<DeployDialog*>(&window));
     });
-    timer->start();
 }
 
 template <typename T> T* field(QWidget* dialog, const char* name)
@@ -85,12 +75,10 @@ private:
 
     std::unique_ptr<SiteFixture> site_;
     std::unique_ptr<SshServer> server_;
-    std::unique_ptr<QObject> scripts_;
 
 private Q_SLOTS:
     void init()
     {
-        scripts_ = std::make_unique<QObject>();
         site_ = std::make_unique<SiteFixture>();
         server_ = std::make_unique<SshServer>();
         QVERIFY(openToAll(site_->folder() + QStringLiteral("..")));
@@ -100,7 +88,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        scripts_.reset();
         server_.reset();
         site_.reset();
     }
@@ -234,10 +221,13 @@ private Q_SLOTS:
                         ->isVisible();
         };
         h.prompter.queueAnswers({AnswerYes});
-        whenShown<DeployDialog>(scripts_.get(), [this](DeployDialog* d) { fillIn(d); });
+        whenDialogUp(h, [this](DeployDialog* d) { fillIn(d); });
         h.action("mnu_Deploy")->trigger();
+        QCOMPARE(h.windows.ran, (QStringList{"frm_Deploy", "frm_DeployProgress"}));
         const QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 2);
+        // Trusting a new key is the risky answer: Enter means No.
+        QVERIFY(prompts[0].startsWith(QStringLiteral("QN:")));
         QVERIFY(prompts[0].contains(server_->fingerprint()));
         QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(3));
         QVERIFY(progressShownWhileAsked);
@@ -247,7 +237,7 @@ private Q_SLOTS:
 
         // Next time the dialog shows what was entered, and nothing needs sending.
         TransferSettings shown;
-        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+        whenDialogUp(h, [&](DeployDialog* d) {
             shown = d->settings();
             QVERIFY(!field<QCheckBox>(d, "chk_SavePassword")->isEnabled());
             QVERIFY(d->password().isEmpty());
@@ -268,12 +258,10 @@ private Q_SLOTS:
         MainWindowHarness h;
         openProject(h);
         h.box("txt_MainTitle")->setText(QStringLiteral("a<b"));
-        bool shown = false;
-        whenShown<DeployDialog>(
-            scripts_.get(), [](DeployDialog* d) { d->reject(); }, &shown);
+        whenDialogUp(h, [](DeployDialog* d) { d->reject(); }); // closes one shown by mistake
         h.action("mnu_Deploy")->trigger();
         QCOMPARE(h.prompter.takePrompts().size(), 1);
-        QVERIFY(!shown);
+        QCOMPARE(h.windows.ran, QStringList());
         QVERIFY(filesBelow(site_->serverRoot()).isEmpty());
     }
 
@@ -287,7 +275,7 @@ private Q_SLOTS:
         FtpServer ftp(site_->serverRoot(), FtpServer::Options{});
         QVERIFY(ftp.start());
         const QString password = FtpServer::password();
-        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+        whenDialogUp(h, [&](DeployDialog* d) {
             QVERIFY(field<QCheckBox>(d, "chk_SavePassword")->isEnabled());
             field<QRadioButton>(d, "opt_Ftp")->click();
             QVERIFY(field<QLabel>(d, "lbl_FtpWarning")->isVisible());
@@ -312,7 +300,7 @@ private Q_SLOTS:
 
         // The next dialog has it filled in; unticking the box forgets it.
         QString shown;
-        whenShown<DeployDialog>(scripts_.get(), [&](DeployDialog* d) {
+        whenDialogUp(h, [&](DeployDialog* d) {
             shown = d->password();
             field<QCheckBox>(d, "chk_SavePassword")->setChecked(false);
             QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
@@ -327,7 +315,7 @@ private Q_SLOTS:
     {
         MainWindowHarness h;
         openProject(h);
-        whenShown<DeployDialog>(scripts_.get(), [](DeployDialog* d) {
+        whenDialogUp(h, [](DeployDialog* d) {
             QTest::mouseClick(field<QPushButton>(d, "cmd_Cancel"), Qt::LeftButton);
         });
         h.action("mnu_Deploy")->trigger();

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <QTimer>
 
 using namespace pkp;
 
@@ -285,9 +284,7 @@ private Q_SLOTS:
         h.window->show();
         auto* list = h.find<QListView>("lst_Main");
         QString seen;
-        QTimer::singleShot(0, [&seen] {
-            QWidget* editor = QApplication::activeModalWidget();
-            QVERIFY(editor && editor->objectName() == QLatin1String("frm_Edit"));
+        h.windows.queue("frm_Edit", [&seen](QWidget* editor) {
             seen = editor->windowTitle();
             editor->close();
         });
@@ -418,9 +415,7 @@ private Q_SLOTS:
         h.startUpAndOpen(path);
         h.window->show();
         QString seen;
-        QTimer::singleShot(0, [&seen] {
-            QWidget* editor = QApplication::activeModalWidget();
-            QVERIFY(editor && editor->objectName() == QLatin1String("frm_Edit"));
+        h.windows.queue("frm_Edit", [&seen](QWidget* editor) {
             seen = editor->windowTitle();
             editor->close();
         });
@@ -463,7 +458,7 @@ private Q_SLOTS:
         // A double-click beside the rows opens nothing.
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                            QPoint(10, list->viewport()->height() - 5));
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(h.windows.ran, QStringList());
     }
 
     void openingAMenuFromABoxDoesNotCommit()

@@ -404,9 +404,7 @@ private Q_SLOTS:
     {
         MainWindowHarness h;
         for (int shown = 0; shown < 2; ++shown) {
-            QTimer::singleShot(0, [] {
-                QWidget* about = QApplication::activeModalWidget();
-                QVERIFY(about && about->objectName() == QLatin1String("frm_About"));
+            h.windows.queue("frm_About", [](QWidget* about) {
                 QCOMPARE(about->windowTitle(), QStringLiteral("ぽこぺHTML"));
                 QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lbl_Title"))->text(),
                          QStringLiteral("ぽこぺHTML v1.24"));
@@ -415,6 +413,7 @@ private Q_SLOTS:
             });
             h.action("mnu_Version")->trigger();
         }
+        QCOMPARE(h.windows.ran, (QStringList{"frm_About", "frm_About"}));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 

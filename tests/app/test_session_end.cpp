@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 
 using namespace pkp;
 
@@ -55,8 +54,7 @@ private Q_SLOTS:
         h.box("txt_MainTitle")->setText(QStringLiteral("Site"));
         ScriptedSession session;
         bool seen = false;
-        QTimer timer;
-        whenEditorUp(timer, [&](QWidget* editor) {
+        whenEditorUp(h.windows, [&](QWidget* editor) {
             seen = true;
             typePage(editor, u8("日記"), QStringLiteral("本文"));
             h.prompter.onPrompt = [&session](const QString& prompt) { session.log << prompt; };
@@ -99,10 +97,9 @@ private Q_SLOTS:
         h.box("txt_MainTitle")->setText(QStringLiteral("Site"));
         ScriptedSession session;
         session.interaction = false;
-        QTimer timer;
         QStringList prompts;
         std::optional<KeptPage> kept;
-        whenEditorUp(timer, [&](QWidget* editor) {
+        whenEditorUp(h.windows, [&](QWidget* editor) {
             in<QAction>(editor, "mnu_Color_4")->trigger();
             typePage(editor, u8("日記"), QStringLiteral("一行目\u00a0\n\n三行目"));
             h.window->endSession(session);
@@ -214,12 +211,14 @@ private Q_SLOTS:
         MainWindowHarness h;
         h.window->startUp(QString());
         h.prompter.queueAnswers({AnswerYes, AnswerNo});
-        QTimer timer; // a page editor opened by mistake is closed, so the test fails, not hangs
-        whenEditorUp(timer, [&](QWidget* editor) { closeEditor(h, editor); });
+        // A page editor opened by mistake is closed, so the test fails, not hangs.
+        whenEditorUp(h.windows, [&](QWidget* editor) { closeEditor(h, editor); });
 
         h.openThroughDialog(path);
 
-        QCOMPARE(h.prompter.prompts, (QStringList{question(msg::kAskResumeFields), warning(msg::kDraftFound),
+        QCOMPARE(h.windows.ran, QStringList());
+        QCOMPARE(h.prompter.prompts, (QStringList{question(msg::kAskResumeFields),
+                                                  warning(msg::kDraftFound),
                                                   question(msg::kAskResumeDraft)}));
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("Site"));
         QVERIFY(!QFile::exists(keptFieldsPathFor(path)));
@@ -255,8 +254,7 @@ private Q_SLOTS:
         QString seenCaption;
         bool unsaved = false;
         bool keptWhileEditing = false;
-        QTimer timer;
-        whenEditorUp(timer, [&](QWidget* editor) {
+        whenEditorUp(h.windows, [&](QWidget* editor) {
             keptWhileEditing = QFile::exists(keptPagePathFor(path));
             seenCaption = editor->windowTitle().section(QStringLiteral(" / "), 1);
             unsaved = in<QAction>(editor, "mnu_Save")->isEnabled();

@@ -7,6 +7,7 @@
 #include "session_script.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace pkp;
 
@@ -67,8 +68,7 @@ private Q_SLOTS:
         session.interaction = interaction;
         QStringList atSessionEnd;
         bool seen = false;
-        QTimer timer;
-        whenEditorUp(timer, [&](QWidget* editor) {
+        whenEditorUp(h.windows, [&](QWidget* editor) {
             seen = true;
             typePage(editor, u8("日記"), u8("UNSAVED TEXT 未保存"));
             if (interaction)
@@ -104,8 +104,7 @@ private Q_SLOTS:
             h.startUpAndOpen(path);
             ScriptedSession session;
             session.interaction = false;
-            QTimer timer;
-            whenEditorUp(timer, [&](QWidget* editor) {
+            whenEditorUp(h.windows, [&](QWidget* editor) {
                 typePage(editor, u8("日記"), u8("未保存"));
                 h.window->endSession(session);
                 quitAsTheSessionManagerDoes();
@@ -118,8 +117,7 @@ private Q_SLOTS:
         h.window->startUp(QString());
         h.prompter.queueAnswers({AnswerYes});
         QString shown;
-        QTimer timer;
-        whenEditorUp(timer, [&](QWidget* editor) {
+        whenEditorUp(h.windows, [&](QWidget* editor) {
             shown = in<QPlainTextEdit>(editor, "txt_Edit")->toPlainText();
             h.prompter.queueAnswers({AnswerNo});
             in<QAction>(editor, "mnu_Close")->trigger();

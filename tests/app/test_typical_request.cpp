@@ -3,11 +3,9 @@
 
 #include "sqlite_db.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 
 using namespace pkp;
 
@@ -49,17 +47,6 @@ QByteArray expectedIndex()
            "href=\"\"></a></p>\r\n</font>\r\n</html>\r\n";
 }
 
-// Runs `step` on the modal window that is up once the event loop turns.
-void whenModal(const char* objectName, std::function<void(QWidget*)> step)
-{
-    QTimer::singleShot(0, [objectName, step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY2(modal && modal->objectName() == QLatin1String(objectName),
-                 modal ? qPrintable(modal->objectName()) : "no modal window");
-        step(modal);
-    });
-}
-
 QAction* actionOf(QWidget* window, const char* name)
 {
     return window->findChild<QAction*>(QString::fromLatin1(name));
@@ -83,7 +70,7 @@ private Q_SLOTS:
         h.box("txt_MainTitle")->setText(QStringLiteral("Site"));
 
         bool editorSeen = false;
-        whenModal("frm_Edit", [&](QWidget* editor) {
+        h.windows.queue("frm_Edit", [&](QWidget* editor) {
             editorSeen = true;
             QCOMPARE(editor->windowTitle(),
                      h.window->windowTitle() + QStringLiteral(" / ＜新規＞"));
@@ -95,7 +82,7 @@ private Q_SLOTS:
             text->moveCursor(QTextCursor::End);
             actionOf(editor, "mnu_Color_3")->trigger();
 
-            whenModal("frm_Link", [](QWidget* link) {
+            h.windows.queue("frm_Link", [](QWidget* link) {
                 link->findChild<QLineEdit*>(QStringLiteral("txt_LinkName"))
                     ->setText(QStringLiteral("トップ"));
                 link->findChild<QLineEdit*>(QStringLiteral("txt_LinkURL"))

@@ -31,7 +31,8 @@ bool EditorFixture::make(const fixture::ProjectSetup& setup)
 std::unique_ptr<pkp::PageEditor> EditorFixture::open(int row)
 {
     pages.select(row);
-    const pkp::EditorContext context{session, prompter, chooser, launcher, dir.path(), mainCaption};
+    const pkp::EditorContext context{session,    prompter,    chooser, launcher,
+                                     dir.path(), mainCaption, &windows};
     auto editor = std::make_unique<pkp::PageEditor>(context);
     editor->setWindowTitle(mainCaption + QStringLiteral(" / ") + pages.row(row).title);
     return editor;

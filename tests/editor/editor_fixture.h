@@ -27,6 +27,7 @@ struct EditorFixture {
     ScriptedPrompter prompter;
     QueuedFileChooser chooser;
     RecordingLauncher launcher;
+    ScriptedWindows windows;
     QString mainCaption = QStringLiteral("ぽこぺHTML - site.qph");
 
     // False (after a failure message) when the project cannot be made or opened.

@@ -43,15 +43,15 @@ void clickOk(QDialog& dialog)
     child<QPushButton>(dialog, "cmd_Ok")->click();
 }
 
-// Stands in for the modal run: the dialog is shown, `act` fills it in and closes it.
-void answerDialogs(PageEditor& editor, std::function<void(InsertionDialog&)> act)
+// Acts on the next insertion dialog once it is up: `act` fills it in and closes it (a dialog
+// it leaves open is cancelled).
+void answerDialogs(ScriptedWindows& windows, std::function<void(InsertionDialog&)> act)
 {
-    editor.setDialogRunner([act](InsertionDialog& dialog) {
-        dialog.show();
+    windows.queue([act](QDialog& window) {
+        auto& dialog = static_cast<InsertionDialog&>(window);
         act(dialog);
         if (dialog.isVisible())
             dialog.reject();
-        return dialog.result();
     });
 }
 
@@ -313,7 +313,7 @@ void TestInsertion::linkGoesToKeptCaretFromTitle()
     QLineEdit* title = titleBox(*o.editor);
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral("T"));
-    answerDialogs(*o.editor, [](InsertionDialog& dialog) {
+    answerDialogs(o.f.windows, [](InsertionDialog& dialog) {
         child<QLineEdit>(dialog, "txt_LinkName")->insert(u8("トップ")); // typed
         QTest::keyClicks(child<QLineEdit>(dialog, "txt_LinkURL"), QStringLiteral("index.htm"));
         clickOk(dialog);
@@ -337,7 +337,7 @@ void TestInsertion::selectionIsReplaced()
     cursor.setPosition(4);
     cursor.setPosition(7, QTextCursor::KeepAnchor); // "two"
     o.text->setTextCursor(cursor);
-    answerDialogs(*o.editor, [](InsertionDialog& dialog) {
+    answerDialogs(o.f.windows, [](InsertionDialog& dialog) {
         setBox(dialog, "txt_Word", QStringLiteral("two"));
         child<QCheckBox>(dialog, "chk_Bold")->click();
         child<QCheckBox>(dialog, "chk_Center")->click();
@@ -353,9 +353,10 @@ void TestInsertion::ruleIsInsertedAtOnce()
     QVERIFY(openNewPage(o, QStringLiteral("ab"), 2));
     titleBox(*o.editor)->setFocus();
     bool dialogShown = false;
-    answerDialogs(*o.editor, [&dialogShown](InsertionDialog&) { dialogShown = true; });
+    answerDialogs(o.f.windows, [&dialogShown](InsertionDialog&) { dialogShown = true; });
     action(*o.editor, "mnu_Hline")->trigger();
     QVERIFY(!dialogShown);
+    QCOMPARE(o.f.windows.ran, QStringList());
     QCOMPARE(o.text->toPlainText(),
              QStringLiteral("ab<center><p><hr width=\"100%\"></p></center>\n"));
     QCOMPARE(o.editor->focusWidget(), o.text);
@@ -382,7 +383,7 @@ void TestInsertion::imageDialogChecksName()
     QVERIFY(openNewPage(o));
     bool stayedOpen = false;
     QString kept;
-    answerDialogs(*o.editor, [&](InsertionDialog& dialog) {
+    answerDialogs(o.f.windows, [&](InsertionDialog& dialog) {
         setBox(dialog, "txt_Image", name);
         clickOk(dialog);
         stayedOpen = dialog.isVisible();
@@ -415,7 +416,7 @@ void TestInsertion::cancelInsertsNothing()
     QFETCH(QString, how);
     Opened o;
     QVERIFY(openNewPage(o));
-    answerDialogs(*o.editor, [](InsertionDialog& dialog) {
+    answerDialogs(o.f.windows, [](InsertionDialog& dialog) {
         setBox(dialog, "txt_Image", QStringLiteral("a.gif"));
         clickOk(dialog);
     });
@@ -425,7 +426,7 @@ void TestInsertion::cancelInsertsNothing()
 
     // Right after an insertion, a dialog closed any other way leaves nothing behind.
     std::optional<QString> left = QStringLiteral("not closed");
-    answerDialogs(*o.editor, [how, &left](InsertionDialog& dialog) {
+    answerDialogs(o.f.windows, [how, &left](InsertionDialog& dialog) {
         setBox(dialog, "txt_LinkName", QStringLiteral("n"));
         setBox(dialog, "txt_LinkURL", QStringLiteral("u"));
         if (how == QLatin1String("cancel"))

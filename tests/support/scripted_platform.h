@@ -3,9 +3,13 @@
 #include "browser.h"
 #include "file_dialog.h"
 #include "scripted_prompter.h"
+#include "window_runner.h"
 
 #include <QQueue>
 #include <QStringList>
+
+class QDialog;
+class QWidget;
 
 #include <functional>
 #include <optional>
@@ -40,4 +44,18 @@ public:
     QStringList launched;
     bool succeed = true;
     QString servedAt;
+};
+
+// Runs the program's modal windows, each with the next queued step acting on it from inside
+// its modal loop, once it is up. A window with no step queued runs its own loop untouched.
+class ScriptedWindows : public pkp::WindowRunner {
+public:
+    using Step = std::function<void(QDialog&)>;
+    int run(QDialog& window) override;
+
+    void queue(Step step) { steps.enqueue(std::move(step)); }
+    // The same, for a window that must be the one named `objectName`.
+    void queue(const char* objectName, std::function<void(QWidget*)> step);
+    QQueue<Step> steps;
+    QStringList ran; // the object names of the windows run, in order
 };
