@@ -115,7 +115,7 @@ void MainWindow::deletedPagesCommand()
                        showCommitResult(result, services_.prompter);
                    }},
                   this);
-    bin.exec();
+    services_.windowRunner().run(bin);
 }
 
 void MainWindow::moveSelectedPage(int step)
