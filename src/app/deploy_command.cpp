@@ -39,6 +39,9 @@ QString transferOutcome(const Result<TransferSummary>& result)
         if (result->filesRemoved > 0)
             text += QString::fromUtf8(msg::kPagesRemoved).arg(result->filesRemoved);
     }
+    if (!result->skipped.isEmpty())
+        text += QLatin1Char('\n') + QString::fromUtf8(msg::kSkippedOutside)
+                                        .arg(result->skipped.join(QString::fromUtf8("、")));
     if (!result->warning.isEmpty())
         text += QLatin1Char('\n') + result->warning;
     return text;

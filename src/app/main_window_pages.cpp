@@ -35,6 +35,12 @@ void MainWindow::openPageEditor(const PageDraft* draft)
     const int row = pages_.selectedRow();
     if (row < 0 || !projectOpen())
         return;
+    // A kept draft is shown instead of the file, and saving it replaces the link.
+    if (const Result<void> showable = checkPageFileShowable(database_, pages_.row(row).fileName);
+        !showable && !draft) {
+        services_.prompter.showWarning(showable.error());
+        return;
+    }
     hide();
     {
         PageSession session(pages_, database_);

@@ -26,10 +26,17 @@ inline constexpr const char* kCannotReadFile = "ファイルを読めません";
 // %1 the known_hosts file.
 inline constexpr const char* kKnownHostsNotWritten = "ホスト鍵を保存できません (%1)";
 inline constexpr const char* kRecordFailed = "転送記録を書き込めません";
+// %1 the transfer record's file.
+inline constexpr const char* kRecordIsLink =
+    "転送記録のファイル %1 がシンボリックリンクのため、転送を中止しました。"
+    "リンクを削除してから、もう一度転送して下さい";
 inline constexpr const char* kNothingToSend = "転送するファイルはありません";
 // %1 files sent, %2 removed pages.
 inline constexpr const char* kFilesSent = "%1 個のファイルを転送しました";
 inline constexpr const char* kPagesRemoved = "(削除したページ %1 個)";
+// %1 the file names.
+inline constexpr const char* kSkippedOutside =
+    "次のファイルはフォルダの外にあるファイルへのリンクのため、転送しませんでした: %1";
 inline constexpr const char* kAskHostKey =
     "%1 は初めて接続するサーバーです。\nホスト鍵の指紋: %2\nこのサーバーを信頼して接続しますか";
 

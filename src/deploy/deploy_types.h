@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace pkp {
@@ -38,7 +39,8 @@ struct TransferSummary {
     int filesSent = 0;
     qint64 bytesSent = 0;
     int filesRemoved = 0;
-    QString warning; // what went wrong without stopping the transfer, for the final message
+    QString warning;     // what went wrong without stopping the transfer, for the final message
+    QStringList skipped; // files of the site left unsent because they lie outside the folder
 };
 
 } // namespace pkp

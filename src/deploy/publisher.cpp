@@ -11,7 +11,9 @@ namespace pkp {
 Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolder& remote,
                                       TransferObserver& observer)
 {
-    Result<std::vector<SiteFile>> files = collectSiteFiles(request.folder, request.pages);
+    QStringList skipped;
+    Result<std::vector<SiteFile>> files =
+        collectSiteFiles(request.folder, request.pages, &skipped);
     if (!files)
         return failureOf(files);
     TransferRecord record;
@@ -26,8 +28,12 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
     Result<FolderListings> listings = listFolders(remote, files.value());
     if (!listings)
         return failureOf(listings);
-    const TransferPlan plan = makePlan(files.value(), sent.value(), listings.value());
-    return runTransfer(remote, record, target.value(), request.folder, plan, observer);
+    const TransferPlan plan = makePlan(files.value(), sent.value(), listings.value(), skipped);
+    Result<TransferSummary> summary =
+        runTransfer(remote, record, target.value(), request.folder, plan, observer);
+    if (summary)
+        summary.value().skipped = skipped;
+    return summary;
 }
 
 Result<TransferSummary> publishSite(const PublishRequest& request, TransferObserver& observer)

@@ -1,6 +1,7 @@
 #include "site_files.h"
 
 #include "deploy_messages.h"
+#include "folder_bounds.h"
 #include "image_sources.h"
 
 #include <QCryptographicHash>
@@ -53,11 +54,11 @@ bool isPlainRelative(const QString& src)
     return !src.isEmpty() && !src.startsWith(u'/');
 }
 
-bool liesInside(const QString& folder, const QString& path)
+// A name of the folder whose file lies elsewhere: a link pointing out, sent never.
+bool leadsOut(const QString& folder, const QString& name)
 {
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString real = QFileInfo(path).canonicalFilePath();
-    return !root.isEmpty() && !real.isEmpty() && real.startsWith(root + u'/');
+    const QString path = folder + name;
+    return (QFileInfo::exists(path) || isSymbolicLink(path)) && !isInsideFolder(path, folder);
 }
 
 Result<SiteFile> describe(const QString& folder, const QString& name, SiteFile::Kind kind)
@@ -75,7 +76,8 @@ QString withName(const char* message, const QString& name)
 }
 
 // Reads the images a page shows; a page that cannot be read is an error, not an empty page.
-Result<QStringList> imagesOfPage(const QString& folder, const QString& page)
+// Images whose files lie outside the folder go to `skipped`.
+Result<QStringList> imagesOfPage(const QString& folder, const QString& page, QStringList& skipped)
 {
     QFile file(folder + page);
     if (!file.open(QIODevice::ReadOnly))
@@ -91,12 +93,28 @@ Result<QStringList> imagesOfPage(const QString& folder, const QString& page)
         if (name.startsWith(QLatin1String("..")) || isProjectCompanion(name) ||
             name.compare(kIndexName, Qt::CaseInsensitive) == 0)
             continue;
-        const QString path = folder + name;
-        if (!QFileInfo(path).isFile() || !liesInside(folder, path))
+        if (leadsOut(folder, name)) {
+            skipped.append(name);
+            continue;
+        }
+        if (!QFileInfo(folder + name).isFile())
             continue;
         names.append(name);
     }
     return names;
+}
+
+QStringList withoutRepeats(const QStringList& names)
+{
+    QStringList once;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            once.append(name);
+        }
+    }
+    return once;
 }
 
 } // namespace
@@ -123,10 +141,12 @@ Result<QByteArray> fileHash(const QString& path)
     return hash.result().toHex();
 }
 
-Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages)
+Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages,
+                                               QStringList* skipped)
 {
     std::vector<SiteFile> files;
     QStringList images;
+    QStringList out;
     QSet<QString> seen;
     for (const QString& page : pages) {
         if (seen.contains(page))
@@ -134,13 +154,17 @@ Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStr
         seen.insert(page);
         if (!isRemoteSafeName(page) || page.contains(u'/') || isProjectCompanion(page))
             return failure(withName(msg::kBadRemoteName, page));
+        if (leadsOut(folder, page)) {
+            out.append(page);
+            continue;
+        }
         if (!QFileInfo(folder + page).isFile())
             return failure(withName(msg::kPageFileMissing, page));
         Result<SiteFile> file = describe(folder, page, SiteFile::Kind::Page);
         if (!file)
             return failureOf(file);
         files.push_back(file.value());
-        Result<QStringList> shown = imagesOfPage(folder, page);
+        Result<QStringList> shown = imagesOfPage(folder, page, out);
         if (!shown)
             return failureOf(shown);
         images.append(shown.value());
@@ -155,6 +179,13 @@ Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStr
         if (!file)
             return failureOf(file);
         files.push_back(file.value());
+    }
+    if (skipped)
+        *skipped = withoutRepeats(out);
+    if (leadsOut(folder, kIndexName)) {
+        if (skipped)
+            skipped->append(kIndexName);
+        return files;
     }
     if (!QFileInfo(folder + kIndexName).isFile())
         return failure(withName(msg::kPageFileMissing, kIndexName));

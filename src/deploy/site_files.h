@@ -15,8 +15,11 @@ namespace pkp {
 bool isRemoteSafeName(const QString& name);
 
 // The site: the listed pages, the images they show that are plain files inside the folder,
-// and index.htm last. Never the project file, its companions or anything outside the folder.
-Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages);
+// and index.htm last. Never the project file, its companions or anything outside the folder:
+// the names of pages, images and index.htm that are links pointing out go to `skipped`, and
+// such a page is not read for its images.
+Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages,
+                                               QStringList* skipped = nullptr);
 
 // SHA-256 of a file's content, hex; fails when the file cannot be read to its end.
 Result<QByteArray> fileHash(const QString& path);

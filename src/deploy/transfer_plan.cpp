@@ -48,10 +48,10 @@ Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteF
 }
 
 TransferPlan makePlan(const std::vector<SiteFile>& files, const QHash<QString, SentFile>& sent,
-                      const FolderListings& listings)
+                      const FolderListings& listings, const QStringList& kept)
 {
     TransferPlan plan;
-    QSet<QString> current;
+    QSet<QString> current(kept.begin(), kept.end());
     for (const SiteFile& file : files) {
         current.insert(file.name);
         if (needsSending(file, sent, listings)) {

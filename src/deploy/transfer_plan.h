@@ -27,8 +27,9 @@ using FolderListings = std::map<QString, RemoteListing>;
 // One listing per folder of the site, the site's own folder first.
 Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteFile>& files);
 
+// `kept`: listed files left unsent, whose copies on the server stay.
 TransferPlan makePlan(const std::vector<SiteFile>& files, const QHash<QString, SentFile>& sent,
-                      const FolderListings& listings);
+                      const FolderListings& listings, const QStringList& kept = {});
 
 // The folder part of a site file's name, "" for the site's own folder.
 QString folderOf(const QString& name);

@@ -1,7 +1,9 @@
 #include "transfer_record.h"
 
 #include "deploy_messages.h"
+#include "folder_bounds.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace pkp {
@@ -54,6 +56,9 @@ Result<void> TransferRecord::fail()
 
 Result<void> TransferRecord::open(const QString& path)
 {
+    // Through a link, another program's database would take our tables and journal mode.
+    if (isSymbolicLink(path))
+        return failure(QString::fromUtf8(msg::kRecordIsLink).arg(QDir::toNativeSeparators(path)));
     if (!db_.openForCreate(path) || !db_.exec(kSchema))
         return fail();
     return {};

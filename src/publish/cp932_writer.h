@@ -20,6 +20,9 @@ public:
     // Bytes already encoded, as they stand.
     void bytes(QByteArrayView encoded)
     {
+        // An empty view may hold no pointer at all, which memcpy must never be given.
+        if (encoded.isEmpty())
+            return;
         reserve(encoded.size());
         std::memcpy(cur_, encoded.data(), std::size_t(encoded.size()));
         cur_ += encoded.size();
@@ -33,6 +36,8 @@ public:
             asciiThroughTable(markup);
             return;
         }
+        if (markup.empty())
+            return;
         reserve(qsizetype(markup.size()));
         std::memcpy(cur_, markup.data(), markup.size());
         cur_ += markup.size();

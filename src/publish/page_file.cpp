@@ -1,6 +1,7 @@
 #include "page_file.h"
 
 #include "color_schemes.h"
+#include "folder_bounds.h"
 #include "publish_messages.h"
 #include "system_errors.h"
 
@@ -126,7 +127,8 @@ QString pageTextFromFile(const QString& fileText)
 
 QString readPageText(const QString& folder, const QString& fileName)
 {
-    if (!isPageFileName(fileName))
+    // A link out of the folder holds another file's text, never this page's.
+    if (!isPageFileName(fileName) || !isInsideFolder(folder + fileName, folder))
         return {};
     const Result<QString> fileText = readCp932File(folder + fileName);
     return fileText ? pageTextFromFile(*fileText) : QString();

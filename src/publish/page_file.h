@@ -30,7 +30,8 @@ Result<void> writePageFile(const QString& folder, const QString& fileName, const
 
 // The text between the markers with "\n" line breaks and the writer's references of
 // characters outside the code page turned back into them; empty when the file is missing,
-// unreadable, not bare or has no start marker; up to the end when no end marker follows.
+// unreadable, not bare, a link out of the folder or has no start marker; up to the end when
+// no end marker follows.
 QString readPageText(const QString& folder, const QString& fileName);
 QString pageTextFromFile(const QString& fileText);
 

@@ -2,10 +2,10 @@
 
 #include "cp932_converter.h"
 #include "publish_messages.h"
+#include "staged_file.h"
 #include "system_errors.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -220,26 +220,7 @@ Result<void> writeCp932File(const QString& path, const QString& text)
 
 Result<void> writeFileBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    // Unbuffered, and written until every byte is in: a buffered QFileDevice takes a short
-    // write (a full disk) for success, and commit() would then put a cut file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure(japaneseSystemError(file.errorString()));
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const qint64 written = file.write(data, left);
-        if (written <= 0) {
-            const QString error = japaneseSystemError(file.errorString());
-            file.cancelWriting();
-            return failure(error);
-        }
-        data += written;
-        left -= written;
-    }
-    if (!file.commit())
-        return failure(japaneseSystemError(file.errorString()));
-    return {};
+    return writeFileReplacing(path, bytes);
 }
 
 QString cp932EncoderError()

@@ -16,8 +16,8 @@ QString decodeCp932(const QByteArray& bytes);
 QString decodeCp932References(const QString& text);
 
 // Writes the whole file through a temporary beside it, so an old file is replaced only
-// by a complete new one. `text` already holds its CR LF line ends. Fails with the system's
-// error text.
+// by a complete new one, and a link at that name is replaced, never written through.
+// `text` already holds its CR LF line ends. Fails with the system's error text.
 Result<void> writeCp932File(const QString& path, const QString& text);
 // Writes bytes whole through a temporary beside the target, as writeCp932File does.
 Result<void> writeFileBytes(const QString& path, const QByteArray& bytes);

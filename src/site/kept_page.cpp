@@ -1,9 +1,12 @@
 #include "kept_page.h"
 
+#include "folder_bounds.h"
+#include "text_file.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace pkp {
 
@@ -15,17 +18,14 @@ const QString kBackUrl = QStringLiteral("backUrl");
 
 Result<void> writeObject(const QString& path, const QJsonObject& object)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    file.write(QJsonDocument(object).toJson());
-    if (!file.commit())
-        return failure(file.errorString());
-    return {};
+    return writeFileBytes(path, QJsonDocument(object).toJson());
 }
 
+// A name that leads out of the project's folder holds nothing this program kept there.
 std::optional<QJsonObject> readObject(const QString& path)
 {
+    if (!isInsideFolder(path, QFileInfo(path).absolutePath()))
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "page_session.h"
 
+#include "folder_bounds.h"
 #include "page_file.h"
 #include "page_history.h"
 #include "page_list.h"
@@ -201,6 +202,16 @@ QString PageSession::fileName() const
 {
     const int row = pages_.selectedRow();
     return row < 0 ? QString() : pages_.row(row).fileName;
+}
+
+Result<void> checkPageFileShowable(const ProjectDatabase& database, const QString& fileName)
+{
+    if (!database.isOpen() || !isPageFileName(fileName))
+        return {};
+    const QString path = database.folder() + fileName;
+    if (isSymbolicLink(path) && !isInsideFolder(path, database.folder()))
+        return failure(text(msg::kPageFileOutside).arg(fileName));
+    return {};
 }
 
 Result<void> removePageFile(const ProjectDatabase& database, const QString& fileName)

@@ -65,6 +65,10 @@ private:
     PageVersion shown_;
 };
 
+// Fails with the message to show when the page's file is a link out of the open project's
+// folder: the editor never shows another file's text as the page's.
+Result<void> checkPageFileShowable(const ProjectDatabase& database, const QString& fileName);
+
 // Removes a deleted page's file from beside the open project file; a name out of the folder,
 // or one that names the project file itself, is left alone.
 Result<void> removePageFile(const ProjectDatabase& database, const QString& fileName);

@@ -96,15 +96,17 @@ BusyStep::~BusyStep()
         busy_(false);
 }
 
-OpenOutcome openProjectFile(ProjectDatabase& database, Prompter& prompter, const QString& path,
+OpenOutcome openProjectFile(ProjectDatabase& database, Prompter& prompter, const QString& given,
                             const QString& templatePath, const BusyHook& busy)
 {
     OpenOutcome outcome;
-    const QFileInfo info(path);
+    const QFileInfo info(given);
     if (!info.isFile() || info.isHidden()) {
         prompter.showWarning(text(msg::kFileNotFound));
         return outcome;
     }
+    // A link is opened where its file lies, so that nothing is written beside the link.
+    const QString path = realProjectPath(given);
     Result<void> opened;
     {
         BusyStep step(busy);

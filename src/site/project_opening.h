@@ -30,8 +30,9 @@ struct OpenOutcome {
 
 // Opens `path` for editing as File > open does: the file is checked, a file of another version
 // is asked about (an older one converted on Yes, then left closed), its location stamped and its
-// records read whole. Every refusal is told through `prompter`; then nothing is left open,
-// except after "file not found", which leaves the database as it was.
+// records read whole; a link is opened at the file it names. Every refusal is told through
+// `prompter`; then nothing is left open, except after "file not found", which leaves the
+// database as it was.
 OpenOutcome openProjectFile(ProjectDatabase& database, Prompter& prompter, const QString& path,
                             const QString& templatePath, const BusyHook& busy = {});
 

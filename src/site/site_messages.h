@@ -30,6 +30,9 @@ inline constexpr const char* kPageCeiling =
 inline constexpr const char* kRestoreNotWritten = "ページファイルを書き込めないため元に戻せません(";
 inline constexpr const char* kNoProjectOpen = "プロジェクトが開かれていません";
 inline constexpr const char* kPageIsProject = "ページファイル名がプロジェクトファイルと同じです";
+// %1 the page's file name.
+inline constexpr const char* kPageFileOutside =
+    "ページファイル %1 はプロジェクトのフォルダの外にあるファイルへのリンクのため、開けません";
 
 // Creating a project.
 inline constexpr const char* kNotAProjectName =

@@ -110,7 +110,7 @@ void removeProjectLeftovers(const QString& path)
     removeLeftoversIn(info.absolutePath(),
                       {compactTempStem(name), repairTempStem(name), conversionTempStem(name)},
                       {QLatin1String(kCompactMarker), QLatin1String(kRepairMarker),
-                       QLatin1String(kConversionMarker)});
+                       QLatin1String(kConversionMarker), writeTempMarker()});
 }
 
 Result<void> replaceFile(const QString& from, const QString& to)

@@ -21,8 +21,9 @@ QString compactTempStem(const QString& path);
 QString repairTempStem(const QString& path);
 QString conversionTempStem(const QString& path);
 
-// Removes what interrupted compactions, repairs and conversions of the project at `path` left
-// beside it, and what such runs on any file of its folder left under a staged file's name.
+// Removes what interrupted compactions, repairs, conversions and whole-file writes of the
+// project at `path` left beside it, and what such runs on any file of its folder left under a
+// staged file's name.
 // Call it only while holding the project exclusively; files in use are kept.
 void removeProjectLeftovers(const QString& path);
 

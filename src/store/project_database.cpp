@@ -73,9 +73,16 @@ QString projectFolderOf(const QString& path)
     return QDir::currentPath() + QLatin1Char('/');
 }
 
-Result<void> ProjectDatabase::open(const QString& path, Check check)
+QString realProjectPath(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
+}
+
+Result<void> ProjectDatabase::open(const QString& given, Check check)
 {
     close();
+    const QString path = realProjectPath(given);
     if (!db_.openExclusive(path))
         return failure(db_.lastError());
     auto refuse = [this](const QString& error) {

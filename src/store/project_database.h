@@ -26,7 +26,8 @@ public:
     ProjectDatabase& operator=(const ProjectDatabase&) = delete;
 
     // Opens the file exclusively for reading and writing and checks it is a project whose
-    // records all read; a read-only file is refused. On failure nothing stays open.
+    // records all read; a read-only file is refused. On failure nothing stays open. A link
+    // is opened at the file it names, whose folder is then the project's.
     Result<void> open(const QString& path, Check check = Check::TablesAndRecord);
     void close();
     bool isOpen() const { return db_.isOpen(); }
@@ -76,6 +77,10 @@ private:
     std::optional<Statement> mainUpdate_;
     std::optional<std::vector<PageRow>> loaded_;
 };
+
+// Where a project file really lies, every link followed, so that its pages, index and
+// journal are all beside one file; the path as given when it names nothing.
+QString realProjectPath(const QString& path);
 
 // The folder part of a project path, ending with "/"; a bare name lies in the current folder.
 QString projectFolderOf(const QString& path);

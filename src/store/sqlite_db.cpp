@@ -1,5 +1,6 @@
 #include "sqlite_db.h"
 
+#include "folder_bounds.h"
 #include "store_messages.h"
 #include "system_errors.h"
 
@@ -24,6 +25,8 @@ QString leadForCode(int code)
     case SQLITE_CORRUPT:
         return QString::fromUtf8(msg::kDamaged);
     case SQLITE_CANTOPEN:
+        if (code == SQLITE_CANTOPEN_SYMLINK)
+            return QString::fromUtf8(msg::kIsSymbolicLink);
         return QString::fromUtf8(msg::kCannotOpen);
     case SQLITE_READONLY:
     case SQLITE_PERM:
@@ -48,6 +51,32 @@ bool startsLikeDatabase(const QString& path)
     return file.read(header.size()) == header;
 }
 
+// The error number the failing file call left. The engine's own note (sqlite3_system_errno)
+// is the process's errno read after the rollback, whose calls often overwrite it.
+int fileErrorNumber(sqlite3* handle)
+{
+    int number = 0;
+    sqlite3_file_control(handle, "main", SQLITE_FCNTL_LAST_ERRNO, &number);
+    if (number != 0)
+        return number;
+    sqlite3_file* journal = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK &&
+        journal && journal->pMethods && journal->pMethods->xFileControl)
+        journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &number);
+    return number;
+}
+
+// The engine never makes a link at its journal's names and refuses to open one there, so a
+// link found there was put by someone else and would only stop every write: it goes.
+void removeLinkedCompanions(const QString& path)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString companion = path + QLatin1String(suffix);
+        if (isSymbolicLink(companion))
+            QFile::remove(companion);
+    }
+}
+
 } // namespace
 
 Database::~Database()
@@ -61,7 +90,9 @@ void Database::recordError(int code)
     const QString generic = QString::fromUtf8(sqlite3_errstr(code));
     // The engine keeps the system's error number only for these two, in English words.
     const bool fromSystem = (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR;
-    const int systemError = handle_ && fromSystem ? sqlite3_system_errno(handle_) : 0;
+    int systemError = handle_ && fromSystem ? fileErrorNumber(handle_) : 0;
+    if (systemError == 0 && handle_ && fromSystem)
+        systemError = sqlite3_system_errno(handle_);
     QString detail = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : generic;
     if (systemError != 0)
         detail = systemErrorText(systemError);
@@ -76,10 +107,11 @@ void Database::recordError(int code)
 Result<void> Database::openWithFlags(const QString& path, int flags)
 {
     close();
+    removeLinkedCompanions(path);
     const QByteArray utf8 = path.toUtf8();
     const int rc = sqlite3_open_v2(utf8.constData(), &handle_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        recordError(rc);
+        recordError(handle_ ? sqlite3_extended_errcode(handle_) : rc);
         return closeWithError();
     }
     sqlite3_extended_result_codes(handle_, 1);
@@ -114,7 +146,8 @@ Result<void> Database::openExclusive(const QString& path)
 
 Result<void> Database::openForCreate(const QString& path)
 {
-    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return openWithFlags(path,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
 }
 
 bool Database::isReadOnly() const

@@ -24,7 +24,8 @@ public:
     // Opens an existing file for reading and writing and takes the exclusive lock at once,
     // so no other process can read or write the file while this connection lives.
     Result<void> openExclusive(const QString& path);
-    // Creates or opens a file without locking, for tools that build a database from scratch.
+    // Creates or opens a file without locking, for tools that build a database from scratch;
+    // a symbolic link at the name is refused, never followed.
     Result<void> openForCreate(const QString& path);
     void close();
     bool isOpen() const { return handle_ != nullptr; }

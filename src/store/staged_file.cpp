@@ -23,6 +23,7 @@ namespace pkp {
 namespace {
 
 constexpr int kCreateAttempts = 16;
+constexpr const char* kWriteMarker = "#wrtqphfiletemp#";
 
 QString withReason(const char* lead, const QString& reason)
 {
@@ -125,7 +126,7 @@ Result<void> StagedFile::create(const QString& stem)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return failure(withReason(msg::kStagingFailed, systemError()));
+            return failed(msg::kStagingFailed);
         }
         // Locked at once; a run that swept the name away in between is caught by the check.
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, candidate)) {
@@ -135,7 +136,28 @@ Result<void> StagedFile::create(const QString& stem)
         }
         close(fd);
     }
+    errno_ = EEXIST;
     return failure(withReason(msg::kStagingFailed, QDir::toNativeSeparators(stem)));
+}
+
+Failure StagedFile::failed(const char* lead)
+{
+    errno_ = errno;
+    return failure(withReason(lead, systemErrorText(errno_)));
+}
+
+Result<void> StagedFile::write(QByteArrayView bytes)
+{
+    if (!writeAll(fd_, bytes.data(), bytes.size()))
+        return failed(msg::kIoError);
+    return {};
+}
+
+void StagedFile::keepAccessOf(const QString& target)
+{
+    struct stat existing {};
+    if (lstat(native(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        fchmod(fd_, existing.st_mode & 0777);
 }
 
 Result<void> StagedFile::copyFrom(const QString& source)
@@ -166,15 +188,17 @@ Result<void> StagedFile::commitAsNew(const QString& target)
 Result<void> StagedFile::put(const QString& target, bool replace)
 {
     if (fsync(fd_) != 0)
-        return failure(withReason(msg::kIoError, systemError()));
+        return failed(msg::kIoError);
     const QByteArray from = native(path_);
     const QByteArray to = native(target);
     const int rc =
         replace ? std::rename(from.constData(), to.constData()) : renameNoReplace(from, to);
     if (rc != 0) {
-        if (errno == EEXIST)
+        if (errno == EEXIST && !replace) {
+            errno_ = EEXIST;
             return failure(withReason(msg::kFileExists, QDir::toNativeSeparators(target)));
-        return failure(withReason(msg::kRenameFailed, systemError()));
+        }
+        return failed(msg::kRenameFailed);
     }
     syncFolderOf(target);
     close(fd_);
@@ -271,6 +295,31 @@ void removeLeftoversIn(const QString& folder, const QStringList& prefixes,
         }
         return false;
     });
+}
+
+QString writeTempMarker()
+{
+    return QLatin1String(kWriteMarker);
+}
+
+QString writeTempStem(const QString& path)
+{
+    return path + writeTempMarker();
+}
+
+Result<void> writeFileReplacing(const QString& path, QByteArrayView bytes)
+{
+    StagedFile staged;
+    Result<void> done = staged.create(writeTempStem(path));
+    if (done) {
+        staged.keepAccessOf(path);
+        done = staged.write(bytes);
+    }
+    if (done)
+        done = staged.commitOver(path);
+    if (!done && staged.failedErrno() != 0)
+        return failure(systemErrorText(staged.failedErrno()));
+    return done;
 }
 
 } // namespace pkp

@@ -7,6 +7,7 @@ inline constexpr const char* kFileBusy = "ファイルは他のプログラム�
 inline constexpr const char* kNotADatabase = "データベースファイルではありません";
 inline constexpr const char* kDamaged = "ファイルが壊れています";
 inline constexpr const char* kCannotOpen = "ファイルを開けません";
+inline constexpr const char* kIsSymbolicLink = "シンボリックリンクのファイルは開けません";
 inline constexpr const char* kReadOnly = "ファイルに書き込めません";
 inline constexpr const char* kDiskFull = "ディスクの空き容量が足りません";
 inline constexpr const char* kIoError = "ファイルの読み書きに失敗しました";

@@ -24,7 +24,7 @@ private:
     void link(const QString& target, const QString& relative);
 
     std::unique_ptr<QTemporaryDir> scratch_;
-    QString site_; // scratch/site, the folder under test; scratch/site2 and scratch/outside beside it
+    QString site_; // the folder under test; site2 and outside.txt lie beside it
 };
 
 void TestFolderBounds::init()

@@ -13,6 +13,7 @@ SiteFixture::SiteFixture()
 {
     QDir().mkpath(folder());
     QDir().mkpath(serverRoot());
+    QDir().mkpath(outside(QString()));
 }
 
 void SiteFixture::write(const QString& name, const QByteArray& bytes)
@@ -45,6 +46,17 @@ void SiteFixture::writeIndex(const QStringList& pages)
     write(QStringLiteral("index.htm"), index + "</html>\r\n");
 }
 
+QStringList SiteFixture::writeLinksTo(const QString& target)
+{
+    QStringList pages = writePages(2, "<img src=\"key.gif\">");
+    for (const char* name :
+         {"qph00001.htm", "key.gif", "index.htm", "site.qph.recovery", "site.qph.main.recovery"}) {
+        QFile::remove(folder() + QLatin1String(name));
+        QFile::link(target, folder() + QLatin1String(name));
+    }
+    return pages;
+}
+
 QByteArray SiteFixture::read(const QString& name) const
 {
     return fileBytes(folder() + name);
@@ -64,6 +76,16 @@ QStringList filesBelow(const QString& folder)
         names.append(QDir(folder).relativeFilePath(it.next()));
     names.sort();
     return names;
+}
+
+QStringList filesHolding(const QString& folder, const QByteArray& bytes)
+{
+    QStringList holding;
+    for (const QString& name : filesBelow(folder)) {
+        if (fileBytes(folder + u'/' + name).contains(bytes))
+            holding.append(name);
+    }
+    return holding;
 }
 
 QByteArray fileBytes(const QString& path)

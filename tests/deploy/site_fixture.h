@@ -27,6 +27,14 @@ public:
     QStringList writePages(int count, const QByteArray& extra = {});
     void writeIndex(const QStringList& pages);
     QByteArray read(const QString& name) const;
+    // A file beside the project folder, as the user's own files elsewhere on the disk are.
+    QString outside(const QString& name) const
+    {
+        return dir_.path() + QStringLiteral("/outside/") + name;
+    }
+    // A folder prepared by someone else: qph00000.htm shows key.gif; the page qph00001.htm,
+    // key.gif, index.htm and the recovery files are links to `target`. Returns the two pages.
+    QStringList writeLinksTo(const QString& target);
 
     PublishRequest request(const TransferTarget& target, const QStringList& pages,
                            const QString& password = {}) const;
@@ -38,6 +46,8 @@ private:
 // Every file below a folder, relative names with "/", sorted.
 QStringList filesBelow(const QString& folder);
 QByteArray fileBytes(const QString& path);
+// The files below `folder` (relative names) whose bytes hold `bytes` anywhere.
+QStringList filesHolding(const QString& folder, const QByteArray& bytes);
 
 // Records what a transfer reported, and answers what it asks.
 class RecordingObserver : public TransferObserver {

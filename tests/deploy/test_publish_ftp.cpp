@@ -2,6 +2,7 @@
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
+#include "transfer_record.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,59 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(remote(gone)));
         QCOMPARE(fileBytes(remote(pages[2])), site_->read(pages[2]));
         QCOMPARE(server.logins(), 3);
+    }
+
+    // A folder prepared by someone else: nothing its links point at reaches the server, and a
+    // transfer record that is a link stops the transfer before anything is sent or recorded.
+    void linksOutOfTheFolderSendNothingOfTheirTargets_data()
+    {
+        QTest::addColumn<bool>("recordLinked");
+        QTest::newRow("pages, picture, index and recovery files") << false;
+        QTest::newRow("the transfer record too") << true;
+    }
+
+    void linksOutOfTheFolderSendNothingOfTheirTargets()
+    {
+        QFETCH(bool, recordLinked);
+        FtpServer server(site_->serverRoot(), FtpServer::Options{false, false, false});
+        QVERIFY(server.start());
+        const QByteArray secret = "ssh-ed25519 AAAA the user's own key";
+        site_->write(QStringLiteral("../outside/authorized_keys"), secret);
+        const QString keys = site_->outside(QStringLiteral("authorized_keys"));
+        const QStringList pages = site_->writeLinksTo(keys);
+        const QString otherDatabase = site_->outside(QStringLiteral("other.sqlite"));
+        if (recordLinked) {
+            TransferRecord other; // another program's database, as SQLite writes one
+            QVERIFY(other.open(otherDatabase));
+            other.close();
+            QVERIFY(QFile::link(otherDatabase, site_->recordPath()));
+        }
+        const QByteArray databaseBefore = fileBytes(otherDatabase);
+        const QStringList outsideBefore = filesBelow(site_->outside(QString()));
+
+        RecordingObserver observer;
+        Result<TransferSummary> result =
+            publishSite(site_->request(target(server, false, QStringLiteral("www/site")), pages,
+                                       FtpServer::password()),
+                        observer);
+
+        if (recordLinked) {
+            QVERIFY(!result);
+            QCOMPARE(
+                result.error(),
+                message(msg::kRecordIsLink).arg(QDir::toNativeSeparators(site_->recordPath())));
+            QCOMPARE(filesBelow(site_->serverRoot()), QStringList());
+        } else {
+            QVERIFY2(result.ok(), qPrintable(result.error()));
+            QCOMPARE(result->skipped,
+                     QStringList({QStringLiteral("key.gif"), QStringLiteral("qph00001.htm"),
+                                  QStringLiteral("index.htm")}));
+            QCOMPARE(filesBelow(remote()), QStringList{QStringLiteral("qph00000.htm")});
+        }
+        QCOMPARE(filesHolding(site_->serverRoot(), secret), QStringList());
+        QCOMPARE(fileBytes(keys), secret);
+        QCOMPARE(fileBytes(otherDatabase), databaseBefore);
+        QCOMPARE(filesBelow(site_->outside(QString())), outsideBefore);
     }
 
     void refusals_data()

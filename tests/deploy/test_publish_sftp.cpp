@@ -112,6 +112,23 @@ private Q_SLOTS:
         QCOMPARE(server_->logins(), 1);
     }
 
+    // A folder prepared by someone else sends nothing of what its links point at.
+    void linksOutOfTheFolderSendNothingOfTheirTargets()
+    {
+        const QByteArray secret = "-----BEGIN OPENSSH PRIVATE KEY----- the user's own";
+        site_->write(QStringLiteral("../outside/id_ed25519"), secret);
+        const QStringList pages = site_->writeLinksTo(site_->outside(QStringLiteral("id_ed25519")));
+        RecordingObserver observer;
+        Result<TransferSummary> result = publish(pages, observer);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->skipped,
+                 QStringList({QStringLiteral("key.gif"), QStringLiteral("qph00001.htm"),
+                              QStringLiteral("index.htm")}));
+        QCOMPARE(filesBelow(remote()), QStringList{QStringLiteral("qph00000.htm")});
+        QCOMPARE(filesHolding(site_->serverRoot(), secret), QStringList());
+        QCOMPARE(fileBytes(site_->outside(QStringLiteral("id_ed25519"))), secret);
+    }
+
     void largeImageShowsItsBytesWhileItGoes()
     {
         const QStringList pages = site_->writePages(1, "<img src=photo.jpg>");

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace pkp;
 using namespace pkp::test;
 
@@ -53,6 +55,42 @@ private Q_SLOTS:
         QCOMPARE(files->at(2).size, 3);
         QCOMPARE(files->at(2).hash,
                  QByteArray("76c664ef152e065922fed4727315d065b8fb1aed61015cdaef7bcfea3c58d5ab"));
+    }
+
+    // A listed page that is a link: sent when its file lies in the folder, else named.
+    void linkedPagesOutOfTheFolderAreNamedNotSent_data()
+    {
+        QTest::addColumn<QString>("target"); // what qph00001.htm links to, from the folder
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("another page of the folder") << QStringLiteral("qph00000.htm") << true;
+        QTest::newRow("a file outside") << QStringLiteral("../outside/secret") << false;
+        QTest::newRow("nothing outside") << QStringLiteral("../outside/none") << false;
+        QTest::newRow("a hard link") << QString() << true;
+    }
+
+    void linkedPagesOutOfTheFolderAreNamedNotSent()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, sent);
+        SiteFixture site;
+        const QStringList pages = site.writePages(2);
+        site.write(QStringLiteral("../outside/secret"), "secret");
+        const QString page = site.folder() + pages[1];
+        QVERIFY(QFile::remove(page));
+        if (target.isEmpty())
+            QVERIFY(::link(QFile::encodeName(site.folder() + pages[0]).constData(),
+                           QFile::encodeName(page).constData()) == 0);
+        else
+            QVERIFY(QFile::link(target, page));
+        QStringList skipped{QStringLiteral("stale")};
+
+        Result<std::vector<SiteFile>> files = collectSiteFiles(site.folder(), pages, &skipped);
+
+        QVERIFY2(files.ok(), qPrintable(files.error()));
+        QCOMPARE(namesOf(files.value()),
+                 sent ? QStringList({pages[0], pages[1], QStringLiteral("index.htm")})
+                      : QStringList({pages[0], QStringLiteral("index.htm")}));
+        QCOMPARE(skipped, sent ? QStringList() : QStringList{pages[1]});
     }
 
     void fileSetRefusals_data()

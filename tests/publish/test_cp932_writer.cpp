@@ -15,6 +15,7 @@ private Q_SLOTS:
     void surrogates_data();
     void surrogates();
     void piecesAppendedInTurnMatchTheirWholeText();
+    void emptyPiecesAddNothing();
 };
 
 namespace {
@@ -97,6 +98,21 @@ void TestCp932Writer::piecesAppendedInTurnMatchTheirWholeText()
         QCOMPARE(written, buffer.size());
         QCOMPARE(buffer, encodeCp932(whole));
     }
+}
+
+void TestCp932Writer::emptyPiecesAddNothing()
+{
+    // Empty pieces, a null one first, as the first index write hands over: nothing is copied.
+    QByteArray buffer;
+    Cp932Writer writer(buffer);
+    writer.bytes(QByteArray());
+    writer.bytes(QByteArrayView());
+    writer.ascii(std::string_view());
+    writer.text(QStringView());
+    writer.bytes("a");
+    writer.bytes(QByteArray(""));
+    QCOMPARE(writer.finish(), qsizetype(1));
+    QCOMPARE(buffer, QByteArray("a"));
 }
 
 QTEST_GUILESS_MAIN(TestCp932Writer)

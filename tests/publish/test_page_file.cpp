@@ -58,6 +58,7 @@ private Q_SLOTS:
     void missingFileReadsEmpty();
     void namesOutsideTheFolderAreRefused_data();
     void namesOutsideTheFolderAreRefused();
+    void linkOutOfTheFolderIsNeverReadOrWrittenThrough();
     void deletesOnlyItsOwnFile();
     void endMarkerInTheText();
 };
@@ -307,6 +308,26 @@ void TestPageFile::namesOutsideTheFolderAreRefused()
     QCOMPARE(fixture::readBytes(folders.outside(QStringLiteral("victim.htm"))), victim);
     QCOMPARE(fixture::readBytes(folders.project + QStringLiteral("sub/victim.htm")), victim);
     QVERIFY(QFileInfo(folders.project).isDir());
+}
+
+void TestPageFile::linkOutOfTheFolderIsNeverReadOrWrittenThrough()
+{
+    Folders folders;
+    const QByteArray victim = "<!q_pkphtm s>\r\nsecret<!q_pkphtm e>\r\n";
+    const QString outside = folders.outside(QStringLiteral("victim.htm"));
+    QVERIFY(fixture::writeBytes(outside, victim));
+    const QString name = QStringLiteral("qph00001.htm");
+    QVERIFY(QFile::link(outside, folders.project + name));
+
+    QCOMPARE(readPageText(folders.project, name), QString());
+    QVERIFY(writePageFile(folders.project, name, QStringLiteral("t"), 1, QStringLiteral("own")));
+    QVERIFY(!QFileInfo(folders.project + name).isSymLink());
+    QCOMPARE(readPageText(folders.project, name), QStringLiteral("own"));
+    QVERIFY(QFile::link(outside, folders.project + QStringLiteral("qph00002.htm")));
+    QVERIFY(deletePageFile(folders.project, QStringLiteral("qph00002.htm")));
+
+    QCOMPARE(fixture::readBytes(outside), victim);
+    QCOMPARE(QDir(folders.project).entryList(QDir::Files), QStringList{name});
 }
 
 void TestPageFile::deletesOnlyItsOwnFile()

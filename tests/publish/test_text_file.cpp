@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace pkp;
 
 class TestTextFile : public QObject {
@@ -24,6 +26,9 @@ private Q_SLOTS:
     void failedOpenReportsTheSystemError_data();
     void failedOpenReportsTheSystemError();
     void failedWriteKeepsTheOldFile();
+    void linkAtTheNameIsReplacedNotWrittenThrough_data();
+    void linkAtTheNameIsReplacedNotWrittenThrough();
+    void replacedFileKeepsItsAccess();
     void readsMissingFileAsNothing();
 };
 
@@ -259,6 +264,48 @@ void TestTextFile::failedWriteKeepsTheOldFile()
     // No half-written temporary is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("a.htm")});
+}
+
+void TestTextFile::linkAtTheNameIsReplacedNotWrittenThrough_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the scratch folder; site/ is the folder
+    QTest::newRow("to a file outside") << QStringLiteral("outside.txt");
+    QTest::newRow("to a missing file outside") << QStringLiteral("nothing-yet.txt");
+    QTest::newRow("to another file of the folder") << QStringLiteral("site/other.htm");
+}
+
+void TestTextFile::linkAtTheNameIsReplacedNotWrittenThrough()
+{
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("site")));
+    QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("outside.txt")), "user's own"));
+    QVERIFY(fixture::writeBytes(dir.filePath(QStringLiteral("site/other.htm")), "other page"));
+    const QString name = dir.filePath(QStringLiteral("site/index.htm"));
+    QVERIFY(QFile::link(dir.filePath(target), name));
+    const QStringList before = fixture::folderEntries(dir.path());
+
+    QVERIFY(writeCp932File(name, QStringLiteral("new")).ok());
+
+    QVERIFY(!QFileInfo(name).isSymLink());
+    QCOMPARE(fixture::readBytes(name), QByteArray("new"));
+    QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("outside.txt"))),
+             QByteArray("user's own"));
+    QCOMPARE(fixture::readBytes(dir.filePath(QStringLiteral("site/other.htm"))),
+             QByteArray("other page"));
+    QCOMPARE(fixture::folderEntries(dir.path()), before);
+}
+
+void TestTextFile::replacedFileKeepsItsAccess()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.htm"));
+    QVERIFY(fixture::writeBytes(path, "old"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    QVERIFY(writeCp932File(path, QStringLiteral("new")).ok());
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0640));
 }
 
 void TestTextFile::readsMissingFileAsNothing()

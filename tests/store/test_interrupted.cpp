@@ -5,6 +5,7 @@
 #include "sqlite_db.h"
 #include "staged_file.h"
 #include "store_maintenance_messages.h"
+#include "text_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +72,8 @@ pkp::Result<void> runOperation(const QString& operation, const QString& path,
         return pkp::compactInPlace(path);
     if (operation == QLatin1String("repair"))
         return pkp::repairDatabase(path, fixture::templatePath());
+    if (operation == QLatin1String("writeFile"))
+        return pkp::writeFileBytes(destination, QByteArray(200000, 'x'));
     return pkp::convertOldProject(QFileInfo(path).absolutePath() + QLatin1Char('/'), path,
                                   fixture::templatePath());
 }
@@ -100,6 +103,7 @@ private Q_SLOTS:
     void killedRunToAnotherNameIsSwept_data();
     void killedRunToAnotherNameIsSwept();
     void openSweepsOnlyEndedStagedFiles();
+    void killedFileWriteIsSweptAtOpen();
     void stagedFileInUseKept();
     void nameTakenMeanwhileIsKept();
 
@@ -290,6 +294,31 @@ void TestInterrupted::openSweepsOnlyEndedStagedFiles()
     QCOMPARE(fixture::folderEntries(dir.path()), expected);
     for (const QString& name : others)
         QCOMPARE(fixture::readBytes(dir.filePath(name)), QByteArray("bytes"));
+}
+
+void TestInterrupted::killedFileWriteIsSweptAtOpen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site.qph"));
+    const QString index = dir.filePath(QStringLiteral("index.htm"));
+    QVERIFY(fixture::makeProject(path, smallProject()));
+    QVERIFY(fixture::writeBytes(index, "old index"));
+    QProcess child;
+    child.setWorkingDirectory(QDir::tempPath());
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--limited"), QStringLiteral("4096"), QStringLiteral("writeFile"),
+                 path, index});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(fixture::readBytes(index), QByteArray("old index"));
+    QCOMPARE(fixture::folderEntries(dir.path()).size(), 3); // the killed write's temporary
+
+    pkp::ProjectDatabase project;
+    const auto opened = project.open(path);
+
+    QVERIFY2(opened.ok(), qPrintable(opened.error()));
+    QCOMPARE(fixture::folderEntries(dir.path()),
+             QStringList({QStringLiteral("index.htm"), QStringLiteral("site.qph")}));
 }
 
 void TestInterrupted::stagedFileInUseKept()
