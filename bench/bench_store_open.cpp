@@ -1,7 +1,10 @@
-// What opening the project file alone costs now that every record is read before the file is
-// accepted, against the page read that loading the window does in any case.
+// What opening the project file alone costs now that every record is read and the file's
+// structure checked before it is accepted, against the page read that loading the window
+// does in any case.
 
+#include "project_checks.h"
 #include "project_database.h"
+#include "sqlite_db.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,9 +76,28 @@ void BM_ReadPages(benchmark::State& bench)
     bench.SetItemsProcessed(bench.iterations() * bench.range(0));
 }
 
+// The structural check alone, the part of the open that reads every page of the file once more.
+void BM_StructureCheck(benchmark::State& bench)
+{
+    Project project;
+    pkp::Database db;
+    if (!project.make(int(bench.range(0))) || !db.openExclusive(project.file)) {
+        bench.SkipWithError("cannot make the project");
+        return;
+    }
+    for (auto _ : bench) {
+        if (!pkp::passesStructureCheck(db)) {
+            bench.SkipWithError("check failed");
+            return;
+        }
+    }
+    bench.SetItemsProcessed(bench.iterations() * bench.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenStore)->Arg(10)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPages)->Arg(10)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructureCheck)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

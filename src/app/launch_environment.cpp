@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
-#include <QPair>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +15,18 @@ namespace pkp {
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
-QList<QPair<QtMsgType, QString>> heldMessages;
+struct HeldMessage {
+    QtMsgType type;
+    const char* category; // logging categories live as long as the program
+    QString text;
+};
+QList<HeldMessage> heldMessages;
 
-void holdWhileOpeningDisplay(QtMsgType type, const QMessageLogContext&, const QString& message)
+void holdWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message)
 {
     if (type != QtFatalMsg) {
-        heldMessages.append({type, message});
+        heldMessages.append({type, context.category, message});
         return;
     }
     // Qt's fatal message here means no window system could start: it would abort next.
@@ -69,8 +74,9 @@ void beginOpeningDisplay()
 void endOpeningDisplay()
 {
     qInstallMessageHandler(previousHandler);
-    for (const auto& [type, message] : std::as_const(heldMessages))
-        previousHandler(type, QMessageLogContext(), message);
+    for (const HeldMessage& held : std::as_const(heldMessages))
+        previousHandler(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category),
+                        held.text);
     heldMessages.clear();
 }
 

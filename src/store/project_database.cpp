@@ -2,6 +2,7 @@
 
 #include "app_version.h"
 #include "maintenance.h"
+#include "project_checks.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
 #include "text.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,6 +51,12 @@ bool folderTakesFiles(const QString& path)
 QString withPath(const char* lead, const QString& path)
 {
     return text(lead) + QDir::toNativeSeparators(path) + QLatin1Char(')');
+}
+
+Failure pagesUnreadable(const QString& error)
+{
+    return failure(error + QLatin1Char('\n') + text(msg::kPagesUnreadable) +
+                   text(msg::kRepairHint));
 }
 
 QString absoluteClean(const QString& path)
@@ -100,8 +106,14 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
         return refuse(withPath(msg::kProjectFolderReadOnly, path));
     if (!hasProjectTables())
         return refuse(text(msg::kNotAProject));
+    if (const Result<void> same = matchesTemplateQueries(db_); !same)
+        return refuse(same.error());
     if (const Result<void> whole = readsWhole(); !whole)
         return refuse(whole.error());
+    // After the rows, so a row that cannot be read is named as such; this finds the damage
+    // that reads whole but would make the next commits store something else.
+    if (const Result<void> sound = passesStructureCheck(db_); !sound)
+        return refuse(sound.error());
     if (check == Check::TablesAndRecord && !hasMainRecord())
         return refuse(text(msg::kNotAProject));
     path_ = path;
@@ -152,13 +164,10 @@ bool ProjectDatabase::hasMainRecord()
 // A damaged record refuses the file before anything is written to it.
 Result<void> ProjectDatabase::readsWhole()
 {
-    const QString hint = text(msg::kRepairHint);
     if (const auto main = readsEveryRow(db_, "SELECT * FROM t_Main"); !main)
-        return failure(main.error() + QLatin1Char('\n') + text(msg::kMainUnreadable) + hint);
-    Result<void> pages = readLoadedPages();
-    if (!pages)
-        return failure(pages.error() + QLatin1Char('\n') + text(msg::kPagesUnreadable) + hint);
-    return {};
+        return failure(main.error() + QLatin1Char('\n') + text(msg::kMainUnreadable) +
+                       text(msg::kRepairHint));
+    return readLoadedPages();
 }
 
 // Counting the table's own rows proves them readable apart from the index on SortingKey, and
@@ -173,26 +182,29 @@ Result<std::size_t> ProjectDatabase::countStoredPages()
 
 // One read through the index proves the list whole and is the one the loader shows. Each
 // row goes into the page table's copy while it is at hand, as long as every row so far is
-// what a full rewrite of the list would store.
+// what a full rewrite of the list would store. A list no full rewrite could store (too
+// long, keys out of range or repeated) is refused before any commit can fail on it.
 Result<void> ProjectDatabase::readLoadedPages()
 {
     loaded_.reset();
     pageTable_.forget();
     const Result<std::size_t> counted = countStoredPages();
     if (!counted)
-        return failure(counted.error());
-    // Sized for the list the keys allow at most, so a count from a damaged file reserves no
-    // more than that; a longer list still grows as it is read.
-    const std::size_t expected = std::min<std::size_t>(*counted, 65536);
+        return pagesUnreadable(counted.error());
+    if (*counted > kMaxPages)
+        return failure(text(msg::kPageLimit));
     std::vector<PageRow> pages;
     std::vector<PageRow> stored;
-    pages.reserve(expected);
-    stored.reserve(expected);
+    pages.reserve(*counted);
+    stored.reserve(*counted);
     bool asRewritten = true;
+    SortingKeyCheck keys;
     Statement query(db_, kReadPages);
     while (query.step()) {
-        const int key = query.integerAsStored(0, 0, asRewritten);
-        asRewritten = asRewritten && key == int(pages.size()) + 1;
+        const std::optional<std::int64_t> key = query.int64AsStored(0, asRewritten);
+        if (!keys.accept(key))
+            return failure(text(msg::kPageLimit));
+        asRewritten = asRewritten && key == std::int64_t(pages.size()) + 1;
         QString title = query.textAsStored(1, asRewritten);
         QString fileName = query.textAsStored(2, asRewritten);
         const int color = query.integerAsStored(3, 1, asRewritten);
@@ -201,10 +213,10 @@ Result<void> ProjectDatabase::readLoadedPages()
             stored.push_back(pages.back());
     }
     if (query.failed())
-        return failure(db_.lastError());
+        return pagesUnreadable(db_.lastError());
     // A row the index has lost would silently drop a page from the list.
     if (pages.size() != *counted)
-        return failure(text(msg::kDamaged));
+        return pagesUnreadable(text(msg::kDamaged));
     if (asRewritten)
         pageTable_.knowStored(std::move(stored));
     loaded_ = std::move(pages);

@@ -118,6 +118,18 @@ Result<void> Database::openWithFlags(const QString& path, int flags)
     return {};
 }
 
+// Set before the schema is first read: its views and triggers then run no function that
+// could reach outside the file, and SQL cannot damage the file on purpose.
+Result<void> Database::distrustContent()
+{
+    if (sqlite3_db_config(handle_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+        sqlite3_db_config(handle_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK) {
+        recordError(SQLITE_ERROR);
+        return failure(lastError_);
+    }
+    return exec("PRAGMA cell_size_check=ON");
+}
+
 Failure Database::closeWithError()
 {
     const QString error = lastError_;
@@ -135,6 +147,8 @@ Result<void> Database::openExclusive(const QString& path)
     // One thread uses a connection, so SQLite's own locking around every call is not needed.
     if (auto opened = openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); !opened)
         return opened;
+    if (!distrustContent())
+        return closeWithError();
     // The exclusive lock is taken by the first write transaction and kept until close.
     if (!exec("PRAGMA locking_mode=EXCLUSIVE") || !exec("BEGIN EXCLUSIVE") || !exec("COMMIT"))
         return closeWithError();
@@ -335,6 +349,17 @@ int Statement::integerAsStored(int column, int nullValue, bool& sameWhenWritten)
     if (type != SQLITE_INTEGER)
         sameWhenWritten = false;
     return type == SQLITE_NULL ? nullValue : sqlite3_value_int(value);
+}
+
+std::optional<std::int64_t> Statement::int64AsStored(int column, bool& sameWhenWritten) const
+{
+    sqlite3_value* value = valueOf(column);
+    const int type = value ? sqlite3_value_type(value) : SQLITE_NULL;
+    if (type != SQLITE_INTEGER)
+        sameWhenWritten = false;
+    if (type == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_value_int64(value);
 }
 
 int Statement::integer(int column, int nullValue) const

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,7 +23,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing file for reading and writing and takes the exclusive lock at once,
-    // so no other process can read or write the file while this connection lives.
+    // so no other process can read or write the file while this connection lives. The file
+    // may come from anyone: its schema is not trusted and its pages are checked as read.
     Result<void> openExclusive(const QString& path);
     // Creates or opens a file without locking, for tools that build a database from scratch;
     // a symbolic link at the name is refused, never followed.
@@ -44,6 +46,7 @@ public:
 
 private:
     Result<void> openWithFlags(const QString& path, int flags);
+    Result<void> distrustContent();
     Failure closeWithError();
 
     sqlite3* handle_ = nullptr;
@@ -86,6 +89,8 @@ public:
     // text of valid UTF-8, a whole number. Each looks at the column's type once.
     QString textAsStored(int column, bool& sameWhenWritten) const;
     int integerAsStored(int column, int nullValue, bool& sameWhenWritten) const;
+    // The whole 64 bits, none for a null.
+    std::optional<std::int64_t> int64AsStored(int column, bool& sameWhenWritten) const;
     int integer(int column, int nullValue) const;
     std::int64_t int64(int column) const; // a null reads as 0
     double real(int column) const;        // a null reads as 0.0

@@ -24,5 +24,12 @@ inline constexpr const char* kPagesUnreadable =
     "ページのレコード (t_Body) の一部が読み込めません。";
 inline constexpr const char* kNotInBin = "削除したページが見つかりません";
 inline constexpr const char* kRepairHint = "ﾌｧｲﾙ > 修復 で修復して下さい";
+// Files another tool made that this program cannot keep as they are.
+inline constexpr const char* kForeignQueries =
+    "プロジェクトファイルのクエリ (q_Body) またはトリガーがぽこぺHTMLのものと異なるため開けません";
+inline constexpr const char* kPageLimit =
+    "ページの数がぽこぺHTMLで扱える上限を超えているか、ページの並び順 (SortingKey) "
+    "が正しくないため開けません (ページは 32767 個まで、並び順は -32768 から 32767 "
+    "までの重ならない値です)";
 
 } // namespace pkp::msg

@@ -253,6 +253,31 @@ private Q_SLOTS:
                      .contains(server_->userKey().toUtf8()));
     }
 
+    // A page file linked out of the folder: its target stays home, and the last message says so.
+    void pageLinkedOutIsNamedInTheFinalMessage()
+    {
+        MainWindowHarness h;
+        openProject(h);
+        const QByteArray secret = "-----BEGIN OPENSSH PRIVATE KEY----- the user's own";
+        site_->write(QStringLiteral("../outside/id_ed25519"), secret);
+        const QString page = site_->folder() + QStringLiteral("qph00001.htm");
+        QVERIFY(QFile::remove(page));
+        QVERIFY(QFile::link(site_->outside(QStringLiteral("id_ed25519")), page));
+        h.prompter.queueAnswers({AnswerYes});
+        whenDialogUp(h, [this](DeployDialog* d) { fillIn(d); });
+
+        h.action("mnu_Deploy")->trigger();
+
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 2);
+        QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(2) + u'\n' +
+                                 QString::fromUtf8(msg::kSkippedOutside)
+                                     .arg(QStringLiteral("qph00001.htm")));
+        QCOMPARE(filesBelow(site_->serverRoot()),
+                 QStringList({QStringLiteral("index.htm"), QStringLiteral("qph00000.htm")}));
+        QCOMPARE(filesHolding(site_->serverRoot(), secret), QStringList());
+    }
+
     void refusedCommitStopsBeforeTheDialog()
     {
         MainWindowHarness h;

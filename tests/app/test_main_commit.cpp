@@ -157,10 +157,9 @@ private Q_SLOTS:
         setup.mainTitle = QStringLiteral("before");
         const QString path = dir_.project(setup);
         // The file refuses the new title as a full disk would.
-        QVERIFY(fixture::execSql(
-            path, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON t_Main WHEN NEW.MainTitle "
-                                 "= 'after' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); "
-                                 "END")));
+        QVERIFY(fixture::refuseWritesUnless(path, "t_Main",
+                                            QStringLiteral("MainTitle IS NOT 'after'"),
+                                            QStringLiteral("database or disk is full")));
         MainWindowHarness h;
         h.startUpAndOpen(path);
         h.window->commitMainPage();

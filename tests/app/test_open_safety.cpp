@@ -122,9 +122,9 @@ private Q_SLOTS:
         fixture::ProjectSetup setup = tenPages();
         setup.filePath = elsewhere + QLatin1Char('/');
         QVERIFY(fixture::makeProject(path, setup));
-        QVERIFY(fixture::execSql(
-            path, QStringLiteral("CREATE TRIGGER full BEFORE UPDATE OF FilePath ON t_Main BEGIN "
-                                 "SELECT RAISE(ABORT, 'database or disk is full'); END")));
+        QVERIFY(fixture::refuseWritesUnless(path, "t_Main",
+                                            QStringLiteral("FilePath = '%1/'").arg(elsewhere),
+                                            QStringLiteral("database or disk is full")));
         const QByteArray before = fixture::readBytes(path);
 
         MainWindowHarness h;

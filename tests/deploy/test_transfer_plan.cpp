@@ -124,6 +124,32 @@ private Q_SLOTS:
         QVERIFY(!recorded(site).contains(pages[0]));
     }
 
+    // A page sent earlier whose file became a link out of the folder: its target is not sent,
+    // and the copy the server holds stays, as the page is still listed.
+    void pageLinkedOutLaterKeepsItsServerCopy()
+    {
+        SiteFixture site;
+        MemoryFolder server;
+        const QStringList pages = sendFirstVersion(site, server);
+        QVERIFY(!pages.isEmpty());
+        const QByteArray first = server.files.value(pages[0]);
+        site.write(QStringLiteral("../outside/secret"), "the user's own");
+        QVERIFY(QFile::remove(site.folder() + pages[0]));
+        QVERIFY(QFile::link(site.outside(QStringLiteral("secret")), site.folder() + pages[0]));
+        server.steps.clear();
+
+        RecordingObserver observer;
+        Result<TransferSummary> result =
+            publishSiteTo(site.request(memoryTarget(), pages), server, observer);
+
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->skipped, QStringList{pages[0]});
+        QCOMPARE(result->filesSent, 0);
+        QCOMPARE(result->filesRemoved, 0);
+        QCOMPARE(server.files.value(pages[0]), first);
+        QVERIFY(recorded(site).contains(pages[0]));
+    }
+
     // A drop at each step in turn of an update: never a half file under a real name, never a
     // record row that claims more than the server holds, and the next run finishes the site.
     void failureAtAnyStepLeavesNothingTheNextRunMisses_data()

@@ -192,13 +192,9 @@ private Q_SLOTS:
     // A store that fails half way leaves the previous commit whole and says why.
     void failedStoreKeepsThePreviousCommit()
     {
-        QVERIFY(fixture::execSql(
-            project_,
-            QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE INSERT ON t_Body WHEN NEW.SubTitle = 'Gamma' "
-                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"
-                "CREATE TRIGGER refuseUpdate BEFORE UPDATE ON t_Body WHEN NEW.SubTitle = 'Gamma' "
-                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;")));
+        QVERIFY(fixture::refuseWritesUnless(project_, "t_Body",
+                                            QStringLiteral("SubTitle IS NOT 'Gamma'"),
+                                            QStringLiteral("disk I/O error")));
         const QByteArray before = fixture::readBytes(project_);
         ProjectDatabase db;
         QVERIFY(db.open(project_));

@@ -120,9 +120,11 @@ private Q_SLOTS:
     void failedFirstRecordLeavesNothing_data()
     {
         QTest::addColumn<QString>("sql");
+        // A check no row passes, as a full disk would refuse the write.
         QTest::newRow("record refused")
-            << "CREATE TRIGGER refuse BEFORE INSERT ON t_Main "
-               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END";
+            << "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = substr(sql, 1, "
+               "length(sql) - 1) || ', CONSTRAINT \"database or disk is full\" CHECK (0))' "
+               "WHERE name = 't_Main'";
         QTest::newRow("not a project") << "DROP VIEW q_Body";
     }
     void failedFirstRecordLeavesNothing()

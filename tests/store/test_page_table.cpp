@@ -209,7 +209,6 @@ private Q_SLOTS:
         QTest::newRow("a gap in the keys")
             << "UPDATE t_Body SET SortingKey = 9 WHERE SortingKey = 3";
         QTest::newRow("keys from 0") << "UPDATE t_Body SET SortingKey = SortingKey - 1";
-        QTest::newRow("a key twice") << "UPDATE t_Body SET SortingKey = 2 WHERE SortingKey = 3";
         QTest::newRow("a null key") << "UPDATE t_Body SET SortingKey = NULL WHERE SortingKey = 1";
     }
 
@@ -268,9 +267,8 @@ private Q_SLOTS:
     void afterAFailedStoreTheNextRewritesEveryRow()
     {
         const QString path = freshProject(pages(5));
-        QVERIFY(fixture::execSql(
-            path, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON t_Body WHEN "
-                                 "NEW.SubTitle = 'X' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        QVERIFY(fixture::refuseWritesUnless(path, "t_Body", QStringLiteral("SubTitle IS NOT 'X'"),
+                                            QStringLiteral("refused")));
         auto list = pages(5);
         list.erase(list.begin() + 1);        // the delete and the renumbering run,
         list[2].title = QStringLiteral("X"); // then the row update fails

@@ -196,23 +196,28 @@ private Q_SLOTS:
     {
         const QString file = path("overflow.qph");
         fixture::ProjectSetup setup;
-        setup.pages = {{"a", "qph00000.htm", 1}};
+        for (int i = 0; i < 120; ++i)
+            setup.pages.push_back({QString(200, QChar(0x3042)), QStringLiteral("p%1.htm").arg(i), 1});
         QVERIFY(fixture::makeProject(file, setup));
-        QVERIFY(fixture::execSql(
-            file, QStringLiteral("DROP VIEW q_Body; CREATE VIEW q_Body AS SELECT SortingKey, "
-                                 "SubTitle, FileName, CASE WHEN SubTitle = 'bad' THEN "
-                                 "abs(-9223372036854775807 - 1) ELSE Color END AS Color "
-                                 "FROM t_Body ORDER BY SortingKey")));
+        // A cache of a few pages, so that reading the list goes back to the disk.
+        QVERIFY(fixture::execSql(file, QStringLiteral("PRAGMA default_cache_size = 4")));
+        fixture::FileImage image(fixture::readBytes(file));
+        const QList<int> leaves = image.children(fixture::rootPage(file, "t_Body"));
+        QVERIFY(leaves.size() >= 5);
+        const int victim = leaves[leaves.size() / 2];
         ProjectDatabase db;
         QVERIFY(db.open(file));
-        MainPageState state;
-        state.pages = {{"a", "qph00000.htm", 1}, {"bad", "qph00001.htm", 1}, {"c", "c.htm", 1}};
-        QVERIFY(db.saveProjectRecords(state));
+        // The disk goes bad under the open file.
+        QFile disk(file);
+        QVERIFY(disk.open(QIODevice::ReadWrite));
+        QVERIFY(disk.seek(image.headerStart(victim)));
+        QCOMPARE(disk.write(QByteArray(64, '\xff')), qint64(64));
+        disk.close();
 
         const auto pages = db.readPages();
 
         QVERIFY(!pages);
-        QVERIFY2(pages.error().contains(QStringLiteral("integer overflow")),
+        QVERIFY2(pages.error().startsWith(QString::fromUtf8(msg::kDamaged)),
                  qPrintable(pages.error()));
     }
 

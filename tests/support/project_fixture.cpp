@@ -71,6 +71,24 @@ bool execSql(const QString& path, const QString& sql)
     return done.ok();
 }
 
+bool refuseWritesUnless(const QString& path, const char* table, const QString& condition,
+                        const QString& name)
+{
+    pkp::Database db;
+    if (!db.openForCreate(path) || !db.exec("PRAGMA writable_schema = ON"))
+        return false;
+    // The table's text ends with its closing parenthesis; the check goes in before it.
+    pkp::Statement update(db, "UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) "
+                              "|| ?1 WHERE type = 'table' AND name = ?2 AND sql LIKE '%)'");
+    update.bind(1, QStringLiteral(", CONSTRAINT \"%1\" CHECK (%2))").arg(name, condition));
+    update.bind(2, QString::fromLatin1(table));
+    if (!update.run()) {
+        qWarning("fixture check: %s", qPrintable(db.lastError()));
+        return false;
+    }
+    return true;
+}
+
 QByteArray readBytes(const QString& path)
 {
     QFile file(path);

@@ -33,6 +33,11 @@ bool makeProject(const QString& path, const ProjectSetup& setup = {});
 // Runs one fixed SQL text on a closed project file (for crafted cases).
 bool execSql(const QString& path, const QString& sql);
 
+// Gives `table` a check named `name` that a written row must pass: a write that breaks
+// `condition` then fails with the engine's error naming it, as a full disk would fail it.
+bool refuseWritesUnless(const QString& path, const char* table, const QString& condition,
+                        const QString& name);
+
 QByteArray readBytes(const QString& path);
 // The files of `folder`, hidden ones included, by name: what an operation left behind.
 QStringList folderEntries(const QString& folder);

@@ -31,6 +31,9 @@ if ! cmp -s "$one" "$two"; then
     failures=1
 fi
 
+mkdir -p "$work/unpacked" && dpkg-deb -x "$one" "$work/unpacked"
+grep -rlF "$work" "$work/unpacked" && { echo "FAIL: the package names the folder it was built in"; failures=1; }
+
 lintian --pedantic --fail-on error,warning "$one" || { echo "FAIL: lintian"; failures=1; }
 apt-get install --simulate "$one" >/dev/null || { echo "FAIL: not installable"; failures=1; }
 [ -n "$keep" ] && cp "$one" "$keep/"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "result.h"
+#include "sqlite_db.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace pkp {
+
+// The longest page list a project holds: a full rewrite numbers the rows 1..n in a
+// SortingKey the schema keeps within 16 bits.
+inline constexpr std::size_t kMaxPages = 32767;
+
+// Refuses a file whose q_Body or any of whose triggers differs from the template's, since
+// either can make a store report success while keeping something else. Other tables pass:
+// later versions add their own.
+Result<void> matchesTemplateQueries(Database& db);
+
+// The engine's check of the file's structure; a failure points to the repair.
+Result<void> passesStructureCheck(Database& db);
+
+// Follows the SortingKeys of rows read in key order: false once one lies outside the
+// schema's range or repeats the one before it.
+class SortingKeyCheck {
+public:
+    bool accept(std::optional<std::int64_t> key);
+
+private:
+    std::optional<std::int64_t> last_;
+};
+
+} // namespace pkp
