@@ -59,7 +59,11 @@ Result<void> TransferRecord::open(const QString& path)
     // Through a link, another program's database would take our tables and journal mode.
     if (isSymbolicLink(path))
         return failure(QString::fromUtf8(msg::kRecordIsLink).arg(QDir::toNativeSeparators(path)));
-    if (!db_.openForCreate(path) || !db_.exec(kSchema))
+    // The engine refuses a link anywhere on the way; the folder's own links are the user's.
+    const QFileInfo info(path);
+    const QString folder = info.absoluteDir().canonicalPath();
+    const QString real = folder.isEmpty() ? path : folder + u'/' + info.fileName();
+    if (!db_.openForCreate(real) || !db_.exec(kSchema))
         return fail();
     return {};
 }

@@ -262,6 +262,12 @@ private Q_SLOTS:
         }
         QVERIFY(
             QDir().rename(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))));
+        // Reached through a link to its folder, as a folder on another disk often is.
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("b")), dir.filePath(QStringLiteral("c"))));
+        TransferRecord throughLink;
+        QVERIFY(throughLink.open(dir.filePath(QStringLiteral("c/site.qpt"))).ok());
+        QVERIFY(throughLink.settings().ok());
+        throughLink.close();
         TransferRecord moved;
         QVERIFY(
             moved.open(TransferRecord::pathFor(dir.filePath(QStringLiteral("b/site.qph")))).ok());
