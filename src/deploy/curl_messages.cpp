@@ -51,13 +51,6 @@ const char* connectionMessage(const CurlFailure& f)
 
 const char* securityMessage(const CurlFailure& f)
 {
-    if (f.method == TransferMethod::Sftp) {
-        if (f.hostKeyChanged)
-            return msg::kHostKeyChanged;
-        if (f.hostKeyDeclined)
-            return msg::kHostKeyUnknown;
-        return f.code == CURLE_PEER_FAILED_VERIFICATION ? msg::kHostKeyUnknown : nullptr;
-    }
     switch (f.code) {
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
@@ -75,7 +68,7 @@ const char* securityMessage(const CurlFailure& f)
 const char* messageOf(const CurlFailure& f)
 {
     if (f.cancelled || f.code == CURLE_ABORTED_BY_CALLBACK)
-        return f.hostKeyDeclined ? msg::kHostKeyUnknown : msg::kCancelled;
+        return msg::kCancelled;
     if (const char* security = securityMessage(f))
         return security;
     if (f.code == CURLE_LOGIN_DENIED || f.response == 530)
@@ -107,10 +100,8 @@ QString curlMessage(const CurlFailure& f, const QString& name)
     return text;
 }
 
-bool isMissingFolder(TransferMethod method, int code, long response)
+bool isMissingFolder(int code, long response)
 {
-    if (method == TransferMethod::Sftp)
-        return code == CURLE_REMOTE_FILE_NOT_FOUND;
     // FTP servers answer a listing of a missing folder with 450, 501 or 550.
     const bool listingRefused = code == CURLE_FTP_COULDNT_RETR_FILE ||
                                 code == CURLE_REMOTE_ACCESS_DENIED ||

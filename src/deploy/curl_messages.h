@@ -12,9 +12,6 @@ struct CurlFailure {
     long response = 0; // the server's last reply code (FTP), 0 when none
     QString detail;    // libcurl's error text
     bool wasConnected = false;
-    TransferMethod method = TransferMethod::Sftp;
-    bool hostKeyChanged = false;
-    bool hostKeyDeclined = false;
     bool cancelled = false;
 };
 
@@ -22,6 +19,6 @@ struct CurlFailure {
 QString curlMessage(const CurlFailure& failure, const QString& name);
 
 // A listing that failed because the folder is not on the server yet.
-bool isMissingFolder(TransferMethod method, int code, long response);
+bool isMissingFolder(int code, long response);
 
 } // namespace pkp

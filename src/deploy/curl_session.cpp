@@ -1,7 +1,6 @@
 #include "curl_session.h"
 
 #include "curl_messages.h"
-#include "host_key.h"
 #include "remote_listing.h"
 
 #include <QDir>
@@ -24,13 +23,6 @@ void initOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-QString knownHostsPath(const TransferTarget& target)
-{
-    if (!target.knownHostsFile.isEmpty())
-        return target.knownHostsFile;
-    return QDir::homePath() + QStringLiteral("/.ssh/known_hosts");
 }
 
 } // namespace
@@ -68,35 +60,6 @@ struct CurlCallbacks {
         }
         return 0;
     }
-
-    static int hostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
-                       void* session)
-    {
-        auto* self = static_cast<CurlSession*>(session);
-        if (match == CURLKHMATCH_OK) {
-            self->hostKey_ = CurlSession::HostKey::Trusted;
-            return CURLKHSTAT_FINE;
-        }
-        if (match == CURLKHMATCH_MISMATCH) {
-            self->hostKey_ = CurlSession::HostKey::Changed;
-            return CURLKHSTAT_REJECT;
-        }
-        const QByteArray blob = found->len ? QByteArray(found->key, qsizetype(found->len))
-                                           : QByteArray::fromBase64(found->key);
-        if (!self->observer_.trustNewHostKey(self->target_.host, hostKeyFingerprint(blob))) {
-            self->hostKey_ = CurlSession::HostKey::Declined;
-            return CURLKHSTAT_REJECT;
-        }
-        self->hostKey_ = CurlSession::HostKey::Trusted;
-        // libcurl would write the host without its port, so the line is ours; a file that
-        // cannot take it costs the question next time, and the user is told at the end.
-        const QByteArray line = knownHostsLine(self->paths_.host(), int(self->target_.port), blob);
-        if (!line.isEmpty()) {
-            if (auto kept = appendKnownHost(knownHostsPath(self->target_), line); !kept)
-                self->hostKeyNotKept_ = kept.error();
-        }
-        return CURLKHSTAT_FINE;
-    }
 };
 
 CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, const QString& password,
@@ -108,11 +71,6 @@ CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, const 
     // libcurl keeps pointers to option strings: they live as long as the session.
     user_ = target_.user.toUtf8();
     secret_ = password.toUtf8();
-    knownHosts_ = QFile::encodeName(knownHostsPath(target_));
-    QString keyFile = target_.keyFile;
-    if (keyFile.startsWith(QLatin1String("~/")))
-        keyFile.replace(0, 1, QDir::homePath());
-    keyFile_ = QFile::encodeName(keyFile);
     caFile_ = QFile::encodeName(target_.caFile);
 }
 
@@ -143,7 +101,7 @@ void CurlSession::prepare(const QByteArray& url)
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
     // libcurl's own low-speed limit makes its SFTP loop spin; the progress callback watches.
     curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallSeconds);
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "sftp,ftp");
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl_, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
     curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, secret_.constData());
@@ -152,25 +110,7 @@ void CurlSession::prepare(const QByteArray& url)
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &CurlCallbacks::progress);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
-    if (target_.method == TransferMethod::Sftp)
-        setSftpOptions();
-    else
-        setFtpOptions();
-}
-
-void CurlSession::setSftpOptions()
-{
-    curl_easy_setopt(curl_, CURLOPT_SSH_KNOWNHOSTS, knownHosts_.constData());
-    curl_easy_setopt(curl_, CURLOPT_SSH_KEYFUNCTION, &CurlCallbacks::hostKey);
-    curl_easy_setopt(curl_, CURLOPT_SSH_KEYDATA, this);
-    long auth = CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
-    if (!keyFile_.isEmpty()) {
-        curl_easy_setopt(curl_, CURLOPT_SSH_PRIVATE_KEYFILE, keyFile_.constData());
-        curl_easy_setopt(curl_, CURLOPT_SSH_PUBLIC_KEYFILE, "");
-        curl_easy_setopt(curl_, CURLOPT_KEYPASSWD, secret_.constData());
-        auth |= CURLSSH_AUTH_PUBLICKEY;
-    }
-    curl_easy_setopt(curl_, CURLOPT_SSH_AUTH_TYPES, auth);
+    setFtpOptions();
 }
 
 void CurlSession::setFtpOptions()
@@ -214,9 +154,6 @@ Result<void> CurlSession::perform(const QString& name)
     if (f.detail.isEmpty())
         f.detail = QString::fromUtf8(curl_easy_strerror(CURLcode(lastCode_)));
     f.wasConnected = connected_;
-    f.method = target_.method;
-    f.hostKeyChanged = hostKey_ == HostKey::Changed;
-    f.hostKeyDeclined = hostKey_ == HostKey::Declined;
     f.cancelled = observer_.cancelled();
     return failure(curlMessage(f, name));
 }
@@ -241,16 +178,15 @@ Result<void> CurlSession::listInto(const QString& folder, const char* command)
 
 Result<RemoteListing> CurlSession::list(const QString& folder)
 {
-    const bool sftp = target_.method == TransferMethod::Sftp;
-    Result<void> done = listInto(folder, sftp ? nullptr : "MLSD");
-    bool machineReadable = !sftp;
+    Result<void> done = listInto(folder, "MLSD");
+    bool machineReadable = true;
     // A server without MLSD answers 500 or 502; its LIST has the "ls -l" form.
-    if (!done && !sftp && (lastResponse_ == 500 || lastResponse_ == 502)) {
+    if (!done && (lastResponse_ == 500 || lastResponse_ == 502)) {
         done = listInto(folder, nullptr);
         machineReadable = false;
     }
     if (!done) {
-        if (isMissingFolder(target_.method, lastCode_, lastResponse_))
+        if (isMissingFolder(lastCode_, lastResponse_))
             return RemoteListing{};
         return failureOf(done);
     }
@@ -259,7 +195,7 @@ Result<RemoteListing> CurlSession::list(const QString& folder)
 
 Result<void> CurlSession::makeFolder(const QString& folder)
 {
-    const QByteArray verb = target_.method == TransferMethod::Sftp ? "*mkdir " : "*MKD ";
+    const QByteArray verb = "*MKD ";
     // A level that exists fails harmlessly; one that cannot be made shows at the upload.
     QList<QByteArray> levels = paths_.folderLevels();
     QString path;
@@ -283,7 +219,7 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, Pr
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         return failure(curlMessage(
-            CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true, target_.method}, name));
+            CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true}, name));
     prepare(paths_.url(name));
     sentSoFar_ = std::move(sentSoFar);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
@@ -295,17 +231,12 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, Pr
 
 Result<void> CurlSession::rename(const QString& from, const QString& to)
 {
-    const QByteArray source = paths_.commandPath(from);
-    const QByteArray target = paths_.commandPath(to);
-    if (target_.method == TransferMethod::Sftp)
-        return runCommands({"rename " + source + ' ' + target}, to);
-    return runCommands({"RNFR " + source, "RNTO " + target}, to);
+    return runCommands({"RNFR " + paths_.commandPath(from), "RNTO " + paths_.commandPath(to)}, to);
 }
 
 Result<void> CurlSession::remove(const QString& name)
 {
-    const QByteArray verb = target_.method == TransferMethod::Sftp ? "rm " : "DELE ";
-    return runCommands({verb + paths_.commandPath(name)}, name);
+    return runCommands({"DELE " + paths_.commandPath(name)}, name);
 }
 
 } // namespace pkp

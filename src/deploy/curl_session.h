@@ -18,7 +18,7 @@ struct curl_slist;
 
 namespace pkp {
 
-// One connection to the server for a whole transfer; libcurl keeps it open between calls.
+// One FTP or FTPS connection for a whole transfer; libcurl keeps it open between calls.
 // Every call reports the server's refusal as the user's message, never as success.
 class CurlSession : public RemoteFolder {
 public:
@@ -33,17 +33,13 @@ public:
     Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
-    // FTP's RNTO replaces; SFTP's rename as libcurl sends it does not.
-    bool renameReplaces() const override { return target_.method != TransferMethod::Sftp; }
-    // Why a key the user trusted could not be kept in known_hosts; empty when it was.
-    QString warning() const override { return hostKeyNotKept_; }
+    // RNTO replaces the file at its target.
+    bool renameReplaces() const override { return true; }
 
-    enum class HostKey { Unchecked, Trusted, Declined, Changed };
 
 private:
     friend struct CurlCallbacks;
     void prepare(const QByteArray& url);
-    void setSftpOptions();
     void setFtpOptions();
     Result<void> perform(const QString& name);
     Result<void> runCommands(const QList<QByteArray>& commands, const QString& name);
@@ -58,8 +54,6 @@ private:
     QByteArray download_;
     QByteArray user_;
     QByteArray secret_;
-    QByteArray knownHosts_;
-    QByteArray keyFile_;
     QByteArray caFile_;
     Progress sentSoFar_;
     qint64 reported_ = 0;
@@ -68,8 +62,6 @@ private:
     bool stalled_ = false;
     int lastCode_ = 0;
     long lastResponse_ = 0;
-    HostKey hostKey_ = HostKey::Unchecked;
-    QString hostKeyNotKept_;
     bool connected_ = false;
     bool tls13Only_ = false; // the server refused TLS 1.2
     QSet<QByteArray> madeFolders_; // asked for once per session

@@ -15,6 +15,11 @@ inline constexpr const char* kCertificateRefused =
 inline constexpr const char* kTlsUnavailable = "サーバーが暗号化(TLS)に対応していません";
 inline constexpr const char* kPermissionDenied = "転送先フォルダに書き込む権限がありません";
 inline constexpr const char* kNoSpace = "サーバーの空き容量が足りません";
+inline constexpr const char* kCannotMakeFolder = "転送先フォルダを作れません";
+inline constexpr const char* kNotSshServer =
+    "サーバーがSFTPで応答しません。ポート番号と転送方法を確かめて下さい";
+inline constexpr const char* kNoCommonCipher =
+    "サーバーと暗号化の方式が合わないため接続できません";
 inline constexpr const char* kConnectionLost = "サーバーとの接続が切れました";
 inline constexpr const char* kTransferFailed = "転送に失敗しました";
 inline constexpr const char* kCancelled = "転送を中止しました";

@@ -2,9 +2,12 @@
 
 #include "curl_session.h"
 #include "site_files.h"
+#include "ssh_session.h"
 #include "transfer_loop.h"
 #include "transfer_plan.h"
 #include "transfer_record.h"
+
+#include <memory>
 
 namespace pkp {
 
@@ -41,8 +44,14 @@ Result<TransferSummary> publishSite(const PublishRequest& request, TransferObser
     Result<RemotePaths> paths = RemotePaths::of(request.target);
     if (!paths)
         return failureOf(paths);
-    CurlSession session(request.target, paths.value(), request.password, observer);
-    return publishSiteTo(request, session, observer);
+    std::unique_ptr<RemoteFolder> remote;
+    if (request.target.method == TransferMethod::Sftp)
+        remote = std::make_unique<SshSession>(request.target, paths.value(), request.password,
+                                              observer);
+    else
+        remote = std::make_unique<CurlSession>(request.target, paths.value(), request.password,
+                                               observer);
+    return publishSiteTo(request, *remote, observer);
 }
 
 } // namespace pkp

@@ -81,10 +81,10 @@ Result<RemotePaths> RemotePaths::of(const TransferTarget& target)
                     QByteArray::number(target.port);
     const QByteArray inner = folder.isEmpty() ? QByteArray() : folder.toLatin1() + '/';
     if (paths.sftp_) {
-        // libcurl reads "/~/" as the login folder, in URLs and in commands alike.
+        // A URL reads "/~/" as the login folder; SFTP itself starts relative paths there.
         paths.urlBase_ = (absolute ? QByteArray("/") : QByteArray("/~/")) + inner;
-        paths.pathBase_ = paths.urlBase_;
-        paths.pathPrefix_ = absolute ? QByteArray("/") : QByteArray("/~/");
+        paths.pathBase_ = (absolute ? QByteArray("/") : QByteArray()) + inner;
+        paths.pathPrefix_ = absolute ? QByteArray("/") : QByteArray();
     } else {
         // Without CWD, "%2F" starts an absolute path and anything else the login folder.
         paths.urlBase_ = (absolute ? QByteArray("/%2F") : QByteArray("/")) + inner;

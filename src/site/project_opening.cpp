@@ -1,6 +1,7 @@
 #include "project_opening.h"
 
 #include "convert.h"
+#include "loaded_texts.h"
 #include "project_database.h"
 #include "prompter.h"
 #include "site_messages.h"
@@ -74,11 +75,18 @@ std::optional<LoadedProject> loadOpened(ProjectDatabase& database, Prompter& pro
     if (const Result<void> stamped = database.stampLocation(path, projectFolderOf(path));
         !stamped)
         return refuse(database, prompter, stamped.error());
-    BusyStep step(busy);
-    Result<MainRecord> record = database.readMainRecord();
-    Result<std::vector<PageRow>> pages = database.takeLoadedPages();
+    Result<MainRecord> record = failure(QString());
+    Result<std::vector<PageRow>> pages = failure(QString());
+    {
+        BusyStep step(busy);
+        record = database.readMainRecord();
+        pages = database.takeLoadedPages();
+    }
     if (!record || !pages)
         return refuse(database, prompter, !record ? record.error() : pages.error());
+    // The next commit stores the replaced texts; the file keeps its own until then.
+    if (const QString replaced = replaceRefusedInLoaded(*record, *pages); !replaced.isEmpty())
+        prompter.showWarning(replaced);
     return LoadedProject{std::move(*record), std::move(*pages)};
 }
 

@@ -47,6 +47,17 @@ inline constexpr const char* kFolderHasProject =
     "このディレクトリには既にｑｐｈファイルが存在します";
 
 // Opening, converting and creating a project.
+// What a project brought in its titles and back link that no entry check lets through; the
+// fields and pages changed follow, one a line.
+inline constexpr const char* kRefusedReplaced =
+    "次の項目に使用できない文字 (\",<> タブ 改行など) が含まれていたため、空白に置き換えました";
+inline constexpr const char* kFieldMainTitle = "メインタイトル";
+inline constexpr const char* kFieldBackName = "戻り先名称";
+inline constexpr const char* kFieldBackUrl = "戻り先ＵＲＬ";
+// %1 the page's row in the list, %2 its title as it now reads.
+inline constexpr const char* kChangedPage = "ページ %1「%2」";
+// %1 how many more pages changed.
+inline constexpr const char* kMoreChangedPages = "ほか %1 ページ";
 inline constexpr const char* kFileNotFound = "ファイルが見つかりません";
 inline constexpr const char* kNewerVersionLead = "このファイルは新しいバージョン (v";
 inline constexpr const char* kOlderVersionLead = "このファイルは古いバージョン (v";

@@ -1,23 +1,38 @@
 #include "text_rules.h"
 
+#include <algorithm>
+
 namespace pkp {
+
+bool isRefusedCharacter(QChar c)
+{
+    switch (c.unicode()) {
+    case u',':
+    case u'"':
+    case u'<':
+    case u'>':
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0D:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isValidText(const QString& text)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u',':
-        case u'"':
-        case u'<':
-        case u'>':
-        case 0x08:
-        case 0x09:
-        case 0x0A:
-        case 0x0D:
-            return false;
-        default:
-            break;
-        }
+    return std::none_of(text.cbegin(), text.cend(), isRefusedCharacter);
+}
+
+bool replaceRefusedCharacters(QString& text)
+{
+    if (isValidText(text))
+        return false;
+    for (QChar& c : text) {
+        if (isRefusedCharacter(c))
+            c = QLatin1Char(' ');
     }
     return true;
 }

@@ -103,7 +103,23 @@ int freePort()
     return ntohs(address.sin_port);
 }
 
-SshServer::SshServer() = default;
+SshServer::SshServer(QString hostKeyType) : hostKeyType_(std::move(hostKeyType)) {}
+
+QString SshServer::addUserKey(const QString& type, const QString& passphrase, bool pem)
+{
+    const QString file = dir_.filePath(QStringLiteral("key_%1_%2").arg(type).arg(pem ? 1 : 0));
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"),
+                          passphrase, QStringLiteral("-f"), file};
+    if (pem)
+        arguments << QStringLiteral("-m") << QStringLiteral("PEM");
+    if (!runTool(QStringLiteral("ssh-keygen"), arguments))
+        return {};
+    QFile authorized(dir_.filePath(QStringLiteral("authorized_keys")));
+    if (!authorized.open(QIODevice::Append))
+        return {};
+    authorized.write(readFile(file + QStringLiteral(".pub")));
+    return file;
+}
 
 QString SshServer::loginUser()
 {
@@ -127,14 +143,16 @@ bool SshServer::generateKeys()
     for (const char* name : {"host_key", "user_key", "other_key"}) {
         if (QFile::exists(dir_.filePath(QLatin1String(name))))
             continue;
+        const QString type = qstrcmp(name, "host_key") == 0 ? hostKeyType_ : QStringLiteral("ed25519");
         if (!runTool(QStringLiteral("ssh-keygen"),
-                     {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                     {QStringLiteral("-q"), QStringLiteral("-t"), type,
                       QStringLiteral("-N"), QString(), QStringLiteral("-f"),
                       dir_.filePath(QLatin1String(name))}))
             return false;
     }
-    QFile::remove(dir_.filePath(QStringLiteral("authorized_keys")));
-    if (!QFile::copy(dir_.filePath(QStringLiteral("user_key.pub")),
+    // A restart keeps the keys added since the first start.
+    if (!QFile::exists(dir_.filePath(QStringLiteral("authorized_keys"))) &&
+        !QFile::copy(dir_.filePath(QStringLiteral("user_key.pub")),
                      dir_.filePath(QStringLiteral("authorized_keys"))))
         return false;
     // sshd reads the keys with the rights of the account that logs in.

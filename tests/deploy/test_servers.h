@@ -15,7 +15,8 @@ bool runTool(const QString& program, const QStringList& arguments, QByteArray* o
 // one authorised user key and internal-sftp. Stopped with its sessions when destroyed.
 class SshServer {
 public:
-    SshServer();
+    // `hostKeyType` as ssh-keygen names it: "ed25519", "rsa", "ecdsa".
+    explicit SshServer(QString hostKeyType = QStringLiteral("ed25519"));
     ~SshServer();
 
     bool start(); // also after stop(), on a new port, with the same keys
@@ -24,6 +25,8 @@ public:
     QString userKey() const { return dir_.filePath(QStringLiteral("user_key")); }
     QString otherKey() const { return dir_.filePath(QStringLiteral("other_key")); }
     QString fingerprint() const { return fingerprint_; }
+    // Makes one more authorised user key and returns its file; PEM is the older RSA format.
+    QString addUserKey(const QString& type, const QString& passphrase = {}, bool pem = false);
     // A known_hosts line for this server's key, or for a key it does not have.
     QByteArray knownHostsLine(bool otherKey = false) const;
     // The account a test logs in with: an ordinary one even when the tests run as root,
@@ -37,6 +40,7 @@ private:
     bool generateKeys();
     bool writeConfig();
 
+    QString hostKeyType_;
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;

@@ -186,7 +186,7 @@ private Q_SLOTS:
             << QByteArray("/srv/www/a/b.gif");
         QTest::newRow("SFTP, login folder")
             << sftp << host << "~/www" << QByteArray("sftp://h.example:2222/~/www/a/b.gif")
-            << QByteArray("/~/www/a/b.gif");
+            << QByteArray("www/a/b.gif");
         QTest::newRow("FTP, absolute")
             << int(TransferMethod::Ftp) << host << "/srv"
             << QByteArray("ftp://h.example:2222/%2Fsrv/a/b.gif") << QByteArray("/srv/a/b.gif");

@@ -197,7 +197,8 @@ private Q_SLOTS:
         const QString file = path("overflow.qph");
         fixture::ProjectSetup setup;
         for (int i = 0; i < 120; ++i)
-            setup.pages.push_back({QString(200, QChar(0x3042)), QStringLiteral("p%1.htm").arg(i), 1});
+            setup.pages.push_back(
+                {QString(200, QChar(0x3042)), QStringLiteral("p%1.htm").arg(i), 1});
         QVERIFY(fixture::makeProject(file, setup));
         // A cache of a few pages, so that reading the list goes back to the disk.
         QVERIFY(fixture::execSql(file, QStringLiteral("PRAGMA default_cache_size = 4")));

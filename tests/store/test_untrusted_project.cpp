@@ -54,8 +54,7 @@ void TestUntrustedProject::refusedAtOpen_data()
            "Color FROM t_Body ORDER BY SortingKey DESC"
         << foreign;
     QTest::newRow("trigger that keeps deleted rows")
-        << "CREATE TRIGGER keep BEFORE DELETE ON t_Body BEGIN SELECT RAISE(IGNORE); END"
-        << foreign;
+        << "CREATE TRIGGER keep BEFORE DELETE ON t_Body BEGIN SELECT RAISE(IGNORE); END" << foreign;
     QTest::newRow("view's trigger redefined")
         << "DROP TRIGGER q_Body_insert; CREATE TRIGGER q_Body_insert INSTEAD OF INSERT ON "
            "q_Body BEGIN SELECT RAISE(IGNORE); END"

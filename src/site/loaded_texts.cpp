@@ -1,0 +1,61 @@
+#include "loaded_texts.h"
+
+#include "site_messages.h"
+#include "text_rules.h"
+
+#include <QStringList>
+
+namespace pkp {
+
+namespace {
+
+// Past this many, the pages changed are counted rather than named.
+constexpr int kPagesNamed = 10;
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QStringList replaceInMainFields(MainRecord& record)
+{
+    QStringList changed;
+    const std::pair<QString*, const char*> fields[] = {{&record.mainTitle, msg::kFieldMainTitle},
+                                                       {&record.backName, msg::kFieldBackName},
+                                                       {&record.backUrl, msg::kFieldBackUrl}};
+    for (const auto& [field, name] : fields) {
+        if (replaceRefusedCharacters(*field))
+            changed << text(name);
+    }
+    return changed;
+}
+
+QStringList replaceInTitles(std::vector<PageRow>& pages)
+{
+    QStringList changed;
+    int unnamed = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (!replaceRefusedCharacters(pages[i].title))
+            continue;
+        if (changed.size() < kPagesNamed)
+            changed << text(msg::kChangedPage).arg(i + 1).arg(pages[i].title);
+        else
+            ++unnamed;
+    }
+    if (unnamed > 0)
+        changed << text(msg::kMoreChangedPages).arg(unnamed);
+    return changed;
+}
+
+} // namespace
+
+QString replaceRefusedInLoaded(MainRecord& record, std::vector<PageRow>& pages)
+{
+    const QStringList changed = replaceInMainFields(record) + replaceInTitles(pages);
+    if (changed.isEmpty())
+        return {};
+    return text(msg::kRefusedReplaced) + QStringLiteral("\n・") +
+           changed.join(QStringLiteral("\n・"));
+}
+
+} // namespace pkp
