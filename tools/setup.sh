@@ -27,6 +27,7 @@ test_packages=(
     desktop-file-utils appstream lintian
     chromium
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd gnome-keyring dbus dbus-x11
+    apache2
 )
 
 missing_packages() {

@@ -44,6 +44,8 @@ QString transferOutcome(const Result<TransferSummary>& result)
                                         .arg(result->skipped.join(QString::fromUtf8("、")));
     if (!result->warning.isEmpty())
         text += QLatin1Char('\n') + result->warning;
+    if (!result->siteCheck.isEmpty())
+        text += QLatin1Char('\n') + result->siteCheck;
     return text;
 }
 
@@ -84,6 +86,7 @@ bool DeployCommand::askSettings(TransferSettings& settings, QString& password)
             savedPassword = read.value();
     }
     dialog.setKeyringAvailable(keyring);
+    dialog.setOptionsLookup([this](TransferSettings& s) { return record_.readTargetOptions(s); });
     dialog.setSettings(settings);
     dialog.setPassword(savedPassword);
     if (c_.windows.run(dialog) != QDialog::Accepted)
@@ -107,8 +110,13 @@ void DeployCommand::keepPassword(const TransferSettings& settings, const QString
 
 void DeployCommand::transfer(const TransferSettings& settings, const QString& password)
 {
-    PublishRequest request{c_.folder, c_.pages, settings.target, password,
-                           TransferRecord::pathFor(c_.projectPath)};
+    PublishRequest request{c_.folder,
+                           c_.pages,
+                           settings.target,
+                           password,
+                           TransferRecord::pathFor(c_.projectPath),
+                           settings.tellCharset,
+                           settings.publicUrl};
     request.target.knownHostsFile =
         c_.settings.value(QStringLiteral("Transfer"), QStringLiteral("KnownHosts"), QString());
     DeployJob job;

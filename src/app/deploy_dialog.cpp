@@ -1,10 +1,12 @@
 #include "deploy_dialog.h"
 
+#include "charset_messages.h"
 #include "deploy_window_messages.h"
 #include "file_dialog.h"
 #include "platform_messages.h"
 #include "prompter.h"
 #include "remote_paths.h"
+#include "site_check.h"
 
 #include "ui_metrics.h"
 #include "widget_kit.h"
@@ -116,28 +118,37 @@ void DeployDialog::buildControls()
     caBrowse_ = addBrowseButton("cmd_CaFile", 6, caFile_, "CA証明書の選択",
                                 "証明書|*.pem *.crt|すべてのファイル|*");
     folder_ = addLineEdit(this, "txt_Folder", "転送先フォルダ", "転送先フォルダ(&F):", 7);
+    publicUrl_ = addLineEdit(this, "txt_PublicUrl", "公開URL", "公開URL(&W):", 8);
     savePassword_ = makeCheckBox(this, "chk_SavePassword", "パスワードを保存",
-                                 twipsRect(kFieldLeft, rowTop(8), kFieldWidth, kRowHeight));
+                                 twipsRect(kFieldLeft, rowTop(9), kFieldWidth, kRowHeight));
+    tellCharset_ = makeCheckBox(this, "chk_Htaccess", "文字コードをサーバーに知らせる (.htaccess)",
+                                twipsRect(kFieldLeft, rowTop(10), kFieldWidth, kRowHeight));
+    tellCharset_->setChecked(true);
     ftpWarning_ = named(new QLabel(QString::fromUtf8(msg::kPlainFtpWarning), this),
                         "lbl_FtpWarning", msg::kPlainFtpWarning);
     ftpWarning_->setWordWrap(true);
     ftpWarning_->setGeometry(
-        twipsRect(kCaptionLeft, rowTop(9), kClientWidth - 480, 2 * kRowHeight));
+        twipsRect(kCaptionLeft, rowTop(11), kClientWidth - 480, 2 * kRowHeight));
     ftpWarning_->setStyleSheet(QStringLiteral("color: #c00000"));
 
     QPushButton* send = named(new QPushButton(QStringLiteral("転送"), this), "cmd_Send", "転送");
-    send->setGeometry(twipsRect(kClientWidth - 2640, rowTop(11), 1080, 375));
+    send->setGeometry(twipsRect(kClientWidth - 2640, rowTop(13), 1080, 375));
     send->setDefault(true);
     QPushButton* cancel =
         named(new QPushButton(QStringLiteral("キャンセル"), this), "cmd_Cancel", "キャンセル");
-    cancel->setGeometry(twipsRect(kClientWidth - 1440, rowTop(11), 1200, 375));
+    cancel->setGeometry(twipsRect(kClientWidth - 1440, rowTop(13), 1200, 375));
     connect(send, &QPushButton::clicked, this, &DeployDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &DeployDialog::reject);
     connect(method_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on)
-            methodChanged(id);
+        if (!on)
+            return;
+        methodChanged(id);
+        targetChanged();
     });
-    setFixedSize(twipsSize(kClientWidth, rowTop(11) + 375 + 240));
+    for (QLineEdit* part : {host_, user_, folder_})
+        connect(part, &QLineEdit::editingFinished, this, &DeployDialog::targetChanged);
+    connect(port_, &QSpinBox::editingFinished, this, &DeployDialog::targetChanged);
+    setFixedSize(twipsSize(kClientWidth, rowTop(13) + 375 + 240));
     centreOnFirstShow(this);
 }
 
@@ -195,6 +206,15 @@ void DeployDialog::methodChanged(int index)
     ftpWarning_->setVisible(now == TransferMethod::Ftp);
 }
 
+void DeployDialog::targetChanged()
+{
+    TransferSettings now = settings();
+    if (!lookup_ || !lookup_(now))
+        return;
+    tellCharset_->setChecked(now.tellCharset);
+    publicUrl_->setText(now.publicUrl);
+}
+
 void DeployDialog::setSettings(const TransferSettings& s)
 {
     method_->button(indexOf(s.target.method))->setChecked(true);
@@ -205,6 +225,8 @@ void DeployDialog::setSettings(const TransferSettings& s)
     keyFile_->setText(s.target.keyFile);
     caFile_->setText(s.target.caFile);
     folder_->setText(s.target.folder);
+    publicUrl_->setText(s.publicUrl);
+    tellCharset_->setChecked(s.tellCharset);
     savePassword_->setChecked(s.savePassword && savePassword_->isEnabled());
 }
 
@@ -219,6 +241,8 @@ TransferSettings DeployDialog::settings() const
     s.target.caFile = caFile_->text().trimmed();
     s.target.folder = folder_->text().trimmed();
     s.savePassword = savePassword_->isChecked();
+    s.tellCharset = tellCharset_->isChecked();
+    s.publicUrl = publicUrl_->text().trimmed();
     return s;
 }
 
@@ -249,6 +273,11 @@ void DeployDialog::accept()
     }
     if (Result<RemotePaths> paths = RemotePaths::of(s.target); !paths) {
         prompter_.showWarning(paths.error());
+        return;
+    }
+    if (!s.publicUrl.isEmpty() && !isPublicUrl(s.publicUrl)) {
+        prompter_.showWarning(QString::fromUtf8(msg::kBadPublicUrl));
+        publicUrl_->setFocus();
         return;
     }
     QDialog::accept();

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QButtonGroup;
 class QGroupBox;
@@ -30,6 +32,9 @@ public:
     QString password() const;
     // Without a keyring the password cannot be kept: the box is off and cleared.
     void setKeyringAvailable(bool available);
+    // Fills in what was kept for a server and folder once they are entered; false: nothing.
+    using OptionsLookup = std::function<bool(TransferSettings&)>;
+    void setOptionsLookup(OptionsLookup lookup) { lookup_ = std::move(lookup); }
 
     void accept() override;
 
@@ -37,6 +42,7 @@ private:
     void buildControls();
     void buildMethodChoice();
     void methodChanged(int index);
+    void targetChanged();
     QPushButton* addBrowseButton(const char* name, int row, QLineEdit* field, const char* title,
                                  const char* filter);
 
@@ -55,8 +61,11 @@ private:
     QPushButton* keyBrowse_ = nullptr;
     QPushButton* caBrowse_ = nullptr;
     QLineEdit* folder_ = nullptr;
+    QLineEdit* publicUrl_ = nullptr;
     QCheckBox* savePassword_ = nullptr;
+    QCheckBox* tellCharset_ = nullptr;
     QLabel* ftpWarning_ = nullptr;
+    OptionsLookup lookup_;
 };
 
 } // namespace pkp

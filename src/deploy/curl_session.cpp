@@ -234,6 +234,20 @@ Result<void> CurlSession::rename(const QString& from, const QString& to)
     return runCommands({"RNFR " + paths_.commandPath(from), "RNTO " + paths_.commandPath(to)}, to);
 }
 
+Result<std::optional<qint64>> CurlSession::fileSize(const QString& name)
+{
+    prepare(paths_.url(name));
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    if (Result<void> asked = perform(name); !asked) {
+        if (lastCode_ == CURLE_REMOTE_FILE_NOT_FOUND)
+            return std::optional<qint64>();
+        return failureOf(asked);
+    }
+    curl_off_t size = -1;
+    curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    return std::optional<qint64>(qint64(size));
+}
+
 Result<void> CurlSession::remove(const QString& name)
 {
     return runCommands({"DELE " + paths_.commandPath(name)}, name);

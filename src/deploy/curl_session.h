@@ -33,9 +33,10 @@ public:
     Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
+    // Asked of the file itself (FTP SIZE): FTP listings may leave hidden names out.
+    Result<std::optional<qint64>> fileSize(const QString& name) override;
     // RNTO replaces the file at its target.
     bool renameReplaces() const override { return true; }
-
 
 private:
     friend struct CurlCallbacks;

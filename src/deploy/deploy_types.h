@@ -27,7 +27,8 @@ inline int defaultPort(TransferMethod method)
 
 // One file of the site as it lies in the project folder.
 struct SiteFile {
-    enum class Kind { Page, Image, Index };
+    // Notice: the server file that tells the pages' character set, not one of the site's.
+    enum class Kind { Page, Image, Index, Notice };
     QString name; // relative to the project folder, "/" between folders
     Kind kind = Kind::Page;
     qint64 size = 0;
@@ -41,6 +42,7 @@ struct TransferSummary {
     int filesRemoved = 0;
     QString warning;     // what went wrong without stopping the transfer, for the final message
     QStringList skipped; // files of the site left unsent because they lie outside the folder
+    QString siteCheck;   // what the pages looked like from their public address; empty: unchecked
 };
 
 } // namespace pkp

@@ -1,6 +1,8 @@
 #include "publisher.h"
 
+#include "charset_notice.h"
 #include "curl_session.h"
+#include "site_check.h"
 #include "site_files.h"
 #include "ssh_session.h"
 #include "transfer_loop.h"
@@ -11,12 +13,32 @@
 
 namespace pkp {
 
+namespace {
+
+// index.htm and every page this transfer sent: what a visitor would open first.
+QStringList pagesToCheck(const TransferPlan& plan)
+{
+    QStringList names{QStringLiteral("index.htm")};
+    for (const SiteFile& file : plan.toSend) {
+        if (file.kind == SiteFile::Kind::Page)
+            names.append(file.name);
+    }
+    return names;
+}
+
+void addLine(QString& text, const QString& line)
+{
+    if (!line.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+}
+
+} // namespace
+
 Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolder& remote,
                                       TransferObserver& observer)
 {
     QStringList skipped;
-    Result<std::vector<SiteFile>> files =
-        collectSiteFiles(request.folder, request.pages, &skipped);
+    Result<std::vector<SiteFile>> files = collectSiteFiles(request.folder, request.pages, &skipped);
     if (!files)
         return failureOf(files);
     TransferRecord record;
@@ -34,8 +56,16 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
     const TransferPlan plan = makePlan(files.value(), sent.value(), listings.value(), skipped);
     Result<TransferSummary> summary =
         runTransfer(remote, record, target.value(), request.folder, plan, observer);
-    if (summary)
-        summary.value().skipped = skipped;
+    if (!summary)
+        return summary;
+    summary->skipped = skipped;
+    // After the site, so its folder is there on a first transfer.
+    addLine(summary->warning,
+            updateCharsetNotice(remote, record, target.value(), request.tellCharset, sent.value()));
+    // The record is complete by now: whatever the check finds, nothing is marked unsent.
+    if (!request.publicUrl.isEmpty())
+        summary->siteCheck = checkPublishedSite(
+            SiteCheck{request.publicUrl, request.folder, pagesToCheck(plan)}, observer);
     return summary;
 }
 

@@ -14,7 +14,9 @@ struct PublishRequest {
     QStringList pages; // the listed pages' file names, in index order
     TransferTarget target;
     QString password;
-    QString recordPath; // the transfer record beside the project file
+    QString recordPath;       // the transfer record beside the project file
+    bool tellCharset = false; // send the .htaccess that names the pages' character set
+    QString publicUrl;        // where the folder is seen on the web; empty: no check
 };
 
 // Sends what changed since the last confirmed transfer to that server and folder: pages and

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace pkp {
 
@@ -26,11 +27,25 @@ public:
     // Creates the folder and those above it that are missing; one already there is no error.
     virtual Result<void> makeFolder(const QString& folder) = 0;
     // Writes a local file to `name`, replacing what is there.
-    virtual Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) = 0;
+    virtual Result<void> send(const QString& localPath, const QString& name,
+                              Progress sentSoFar) = 0;
     virtual Result<void> remove(const QString& name) = 0;
     virtual Result<void> rename(const QString& from, const QString& to) = 0;
     // Whether rename() replaces a file already at its target in one step.
     virtual bool renameReplaces() const = 0;
+    // The size of one file, nothing when it is not there. Servers that leave hidden names out
+    // of their listings answer this about them all the same.
+    virtual Result<std::optional<qint64>> fileSize(const QString& name)
+    {
+        const qsizetype slash = name.lastIndexOf(u'/');
+        Result<RemoteListing> listing = list(slash < 0 ? QString() : name.left(slash));
+        if (!listing)
+            return failureOf(listing);
+        const auto found = listing->sizes.constFind(name.mid(slash + 1));
+        if (found == listing->sizes.constEnd())
+            return std::optional<qint64>();
+        return std::optional<qint64>(*found);
+    }
     // What went wrong without stopping the transfer, for the final message.
     virtual QString warning() const { return {}; }
 };

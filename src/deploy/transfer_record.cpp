@@ -21,7 +21,10 @@ const char* const kSchema = "PRAGMA journal_mode=WAL;"
                             " Kind INTEGER NOT NULL, Size REAL NOT NULL, Hash TEXT NOT NULL,"
                             " PRIMARY KEY(TargetId, Name));"
                             "CREATE TABLE IF NOT EXISTS t_Setting("
-                            " Key TEXT PRIMARY KEY, Value TEXT NOT NULL);";
+                            " Key TEXT PRIMARY KEY, Value TEXT NOT NULL);"
+                            "CREATE TABLE IF NOT EXISTS t_TargetOption("
+                            " TargetId INTEGER PRIMARY KEY, TellCharset INTEGER NOT NULL,"
+                            " PublicUrl TEXT NOT NULL);";
 
 int methodNumber(TransferMethod method)
 {
@@ -89,11 +92,19 @@ Result<int> TransferRecord::targetId(const TransferTarget& target)
     bindTarget(insert, target);
     if (!insert.run())
         return failureOf(fail());
+    const std::optional<int> id = knownTargetId(target);
+    if (!id)
+        return failureOf(fail());
+    return *id;
+}
+
+std::optional<int> TransferRecord::knownTargetId(const TransferTarget& target)
+{
     Statement find(db_, "SELECT TargetId FROM t_Target WHERE Method = ? AND Host = ? AND "
                         "Port = ? AND User = ? AND Folder = ?");
     bindTarget(find, target);
     if (!find.step())
-        return failureOf(fail());
+        return std::nullopt;
     return find.integer(0, 0);
 }
 
@@ -162,6 +173,7 @@ Result<TransferSettings> TransferRecord::settings()
     s.target.folder = setting("Folder", {});
     s.target.caFile = setting("CaFile", {});
     s.savePassword = setting("SavePassword", QStringLiteral("0")) == QLatin1String("1");
+    readTargetOptions(s);
     return s;
 }
 
@@ -174,7 +186,8 @@ Result<void> TransferRecord::saveSettings(const TransferSettings& s)
         putSetting("Host", s.target.host) && putSetting("Port", QString::number(s.target.port)) &&
         putSetting("User", s.target.user) && putSetting("KeyFile", s.target.keyFile) &&
         putSetting("Folder", s.target.folder) && putSetting("CaFile", s.target.caFile) &&
-        putSetting("SavePassword", s.savePassword ? QStringLiteral("1") : QStringLiteral("0"));
+        putSetting("SavePassword", s.savePassword ? QStringLiteral("1") : QStringLiteral("0")) &&
+        writeTargetOptions(s);
     if (!written || !transaction.commit())
         return fail();
     return {};

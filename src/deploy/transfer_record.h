@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace pkp {
 
 // What went to a server earlier, as the server confirmed it.
@@ -19,6 +21,9 @@ struct SentFile {
 struct TransferSettings {
     TransferTarget target;
     bool savePassword = false;
+    // Kept per server and folder: the same project may go to hosts that differ in both.
+    bool tellCharset = true;
+    QString publicUrl;
 };
 
 // The transfer record beside the project file ("site.qph" → "site.qpt"): per server and
@@ -33,18 +38,25 @@ public:
 
     // The id of a server and folder, added on first use.
     Result<int> targetId(const TransferTarget& target);
+    // The id of a server and folder met before; nothing for one never used.
+    std::optional<int> knownTargetId(const TransferTarget& target);
     Result<QHash<QString, SentFile>> sentFiles(int target);
     // Called only after the server confirmed the file under its final name.
     Result<void> markSent(int target, const SiteFile& file);
     Result<void> forget(int target, const QString& name);
 
+    // The last entries, with the last server's own options.
     Result<TransferSettings> settings();
+    // Also keeps the options under the entries' server and folder.
     Result<void> saveSettings(const TransferSettings& settings);
+    // Puts the options kept for `settings.target` into it; false when none were kept.
+    bool readTargetOptions(TransferSettings& settings);
 
 private:
     Result<void> fail();
     QString setting(const char* key, const QString& fallback);
     bool putSetting(const char* key, const QString& value);
+    bool writeTargetOptions(const TransferSettings& settings);
 
     Database db_;
 };

@@ -197,6 +197,8 @@ Result<void> rebuildInto(Database& old, const StagedFile& staged)
         return main;
     if (auto pages = copyReadablePages(old, fresh); !pages)
         return pages;
+    if (auto numbered = numberPagesInListOrder(fresh); !numbered)
+        return numbered;
     if (auto history = copyReadableHistory(old, fresh); !history)
         return history;
     if (!transaction.commit())
@@ -212,7 +214,8 @@ Result<void> repairDatabase(const QString& path, const QString& templatePath)
     if (auto opened = openExisting(old, path); !opened)
         return opened;
     removeProjectLeftovers(path);
-    if (isIntact(old))
+    // Repeated keys pass the engine's check, but opening refuses them until they are renumbered.
+    if (isIntact(old) && !sortingKeysRepeat(old))
         return {};
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
     (void)old.exec("PRAGMA cell_size_check=ON");

@@ -31,9 +31,9 @@ void removeProjectLeftovers(const QString& path);
 // step. Leftovers of earlier interrupted runs are removed first.
 Result<void> compactInPlace(const QString& path);
 
-// Checks the file and, when it is damaged, rebuilds it from every record that can still be
-// read into a fresh copy of the template beside it, which then replaces it in one step. An intact
-// file is left untouched. A file that is no database or cannot be read at all fails.
+// Checks the file and, when it is damaged or two pages share a key, rebuilds it from every
+// record that can still be read into a fresh copy of the template beside it, with the pages
+// numbered in list order, which then replaces it in one step. An intact file is left untouched. A file that is no database or cannot be read at all fails.
 Result<void> repairDatabase(const QString& path, const QString& templatePath);
 
 // Renames `from` over `to` in one step (an existing `to` is replaced, never deleted first).

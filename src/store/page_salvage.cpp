@@ -12,9 +12,17 @@ namespace {
 
 constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kHighestKey = 32767;
 
 // How far past the last row seen a repair keeps probing when the table's end is unreadable.
 constexpr std::int64_t kProbeMargin = 32768;
+
+// A key or colour the schema forbids would cost the page: the key becomes null (the first
+// full rewrite numbers the row) and the colour scheme 1, as a colour out of range shows.
+constexpr const char* kWriteRow =
+    "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) VALUES ("
+    "CASE WHEN ?1 BETWEEN -32768 AND 32767 THEN ?1 END, ?2, ?3, "
+    "CASE WHEN ?4 IS NULL OR ?4 BETWEEN -32768 AND 32767 THEN ?4 ELSE 1 END)";
 
 // Rowids as unsigned offsets, so distances across zero and up to the extremes never overflow.
 std::uint64_t distance(std::int64_t from, std::int64_t to)
@@ -33,8 +41,7 @@ public:
         : old_(old), fresh_(fresh),
           scan_(old, "SELECT rowid, SortingKey, SubTitle, FileName, Color FROM t_Body "
                      "WHERE rowid >= ?1 ORDER BY rowid"),
-          write_(fresh, "INSERT INTO t_Body (SortingKey, SubTitle, FileName, Color) "
-                        "VALUES (?1, ?2, ?3, ?4)")
+          write_(fresh, kWriteRow)
     {
     }
 
@@ -181,6 +188,28 @@ Result<void> copyReadablePages(Database& old, Database& fresh)
 {
     PageSalvage salvage(old, fresh);
     return salvage.run();
+}
+
+bool sortingKeysRepeat(Database& db)
+{
+    Statement repeated(db, "SELECT 1 FROM t_Body WHERE SortingKey IS NOT NULL "
+                           "GROUP BY SortingKey HAVING count(*) > 1 LIMIT 1");
+    return repeated.step();
+}
+
+Result<void> numberPagesInListOrder(Database& fresh)
+{
+    Statement count(fresh, "SELECT count(*) FROM t_Body");
+    if (!count.step())
+        return failure(fresh.lastError());
+    if (count.int64(0) > kHighestKey)
+        return {};
+    // The order q_Body reads them in, with the rows of one key in the order they were copied.
+    const Result<void> numbered = fresh.exec(
+        "UPDATE t_Body SET SortingKey = listed.position FROM (SELECT rowid AS row, "
+        "row_number() OVER (ORDER BY SortingKey, rowid) AS position FROM t_Body) AS listed "
+        "WHERE listed.row = t_Body.rowid");
+    return numbered;
 }
 
 } // namespace pkp

@@ -70,15 +70,15 @@ Result<void> passesStructureCheck(Database& db)
     return failure(reason + QLatin1Char('\n') + text(msg::kRepairHint));
 }
 
-bool SortingKeyCheck::accept(std::optional<std::int64_t> key)
+Result<void> SortingKeyCheck::accept(std::optional<std::int64_t> key)
 {
     // Rows without a key are numbered by the first full rewrite.
     if (!key)
-        return true;
+        return {};
     if (*key < kLowestKey || *key > kHighestKey || key == last_)
-        return false;
+        return failure(text(msg::kPageLimit) + QLatin1Char('\n') + text(msg::kRepairHint));
     last_ = key;
-    return true;
+    return {};
 }
 
 } // namespace pkp

@@ -21,11 +21,12 @@ Result<void> matchesTemplateQueries(Database& db);
 // The engine's check of the file's structure; a failure points to the repair.
 Result<void> passesStructureCheck(Database& db);
 
-// Follows the SortingKeys of rows read in key order: false once one lies outside the
-// schema's range or repeats the one before it.
+// Follows the SortingKeys of rows read in key order and refuses the list, with the message
+// about the page limit, once one repeats the one before it or lies outside the schema's
+// range; the repair numbers such rows anew, so that message points to it.
 class SortingKeyCheck {
 public:
-    bool accept(std::optional<std::int64_t> key);
+    Result<void> accept(std::optional<std::int64_t> key);
 
 private:
     std::optional<std::int64_t> last_;

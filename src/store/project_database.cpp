@@ -202,8 +202,8 @@ Result<void> ProjectDatabase::readLoadedPages()
     Statement query(db_, kReadPages);
     while (query.step()) {
         const std::optional<std::int64_t> key = query.int64AsStored(0, asRewritten);
-        if (!keys.accept(key))
-            return failure(text(msg::kPageLimit));
+        if (Result<void> usable = keys.accept(key); !usable)
+            return usable;
         asRewritten = asRewritten && key == std::int64_t(pages.size()) + 1;
         QString title = query.textAsStored(1, asRewritten);
         QString fileName = query.textAsStored(2, asRewritten);

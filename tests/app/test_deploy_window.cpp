@@ -1,3 +1,5 @@
+#include "charset_messages.h"
+#include "charset_notice.h"
 #include "deploy_dialog.h"
 #include "deploy_messages.h"
 #include "deploy_window_messages.h"
@@ -6,6 +8,7 @@
 #include "secret_store.h"
 #include "site_fixture.h"
 #include "test_servers.h"
+#include "web_server.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -51,7 +54,7 @@ private:
         fixture::ProjectSetup setup;
         setup.mainTitle = QStringLiteral("サイト");
         setup.pages = {{QStringLiteral("一"), QStringLiteral("qph00000.htm"), 1},
-                      {QStringLiteral("二"), QStringLiteral("qph00001.htm"), 2}};
+                       {QStringLiteral("二"), QStringLiteral("qph00001.htm"), 2}};
         QVERIFY(fixture::makeProject(site_->folder() + QStringLiteral("site.qph"), setup));
         site_->write(QStringLiteral("qph00000.htm"), "<html>\x88\xea</html>\r\n");
         site_->write(QStringLiteral("qph00001.htm"), "<html>\x93\xf1</html>\r\n");
@@ -117,7 +120,8 @@ private Q_SLOTS:
         }
         for (const char* name :
              {"方式", "ホスト", "ポート", "ユーザー名", "パスワード", "鍵ファイル",
-              "転送先フォルダ", "パスワードを保存", "転送", "キャンセル"})
+              "転送先フォルダ", "公開URL", "パスワードを保存",
+              "文字コードをサーバーに知らせる (.htaccess)", "転送", "キャンセル"})
             QVERIFY2(names.contains(QString::fromUtf8(name)), name);
         auto* port = field<QSpinBox>(&dialog, "txt_Port");
         QLabel* warning = field<QLabel>(&dialog, "lbl_FtpWarning");
@@ -253,6 +257,102 @@ private Q_SLOTS:
                      .contains(server_->userKey().toUtf8()));
     }
 
+    void charsetBoxAndPublicUrlFollowTheServer()
+    {
+        ScriptedPrompter prompter;
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
+        auto* box = field<QCheckBox>(&dialog, "chk_Htaccess");
+        auto* url = field<QLineEdit>(&dialog, "txt_PublicUrl");
+        QVERIFY(box->isChecked());
+        QCOMPARE(dialog.settings().tellCharset, true);
+        // A server met before brings back its own entries once it is named.
+        dialog.setOptionsLookup([](TransferSettings& s) {
+            if (s.target.host != QLatin1String("known.example"))
+                return false;
+            s.tellCharset = false;
+            s.publicUrl = QStringLiteral("http://known.example/~me/");
+            return true;
+        });
+        auto* host = field<QLineEdit>(&dialog, "txt_Host");
+        host->setText(QStringLiteral("known.example"));
+        Q_EMIT host->editingFinished();
+        QVERIFY(!box->isChecked());
+        QCOMPARE(url->text(), QStringLiteral("http://known.example/~me/"));
+        host->setText(QStringLiteral("new.example"));
+        Q_EMIT host->editingFinished();
+        QCOMPARE(url->text(), QStringLiteral("http://known.example/~me/"));
+        QCOMPARE(dialog.settings().publicUrl, QStringLiteral("http://known.example/~me/"));
+        QCOMPARE(dialog.settings().tellCharset, false);
+    }
+
+    void publicUrlMustBeAWebAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty: no check") << QString() << true;
+        QTest::newRow("https") << QStringLiteral("https://www.example.jp/~me/") << true;
+        QTest::newRow("Japanese host") << QStringLiteral("http://例え.jp/") << true;
+        QTest::newRow("no scheme") << QStringLiteral("www.example.jp/~me/") << false;
+        QTest::newRow("ftp") << QStringLiteral("ftp://example.jp/") << false;
+        QTest::newRow("no host") << QStringLiteral("http:///site/") << false;
+        QTest::newRow("a file") << QStringLiteral("file:///etc/passwd") << false;
+    }
+
+    void publicUrlMustBeAWebAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, accepted);
+        ScriptedPrompter prompter;
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
+        field<QLineEdit>(&dialog, "txt_Host")->setText(QStringLiteral("example.jp"));
+        field<QLineEdit>(&dialog, "txt_PublicUrl")->setText(address);
+        dialog.accept();
+        QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+        QCOMPARE(prompter.takePrompts(),
+                 accepted ? QStringList() : QStringList{warning(msg::kBadPublicUrl)});
+    }
+
+    // Through the window: the box and the address are kept, and the final message says what
+    // a visitor gets from a real web server serving the folder the real sshd wrote into.
+    void finalMessageTellsWhatTheWebShows()
+    {
+        WebServer web(site_->serverRoot());
+        QVERIFY2(web.start(), qPrintable(web.log()));
+        MainWindowHarness h;
+        openProject(h);
+        h.prompter.queueAnswers({AnswerYes});
+        whenDialogUp(h, [&](DeployDialog* d) {
+            field<QLineEdit>(d, "txt_PublicUrl")->setText(web.url());
+            fillIn(d);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 2);
+        QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(3) + u'\n' +
+                                 QString::fromUtf8(msg::kCheckFine).arg(3));
+        QCOMPARE(fileBytes(site_->serverRoot() + QStringLiteral("/.htaccess")),
+                 charsetNoticeContent());
+
+        TransferSettings shown;
+        whenDialogUp(h, [&](DeployDialog* d) {
+            shown = d->settings();
+            field<QCheckBox>(d, "chk_Htaccess")->setChecked(false);
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QCOMPARE(shown.publicUrl, web.url());
+        QVERIFY(shown.tellCharset);
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{warning(msg::kNothingToSend) + u'\n' +
+                             QString::fromUtf8(msg::kCheckWrongCharset)
+                                 .arg(QStringLiteral("index.htm"), QStringLiteral("utf-8"))
+                                 .arg(1) +
+                             u'\n' + QString::fromUtf8(msg::kCharsetAdvice)});
+        QVERIFY(!QFile::exists(site_->serverRoot() + QStringLiteral("/.htaccess")));
+    }
+
     // A page file linked out of the folder: its target stays home, and the last message says so.
     void pageLinkedOutIsNamedInTheFinalMessage()
     {
@@ -270,11 +370,13 @@ private Q_SLOTS:
 
         const QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 2);
-        QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(2) + u'\n' +
-                                 QString::fromUtf8(msg::kSkippedOutside)
-                                     .arg(QStringLiteral("qph00001.htm")));
+        QCOMPARE(prompts[1],
+                 warning(msg::kFilesSent).arg(2) + u'\n' +
+                     QString::fromUtf8(msg::kSkippedOutside).arg(QStringLiteral("qph00001.htm")));
+        // The dialog's .htaccess goes with the site, as the box is ticked unless unticked.
         QCOMPARE(filesBelow(site_->serverRoot()),
-                 QStringList({QStringLiteral("index.htm"), QStringLiteral("qph00000.htm")}));
+                 QStringList({QStringLiteral(".htaccess"), QStringLiteral("index.htm"),
+                              QStringLiteral("qph00000.htm")}));
         QCOMPARE(filesHolding(site_->serverRoot(), secret), QStringList());
     }
 

@@ -65,7 +65,13 @@ QByteArray SiteFixture::read(const QString& name) const
 PublishRequest SiteFixture::request(const TransferTarget& target, const QStringList& pages,
                                     const QString& password) const
 {
-    return PublishRequest{folder(), pages, target, password, recordPath()};
+    PublishRequest request;
+    request.folder = folder();
+    request.pages = pages;
+    request.target = target;
+    request.password = password;
+    request.recordPath = recordPath();
+    return request;
 }
 
 QStringList filesBelow(const QString& folder)

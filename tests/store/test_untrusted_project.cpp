@@ -49,6 +49,7 @@ void TestUntrustedProject::refusedAtOpen_data()
     QTest::addColumn<QString>("reason");
     const QString foreign = u8(pkp::msg::kForeignQueries);
     const QString limit = u8(pkp::msg::kPageLimit);
+    const QString limitRepaired = limit + '\n' + u8(pkp::msg::kRepairHint);
     QTest::newRow("query redefined")
         << "DROP VIEW q_Body; CREATE VIEW q_Body AS SELECT SortingKey, SubTitle, FileName, "
            "Color FROM t_Body ORDER BY SortingKey DESC"
@@ -66,12 +67,12 @@ void TestUntrustedProject::refusedAtOpen_data()
     // Read cut to 32 bits this would be key 2, and the row counted as stored.
     QTest::newRow("key past 32 bits") << "PRAGMA ignore_check_constraints = ON; UPDATE t_Body "
                                          "SET SortingKey = 4294967298 WHERE SortingKey = 2"
-                                      << limit;
+                                      << limitRepaired;
     QTest::newRow("key below the range") << "PRAGMA ignore_check_constraints = ON; UPDATE "
                                             "t_Body SET SortingKey = -32769 WHERE SortingKey = 1"
-                                         << limit;
+                                         << limitRepaired;
     QTest::newRow("a key twice") << "UPDATE t_Body SET SortingKey = 2 WHERE SortingKey = 3"
-                                 << limit;
+                                 << limitRepaired;
     QTest::newRow("40,000 rows")
         << "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 40000) "
            "INSERT INTO t_Body SELECT (k - 1) % 32767 + 1, 'p', 'p.htm', 1 FROM n"

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the transfer tells about the pages' character set on the server and the check from
+// the public address.
+namespace pkp::msg {
+
+// The one line a user's own .htaccess needs, as the final message names it.
+inline constexpr const char* kCharsetLine = "AddCharset Shift_JIS .htm";
+inline constexpr const char* kTheirNotice =
+    "サーバーには、このプログラムが送ったものではない .htaccess があるため、そのままにしました。"
+    "ページの文字コードをサーバーに知らせるには、その .htaccess に次の1行を加えて下さい:\n%1";
+// %1 the server's or the record's own text.
+inline constexpr const char* kNoticeNotSent =
+    "文字コードを知らせる .htaccess を送れませんでした (%1)";
+inline constexpr const char* kNoticeNotRemoved =
+    "以前に送った .htaccess を削除できませんでした (%1)";
+
+inline constexpr const char* kBadPublicUrl =
+    "公開URLは http:// か https:// で始まるアドレスを入力して下さい";
+// %1 pages checked.
+inline constexpr const char* kCheckFine =
+    "公開URLで %1 個のページを確かめました。正しく見えています";
+// %1 the first page, %2 the number of pages.
+inline constexpr const char* kCheckDiffers =
+    "公開URLの %1 が、送ったファイルと違います (%2 個のページ)。"
+    "転送先フォルダが公開URLの場所と合っているか確かめて下さい";
+// %1 the first page, %2 why.
+inline constexpr const char* kCheckUnreachable =
+    "公開URLの %1 を開けませんでした (%2)。公開URLと転送先フォルダを確かめて下さい";
+// %1 the first page, %2 the number of pages.
+inline constexpr const char* kCheckNoCharset =
+    "公開URLの %1 は、文字コードを示さずに送られています (%2 個のページ)。"
+    "ブラウザによっては文字化けします";
+// %1 the first page, %2 the character set the server names, %3 the number of pages.
+inline constexpr const char* kCheckWrongCharset =
+    "公開URLの %1 は、文字コード %2 として送られているため文字化けします (%3 個のページ)";
+inline constexpr const char* kCharsetAdvice =
+    "「文字コードをサーバーに知らせる (.htaccess)」を選んで転送し直すか、"
+    "サーバーの設定でページの文字コードを Shift_JIS にして下さい";
+
+// Why a page could not be fetched.
+inline constexpr const char* kNoSuchHost = "ホスト名が見つかりません";
+inline constexpr const char* kNoConnection = "接続できません";
+inline constexpr const char* kTimedOut = "応答がありません";
+inline constexpr const char* kBadCertificate = "証明書を確認できません";
+inline constexpr const char* kOtherSite = "別のサイトへ転送されます";
+// %1 the status code.
+inline constexpr const char* kHttpStatus = "HTTP %1";
+
+} // namespace pkp::msg

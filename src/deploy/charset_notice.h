@@ -1,0 +1,31 @@
+#pragma once
+
+#include "remote_folder.h"
+#include "transfer_record.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace pkp {
+
+inline constexpr const char* kCharsetNoticeName = ".htaccess";
+
+// The .htaccess the program sends: Apache httpd, and the servers that read its files, then
+// serve the pages as Shift_JIS whatever character set the host names by default.
+QByteArray charsetNoticeContent();
+
+enum class NoticeStep { Nothing, Send, Remove, LeaveTheirs };
+
+// What to do about the server's .htaccess. `onServer`: its size, nothing when there is none;
+// `recorded`: what the record says this program sent there, null when nothing. Only a file
+// the program sent, still of the size it had, is ever replaced or removed.
+NoticeStep decideCharsetNotice(bool wanted, std::optional<qint64> onServer,
+                               const SentFile* recorded);
+
+// Sends, replaces or removes the program's .htaccess and keeps the record in step. Never
+// stops the transfer: returns what the final message should say, empty when nothing.
+QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
+                            const QHash<QString, SentFile>& sent);
+
+} // namespace pkp

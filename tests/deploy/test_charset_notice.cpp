@@ -1,0 +1,224 @@
+// The .htaccess that names the pages' character set, decided against every state the server
+// and the record can be in; and the dialog's per-server entries in the record.
+#include "charset_messages.h"
+#include "charset_notice.h"
+#include "memory_folder.h"
+#include "publisher.h"
+#include "site_fixture.h"
+#include "transfer_record.h"
+
+#include <QCryptographicHash>
+#include <QTest>
+
+using namespace pkp;
+using namespace pkp::test;
+
+namespace {
+
+const QString kNotice = QStringLiteral(".htaccess");
+const QByteArray kTheirs = "# the user's own\nErrorDocument 404 /missing.htm\n";
+// An earlier version of the program's file: same record kind, other content.
+const QByteArray kOlder = "AddDefaultCharset Shift_JIS\n";
+
+TransferTarget memoryTarget(const QString& folder = QStringLiteral("site"))
+{
+    TransferTarget t;
+    t.host = QStringLiteral("memory.example");
+    t.folder = folder;
+    return t;
+}
+
+Result<TransferSummary> publish(SiteFixture& site, MemoryFolder& server, bool tell)
+{
+    PublishRequest request = site.request(memoryTarget(), {QStringLiteral("qph00000.htm")});
+    request.tellCharset = tell;
+    RecordingObserver observer;
+    return publishSiteTo(request, server, observer);
+}
+
+std::optional<SentFile> recordedNotice(const SiteFixture& site)
+{
+    TransferRecord record;
+    if (!record.open(site.recordPath()))
+        return std::nullopt;
+    const QHash<QString, SentFile> sent =
+        record.sentFiles(record.targetId(memoryTarget()).value()).value();
+    const auto found = sent.constFind(kNotice);
+    return found == sent.constEnd() ? std::nullopt : std::optional<SentFile>(*found);
+}
+
+void recordOlderNotice(const SiteFixture& site)
+{
+    TransferRecord record;
+    QVERIFY(record.open(site.recordPath()));
+    const int target = record.targetId(memoryTarget()).value();
+    const QByteArray hash = QCryptographicHash::hash(kOlder, QCryptographicHash::Sha256).toHex();
+    QVERIFY(record.markSent(target, SiteFile{kNotice, SiteFile::Kind::Notice, kOlder.size(), hash})
+                .ok());
+}
+
+// Where a step comes in a first ticked transfer of the site, the last of its name if asked.
+int stepOf(const SiteFixture& site, const QString& step, bool last = false)
+{
+    SiteFixture copy;
+    for (const QString& name : {QStringLiteral("index.htm"), QStringLiteral("qph00000.htm")})
+        copy.write(name, site.read(name));
+    MemoryFolder dry;
+    if (!publish(copy, dry, true))
+        return -1;
+    return int(last ? dry.steps.lastIndexOf(step) : dry.steps.indexOf(step));
+}
+
+} // namespace
+
+class TestCharsetNotice : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void serverStateDecides_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("tell");
+        QTest::addColumn<QByteArray>("after"); // null: no .htaccess on the server
+        QTest::addColumn<bool>("recorded");
+        QTest::addColumn<bool>("advised");
+        const QByteArray ours = charsetNoticeContent();
+        const QByteArray none;
+        QTest::newRow("none, ticked: sent") << "none" << true << ours << true << false;
+        QTest::newRow("none, unticked: nothing") << "none" << false << none << false << false;
+        QTest::newRow("ours, ticked: kept") << "ours" << true << ours << true << false;
+        QTest::newRow("ours, unticked: removed") << "ours" << false << none << false << false;
+        QTest::newRow("older of ours, ticked: updated") << "older" << true << ours << true << false;
+        QTest::newRow("theirs, ticked: left, line named")
+            << "theirs" << true << kTheirs << false << true;
+        QTest::newRow("theirs, unticked: left") << "theirs" << false << kTheirs << false << false;
+        QTest::newRow("ours edited on the server, ticked: left")
+            << "edited" << true << ours + "Options -Indexes\n"
+            << false << true;
+        QTest::newRow("ours edited on the server, unticked: left")
+            << "edited" << false << ours + "Options -Indexes\n"
+            << false << false;
+        QTest::newRow("ours deleted on the server, ticked: sent again")
+            << "deleted" << true << ours << true << false;
+        QTest::newRow("ours deleted on the server, unticked: forgotten")
+            << "deleted" << false << none << false << false;
+    }
+
+    void serverStateDecides()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, tell);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, recorded);
+        QFETCH(bool, advised);
+        SiteFixture site;
+        site.writePages(1);
+        MemoryFolder server;
+        if (before == QLatin1String("theirs")) {
+            server.files.insert(kNotice, kTheirs);
+        } else if (before == QLatin1String("older")) {
+            server.files.insert(kNotice, kOlder);
+            recordOlderNotice(site);
+        } else if (before != QLatin1String("none")) {
+            QVERIFY(publish(site, server, true).ok());
+            QCOMPARE(server.files.value(kNotice), charsetNoticeContent());
+            if (before == QLatin1String("edited"))
+                server.files[kNotice] += "Options -Indexes\n";
+            if (before == QLatin1String("deleted"))
+                server.files.remove(kNotice);
+        }
+        Result<TransferSummary> result = publish(site, server, tell);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(server.files.value(kNotice), after);
+        QCOMPARE(server.files.contains(kNotice), !after.isNull());
+        QVERIFY(!server.files.contains(kNotice + QStringLiteral(".pkp-part")));
+        QCOMPARE(recordedNotice(site).has_value(), recorded);
+        QCOMPARE(result->warning.contains(QLatin1String(msg::kCharsetLine)), advised);
+        // Not one of the site's files: never counted among them.
+        const bool siteSentBefore = before == QLatin1String("ours") ||
+                                    before == QLatin1String("edited") ||
+                                    before == QLatin1String("deleted");
+        QCOMPARE(result->filesSent, siteSentBefore ? 0 : 2);
+    }
+
+    // Once the server's file has become the user's, re-ticking later never takes it back.
+    void aFileLeftToTheUserStaysTheirs()
+    {
+        SiteFixture site;
+        site.writePages(1);
+        MemoryFolder server;
+        QVERIFY(publish(site, server, true).ok());
+        server.files[kNotice] = kTheirs;
+        QVERIFY(publish(site, server, false).ok());
+        QVERIFY(publish(site, server, true).ok());
+        QCOMPARE(server.files.value(kNotice), kTheirs);
+    }
+
+    void unknownServerStateWritesNothing()
+    {
+        SiteFixture site;
+        site.writePages(1);
+        MemoryFolder server;
+        server.files.insert(kNotice, kTheirs);
+        server.failAt = stepOf(site, QStringLiteral("list "), true);
+        server.failureText = QStringLiteral("許可がありません");
+        Result<TransferSummary> result = publish(site, server, true);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(server.files.value(kNotice), kTheirs);
+        QCOMPARE(result->warning,
+                 QString::fromUtf8(msg::kNoticeNotSent).arg(QStringLiteral("許可がありません")));
+        QCOMPARE(result->filesSent, 2);
+    }
+
+    void aRefusedNoticeDoesNotStopTheSite()
+    {
+        SiteFixture site;
+        site.writePages(1);
+        MemoryFolder server;
+        server.failAt = stepOf(site, QStringLiteral("send .htaccess.pkp-part"));
+        server.failureText = QStringLiteral("転送先フォルダに書き込む権限がありません");
+        Result<TransferSummary> result = publish(site, server, true);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->warning, QString::fromUtf8(msg::kNoticeNotSent).arg(server.failureText));
+        QVERIFY(!server.files.contains(kNotice));
+        QVERIFY(!recordedNotice(site));
+        QCOMPARE(result->filesSent, 2);
+    }
+
+    void optionsAreKeptPerServerAndFolder()
+    {
+        SiteFixture site;
+        TransferRecord record;
+        QVERIFY(record.open(site.recordPath()));
+        QCOMPARE(record.settings()->tellCharset, true);
+        QCOMPARE(record.settings()->publicUrl, QString());
+        TransferSettings first;
+        first.target = memoryTarget();
+        first.tellCharset = false;
+        first.publicUrl = QStringLiteral("https://www.example.jp/~me/");
+        QVERIFY(record.saveSettings(first).ok());
+        TransferSettings second;
+        second.target = memoryTarget(QStringLiteral("other"));
+        QVERIFY(record.saveSettings(second).ok());
+        record.close();
+
+        QVERIFY(record.open(site.recordPath()));
+        // The last server's entries come back with its own options.
+        QCOMPARE(record.settings()->target.folder, QStringLiteral("other"));
+        QCOMPARE(record.settings()->tellCharset, true);
+        QCOMPARE(record.settings()->publicUrl, QString());
+        // The first server's stay with it.
+        TransferSettings asked;
+        asked.target = first.target;
+        QVERIFY(record.readTargetOptions(asked));
+        QCOMPARE(asked.tellCharset, false);
+        QCOMPARE(asked.publicUrl, first.publicUrl);
+        TransferSettings unknown;
+        unknown.target = memoryTarget(QStringLiteral("never"));
+        QVERIFY(!record.readTargetOptions(unknown));
+        QVERIFY(!record.knownTargetId(unknown.target));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCharsetNotice)
+#include "test_charset_notice.moc"

@@ -1,0 +1,289 @@
+// The site as a visitor's browser gets it from a real Apache httpd that serves the folder the
+// real sshd or FTP server wrote into: the .htaccess in each state, and the check from outside.
+#include "charset_messages.h"
+#include "charset_notice.h"
+#include "http_probe.h"
+#include "publisher.h"
+#include "site_fixture.h"
+#include "test_servers.h"
+#include "vsftpd_server.h"
+#include "web_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace pkp;
+using namespace pkp::test;
+
+namespace {
+
+const QByteArray kTheirs = "# the user's own\nAddDefaultCharset EUC-JP\n";
+
+QString text(const char* message)
+{
+    return QString::fromUtf8(message);
+}
+
+} // namespace
+
+class TestSiteOnWeb : public QObject {
+    Q_OBJECT
+
+private:
+    QString remote(const QString& name = {}) const
+    {
+        return site_->serverRoot() + QStringLiteral("/www/site/") + name;
+    }
+
+    bool startWriter(const QString& method)
+    {
+        if (method == QLatin1String("sftp")) {
+            ssh_ = std::make_unique<SshServer>();
+            if (!ssh_->start())
+                return false;
+            QFile hosts(knownHosts());
+            return hosts.open(QIODevice::WriteOnly) && hosts.write(ssh_->knownHostsLine()) > 0;
+        }
+        if (method == QLatin1String("vsftpd")) {
+            // vsftpd refuses a root its login can write; the site goes below one it can.
+            vsftpd_ = std::make_unique<VsftpdServer>(site_->serverRoot(), VsftpdServer::Options{});
+            return openToAll(site_->serverRoot()) &&
+                   QDir().mkpath(site_->serverRoot() + QStringLiteral("/www")) &&
+                   ::chmod(
+                       QFile::encodeName(site_->serverRoot() + QStringLiteral("/www")).constData(),
+                       0777) == 0 &&
+                   vsftpd_->start();
+        }
+        ftp_ = std::make_unique<FtpServer>(site_->serverRoot(), FtpServer::Options{});
+        return ftp_->start();
+    }
+
+    QString knownHosts() const { return site_->folder() + QStringLiteral("../known_hosts"); }
+
+    TransferTarget target() const
+    {
+        TransferTarget t;
+        t.host = QStringLiteral("127.0.0.1");
+        if (ssh_) {
+            t.method = TransferMethod::Sftp;
+            t.port = ssh_->port();
+            t.user = SshServer::loginUser();
+            t.keyFile = ssh_->userKey();
+            t.folder = remote();
+            t.knownHostsFile = knownHosts();
+        } else {
+            t.method = TransferMethod::Ftp;
+            t.port = ftp_ ? ftp_->port() : vsftpd_->port();
+            t.user = ftp_ ? FtpServer::user() : VsftpdServer::user();
+            t.folder = QStringLiteral("www/site");
+        }
+        return t;
+    }
+
+    Result<TransferSummary> publish(bool tell, const QString& publicUrl = {})
+    {
+        const QString password = ftp_      ? FtpServer::password()
+                                 : vsftpd_ ? VsftpdServer::password()
+                                           : QString();
+        PublishRequest request = site_->request(target(), pages_, password);
+        request.tellCharset = tell;
+        request.publicUrl = publicUrl;
+        RecordingObserver observer;
+        return publishSite(request, observer);
+    }
+
+    HttpReply fetch(const QString& name) const
+    {
+        return probeHttp(web_->port(), httpRequest("GET", "/www/site/" + name.toLatin1()));
+    }
+
+    void verifyServed(const char* charset)
+    {
+        for (const QString& name : {QStringLiteral("index.htm"), pages_[0]}) {
+            const HttpReply reply = fetch(name);
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.headers.value("content-type").toLower(),
+                     QByteArray("text/html; charset=") + charset);
+            QCOMPARE(reply.body, site_->read(name));
+        }
+    }
+
+    std::unique_ptr<SiteFixture> site_;
+    std::unique_ptr<SshServer> ssh_;
+    std::unique_ptr<FtpServer> ftp_;
+    std::unique_ptr<VsftpdServer> vsftpd_;
+    std::unique_ptr<WebServer> web_;
+    QStringList pages_;
+
+    bool startWeb(const QByteArray& hostLines = WebServer::utf8Host())
+    {
+        web_ = std::make_unique<WebServer>(site_->serverRoot(), hostLines);
+        return web_->start();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        site_ = std::make_unique<SiteFixture>();
+        QVERIFY(site_->isValid());
+        // The writers' and the web server's accounts are ordinary ones.
+        QVERIFY(openToAll(site_->folder() + QStringLiteral("..")));
+        QVERIFY(::chmod(QFile::encodeName(site_->serverRoot()).constData(), 0777) == 0);
+        pages_ = site_->writePages(2);
+    }
+
+    void cleanup()
+    {
+        web_.reset();
+        ssh_.reset();
+        ftp_.reset();
+        vsftpd_.reset();
+        site_.reset();
+    }
+
+    void noticeMakesTheHostServeShiftJis_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("hostLines");
+        const QByteArray utf8 = WebServer::utf8Host();
+        for (const char* method : {"sftp", "ftp"}) {
+            QTest::addRow("%s, AddDefaultCharset UTF-8", method) << method << utf8;
+            QTest::addRow("%s, and AddCharset UTF-8 for .htm", method)
+                << method << utf8 + "AddCharset UTF-8 .htm\n";
+            QTest::addRow("%s, and a UTF-8 type for .htm", method)
+                << method << utf8 + "AddType \"text/html; charset=UTF-8\" .htm\n";
+        }
+    }
+
+    void noticeMakesTheHostServeShiftJis()
+    {
+        QFETCH(QString, method);
+        QFETCH(QByteArray, hostLines);
+        QVERIFY(startWriter(method));
+        QVERIFY2(startWeb(hostLines), qPrintable(web_->log()));
+        Result<TransferSummary> plain = publish(false);
+        QVERIFY2(plain.ok(), qPrintable(plain.error()));
+        verifyServed("utf-8");
+
+        // Nothing of the site changed: the .htaccess alone turns the host round.
+        Result<TransferSummary> told = publish(true);
+        QVERIFY2(told.ok(), qPrintable(told.error()));
+        QCOMPARE(told->filesSent, 0);
+        QCOMPARE(told->warning, QString());
+        QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), charsetNoticeContent());
+        verifyServed("shift_jis");
+
+        // Unticked, the program takes back what it sent.
+        Result<TransferSummary> untold = publish(false);
+        QVERIFY2(untold.ok(), qPrintable(untold.error()));
+        QVERIFY(!QFile::exists(remote(QStringLiteral(".htaccess"))));
+        verifyServed("utf-8");
+    }
+
+    void usersOwnHtaccessIsLeftAndTheLineNamed_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("sftp") << QStringLiteral("sftp");
+        QTest::newRow("ftp") << QStringLiteral("ftp");
+        // Its listings leave hidden names out: only asking for the file itself finds it.
+        QTest::newRow("vsftpd") << QStringLiteral("vsftpd");
+    }
+
+    void usersOwnHtaccessIsLeftAndTheLineNamed()
+    {
+        QFETCH(QString, method);
+        if (method == QLatin1String("vsftpd") && !VsftpdServer::available())
+            QSKIP("vsftpd is not installed or the tests do not run as root");
+        QVERIFY(QDir().mkpath(remote()));
+        QVERIFY(::chmod(QFile::encodeName(remote()).constData(), 0777) == 0);
+        QFile theirs(remote(QStringLiteral(".htaccess")));
+        QVERIFY(theirs.open(QIODevice::WriteOnly) && theirs.write(kTheirs) == kTheirs.size());
+        theirs.close();
+        QVERIFY(startWriter(method));
+        QVERIFY2(startWeb(), qPrintable(web_->log()));
+        Result<TransferSummary> result = publish(true, web_->url(QStringLiteral("www/site/")));
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), kTheirs);
+        QCOMPARE(result->warning, text(msg::kTheirNotice).arg(QLatin1String(msg::kCharsetLine)));
+        QCOMPARE(result->siteCheck,
+                 text(msg::kCheckWrongCharset)
+                         .arg(QStringLiteral("index.htm"), QStringLiteral("euc-jp"))
+                         .arg(3) +
+                     u'\n' + text(msg::kCharsetAdvice));
+        // Unticked, it is not the program's to remove either.
+        QVERIFY(publish(false).ok());
+        QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), kTheirs);
+    }
+
+    void checkFromOutsideTells_data()
+    {
+        QTest::addColumn<QByteArray>("hostLines");
+        QTest::addColumn<bool>("tell");
+        QTest::addColumn<QString>("urlPath"); // below the web server; "-" for a port unused
+        QTest::addColumn<QString>("expected");
+        const QByteArray utf8 = WebServer::utf8Host();
+        const QString index = QStringLiteral("index.htm");
+        const QString advice = u'\n' + text(msg::kCharsetAdvice);
+        QTest::newRow("right folder")
+            << utf8 << true << "www/site/" << text(msg::kCheckFine).arg(3);
+        QTest::newRow("right folder without the last slash")
+            << utf8 << true << "www/site" << text(msg::kCheckFine).arg(3);
+        QTest::newRow("wrong folder, another site there")
+            << utf8 << true << "www/"
+            << text(msg::kCheckUnreachable)
+                       .arg(QStringLiteral("qph00000.htm"), QStringLiteral("HTTP 404")) +
+                   u'\n' + text(msg::kCheckDiffers).arg(index).arg(1);
+        QTest::newRow("folder not on the web")
+            << utf8 << true << "nowhere/"
+            << text(msg::kCheckUnreachable).arg(index, QStringLiteral("HTTP 404"));
+        QTest::newRow("host's UTF-8")
+            << utf8 << false << "www/site/"
+            << text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + advice;
+        QTest::newRow("no character set at all")
+            << QByteArray("AddDefaultCharset Off\n") << false << "www/site/"
+            << text(msg::kCheckNoCharset).arg(index).arg(3) + advice;
+        QTest::newRow("nothing listens")
+            << utf8 << true << "-"
+            << text(msg::kCheckUnreachable).arg(index, text(msg::kNoConnection));
+        QTest::newRow("redirect within the site")
+            << utf8 + "Redirect /moved /www/site\n"
+            << true << "moved/" << text(msg::kCheckFine).arg(3);
+        QTest::newRow("redirect to another host")
+            << utf8 + "Redirect /away http://localhost:9/\n"
+            << true << "away/" << text(msg::kCheckUnreachable).arg(index, text(msg::kOtherSite));
+    }
+
+    void checkFromOutsideTells()
+    {
+        QFETCH(QByteArray, hostLines);
+        QFETCH(bool, tell);
+        QFETCH(QString, urlPath);
+        QFETCH(QString, expected);
+        QVERIFY(QDir().mkpath(site_->serverRoot() + QStringLiteral("/www")));
+        QFile older(site_->serverRoot() + QStringLiteral("/www/index.htm"));
+        QVERIFY(older.open(QIODevice::WriteOnly) && older.write("<html>old site</html>\r\n") > 0);
+        older.close();
+        QVERIFY(::chmod(QFile::encodeName(site_->serverRoot() + QStringLiteral("/www")).constData(),
+                        0777) == 0);
+        QVERIFY(startWriter(QStringLiteral("sftp")));
+        QVERIFY2(startWeb(hostLines), qPrintable(web_->log()));
+        const QString url = urlPath == QLatin1String("-")
+                                ? QStringLiteral("http://127.0.0.1:%1/").arg(freePort())
+                                : web_->url(urlPath);
+        Result<TransferSummary> result = publish(tell, url);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->filesSent, 3);
+        QCOMPARE(result->siteCheck, expected);
+        // Whatever the check found, what the server confirmed stays recorded as sent.
+        Result<TransferSummary> again = publish(tell);
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        QCOMPARE(again->filesSent, 0);
+        QCOMPARE(again->siteCheck, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSiteOnWeb)
+#include "test_site_on_web.moc"

@@ -1,0 +1,124 @@
+#include "web_server.h"
+
+#include "test_servers.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace pkp::test {
+
+namespace {
+
+constexpr int kStartTries = 5;
+constexpr int kReadyPolls = 400; // of 25 ms each
+
+bool answers(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QByteArray modulePath(const char* name)
+{
+    return QByteArray("/usr/lib/apache2/modules/mod_") + name + ".so";
+}
+
+} // namespace
+
+WebServer::WebServer(QString root, QByteArray hostLines)
+    : root_(std::move(root)), hostLines_(std::move(hostLines))
+{
+}
+
+WebServer::~WebServer()
+{
+    stop();
+}
+
+QString WebServer::url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port_) + path;
+}
+
+QString WebServer::log() const
+{
+    QFile file(dir_.filePath(QStringLiteral("error.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool WebServer::writeConfig()
+{
+    QFile config(dir_.filePath(QStringLiteral("httpd.conf")));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray here = dir_.path().toUtf8();
+    QByteArray text = "ServerRoot " + here + "\nListen 127.0.0.1:" + QByteArray::number(port_) +
+                      "\nServerName 127.0.0.1\nPidFile " + here + "/httpd.pid\n" +
+                      "DefaultRuntimeDir " + here + "\nErrorLog " + here + "/error.log\n" +
+                      "LogLevel warn\n";
+    for (const char* module : {"mpm_event", "authz_core", "mime", "alias"})
+        text += QByteArray("LoadModule ") + module + "_module " + modulePath(module) + '\n';
+    // Started by root, the workers take an ordinary account, as on a host.
+    if (::geteuid() == 0)
+        text += "User nobody\nGroup nogroup\n";
+    text += QFile::exists(QStringLiteral("/etc/mime.types"))
+                ? QByteArray("TypesConfig /etc/mime.types\n")
+                : QByteArray("TypesConfig /dev/null\nAddType text/html .htm .html\n");
+    text += hostLines_ + "DocumentRoot " + root_.toUtf8() + "\n<Directory " + root_.toUtf8() +
+            ">\n  AllowOverride All\n  Require all granted\n</Directory>\n";
+    config.write(text);
+    return config.error() == QFileDevice::NoError;
+}
+
+bool WebServer::start()
+{
+    if (!dir_.isValid() || !openToAll(dir_.path()))
+        return false;
+    for (int attempt = 0; attempt < kStartTries; ++attempt) {
+        port_ = freePort();
+        if (!writeConfig())
+            return false;
+        process_ = std::make_unique<QProcess>();
+        process_->setChildProcessModifier([] { ::setsid(); });
+        process_->setStandardOutputFile(QProcess::nullDevice());
+        process_->setStandardErrorFile(dir_.filePath(QStringLiteral("stderr.log")));
+        process_->start(QStringLiteral("/usr/sbin/apache2"),
+                        {QStringLiteral("-f"), dir_.filePath(QStringLiteral("httpd.conf")),
+                         QStringLiteral("-DFOREGROUND")});
+        if (!process_->waitForStarted())
+            return false;
+        for (int poll = 0; poll < kReadyPolls && process_->state() == QProcess::Running; ++poll) {
+            if (answers(port_))
+                return true;
+            QThread::msleep(25);
+        }
+        stop();
+    }
+    return false;
+}
+
+void WebServer::stop()
+{
+    if (!process_)
+        return;
+    if (process_->state() != QProcess::NotRunning) {
+        // The workers are in the server's own process group.
+        ::kill(-pid_t(process_->processId()), SIGKILL);
+        process_->waitForFinished(5000);
+    }
+    process_.reset();
+}
+
+} // namespace pkp::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace pkp::test {
+
+// Debian's Apache httpd on a free loopback port with a configuration of its own: it serves
+// `root` at "/", reads .htaccess files (AllowOverride All) and names a character set the way
+// a host does by default. Stopped when destroyed.
+class WebServer {
+public:
+    // The host's own lines, as a shared host has them in its main configuration.
+    static QByteArray utf8Host() { return "AddDefaultCharset UTF-8\n"; }
+
+    WebServer(QString root, QByteArray hostLines = utf8Host());
+    ~WebServer();
+
+    bool start();
+    void stop();
+    int port() const { return port_; }
+    // http://127.0.0.1:port/ + path
+    QString url(const QString& path = {}) const;
+    QString log() const;
+
+private:
+    bool writeConfig();
+
+    QString root_;
+    QByteArray hostLines_;
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+};
+
+} // namespace pkp::test
