@@ -55,6 +55,9 @@ DeployProgress::DeployProgress(DeployJob& job, QWidget* parent) : QDialog(parent
     connect(&job_, &DeployJob::sending, this, [this](const QString& name) {
         file_->setText(QString::fromUtf8(msg::kSending).arg(name));
     });
+    connect(&job_, &DeployJob::checking, this, [this](const QString& name) {
+        file_->setText(QString::fromUtf8(msg::kChecking).arg(name));
+    });
     connect(&job_, &DeployJob::finished, this, &QDialog::accept);
 }
 

@@ -8,6 +8,7 @@ inline constexpr const char* kPlainFtpWarning =
     "FTPはパスワードと内容を暗号化せずに送ります。できればSFTPかFTPSを使って下さい";
 inline constexpr const char* kHostMissing = "ホスト名を入力して下さい";
 inline constexpr const char* kSending = "送信中: %1";
+inline constexpr const char* kChecking = "公開URLで確認中: %1";
 inline constexpr const char* kFilesOfTotal = "ファイル: %1 / %2";
 inline constexpr const char* kBytesOfTotal = "バイト: %1 / %2";
 inline constexpr const char* kConnecting = "接続しています...";

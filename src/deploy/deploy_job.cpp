@@ -13,6 +13,7 @@ public:
     explicit Relay(DeployJob& job) : job_(job) {}
     void started(int files, qint64 bytes) override { Q_EMIT job_.started(files, bytes); }
     void sending(const QString& name) override { Q_EMIT job_.sending(name); }
+    void checking(const QString& name) override { Q_EMIT job_.checking(name); }
     void progressed(int filesDone, qint64 bytesDone) override
     {
         Q_EMIT job_.progressed(filesDone, bytesDone);

@@ -33,6 +33,7 @@ public:
 Q_SIGNALS:
     void started(int files, qint64 bytes);
     void sending(const QString& name);
+    void checking(const QString& name);
     void progressed(int filesDone, qint64 bytesDone);
     void finished();
 

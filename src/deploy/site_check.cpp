@@ -118,7 +118,7 @@ QString report(const Findings& found)
 
 } // namespace
 
-QString checkPublishedSite(const SiteCheck& check, const TransferObserver& observer)
+QString checkPublishedSite(const SiteCheck& check, TransferObserver& observer)
 {
     PageFetcher fetcher;
     Findings found;
@@ -128,6 +128,7 @@ QString checkPublishedSite(const SiteCheck& check, const TransferObserver& obser
         QFile local(check.localFolder + name);
         if (!local.open(QIODevice::ReadOnly))
             continue;
+        observer.checking(name);
         const QByteArray sent = local.readAll();
         const FetchedPage page = fetcher.fetch(addressOf(check.publicUrl, name), sent.size() + 1);
         if (!judge(name, page, sent, found))

@@ -20,6 +20,8 @@ public:
         Q_UNUSED(filesDone)
         Q_UNUSED(bytesDone)
     }
+    // The site is fetched back from its public address, this page now.
+    virtual void checking(const QString& name) { Q_UNUSED(name) }
     virtual bool cancelled() const { return false; }
     // A server met for the first time: true when the user trusts this key.
     virtual bool trustNewHostKey(const QString& host, const QString& fingerprint)

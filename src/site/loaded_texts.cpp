@@ -30,17 +30,23 @@ QStringList replaceInMainFields(MainRecord& record)
     return changed;
 }
 
-QStringList replaceInTitles(std::vector<PageRow>& pages)
+// A file name the program never makes, but one that would break out of its link the same way.
+QStringList replaceInPages(std::vector<PageRow>& pages)
 {
     QStringList changed;
     int unnamed = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (!replaceRefusedCharacters(pages[i].title))
+        PageRow& page = pages[i];
+        const bool title = replaceRefusedCharacters(page.title);
+        const bool fileName = replaceRefusedCharacters(page.fileName);
+        if (!title && !fileName)
             continue;
-        if (changed.size() < kPagesNamed)
-            changed << text(msg::kChangedPage).arg(i + 1).arg(pages[i].title);
-        else
+        if (changed.size() >= kPagesNamed)
             ++unnamed;
+        else if (title)
+            changed << text(msg::kChangedPage).arg(i + 1).arg(page.title);
+        else
+            changed << text(msg::kChangedPageFile).arg(i + 1).arg(page.fileName);
     }
     if (unnamed > 0)
         changed << text(msg::kMoreChangedPages).arg(unnamed);
@@ -51,7 +57,7 @@ QStringList replaceInTitles(std::vector<PageRow>& pages)
 
 QString replaceRefusedInLoaded(MainRecord& record, std::vector<PageRow>& pages)
 {
-    const QStringList changed = replaceInMainFields(record) + replaceInTitles(pages);
+    const QStringList changed = replaceInMainFields(record) + replaceInPages(pages);
     if (changed.isEmpty())
         return {};
     return text(msg::kRefusedReplaced) + QStringLiteral("\n・") +

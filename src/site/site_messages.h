@@ -56,6 +56,8 @@ inline constexpr const char* kFieldBackName = "戻り先名称";
 inline constexpr const char* kFieldBackUrl = "戻り先ＵＲＬ";
 // %1 the page's row in the list, %2 its title as it now reads.
 inline constexpr const char* kChangedPage = "ページ %1「%2」";
+// %1 the page's row, %2 its file name as it now reads, when only the name changed.
+inline constexpr const char* kChangedPageFile = "ページ %1 のファイル名「%2」";
 // %1 how many more pages changed.
 inline constexpr const char* kMoreChangedPages = "ほか %1 ページ";
 inline constexpr const char* kFileNotFound = "ファイルが見つかりません";

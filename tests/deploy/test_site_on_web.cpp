@@ -27,6 +27,18 @@ QString text(const char* message)
     return QString::fromUtf8(message);
 }
 
+// Also notes the pages fetched back, and cancels at the first when asked to.
+struct CheckingObserver : RecordingObserver {
+    void checking(const QString& name) override
+    {
+        checked << name;
+        if (cancelAtCheck)
+            cancel = true;
+    }
+    QStringList checked;
+    bool cancelAtCheck = false;
+};
+
 } // namespace
 
 class TestSiteOnWeb : public QObject {
@@ -85,13 +97,18 @@ private:
 
     Result<TransferSummary> publish(bool tell, const QString& publicUrl = {})
     {
+        CheckingObserver observer;
+        return publish(tell, publicUrl, observer);
+    }
+
+    Result<TransferSummary> publish(bool tell, const QString& publicUrl, CheckingObserver& observer)
+    {
         const QString password = ftp_      ? FtpServer::password()
                                  : vsftpd_ ? VsftpdServer::password()
                                            : QString();
         PublishRequest request = site_->request(target(), pages_, password);
         request.tellCharset = tell;
         request.publicUrl = publicUrl;
-        RecordingObserver observer;
         return publishSite(request, observer);
     }
 
@@ -216,6 +233,33 @@ private Q_SLOTS:
         // Unticked, it is not the program's to remove either.
         QVERIFY(publish(false).ok());
         QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), kTheirs);
+    }
+
+    // index.htm and the pages sent are fetched back; a cancel there ends the check alone.
+    void checkFetchesWhatWasSentAndStopsOnCancel()
+    {
+        QVERIFY(startWriter(QStringLiteral("sftp")));
+        QVERIFY2(startWeb(), qPrintable(web_->log()));
+        const QString url = web_->url(QStringLiteral("www/site/"));
+        CheckingObserver first;
+        QVERIFY(publish(true, url, first).ok());
+        QCOMPARE(first.checked, (QStringList{QStringLiteral("index.htm"), pages_[0], pages_[1]}));
+
+        site_->write(pages_[1], site_->read(pages_[1]) + "<p>more</p>\r\n");
+        CheckingObserver second;
+        Result<TransferSummary> changed = publish(true, url, second);
+        QVERIFY(changed.ok());
+        QCOMPARE(second.checked, (QStringList{QStringLiteral("index.htm"), pages_[1]}));
+        QCOMPARE(changed->siteCheck, text(msg::kCheckFine).arg(2));
+
+        site_->write(pages_[0], site_->read(pages_[0]) + "<p>more</p>\r\n");
+        CheckingObserver cancelling;
+        cancelling.cancelAtCheck = true;
+        Result<TransferSummary> cancelled = publish(true, url, cancelling);
+        QVERIFY2(cancelled.ok(), qPrintable(cancelled.error()));
+        QCOMPARE(cancelled->filesSent, 1);
+        QCOMPARE(cancelling.checked, QStringList{QStringLiteral("index.htm")});
+        QCOMPARE(cancelled->siteCheck, QString());
     }
 
     void checkFromOutsideTells_data()

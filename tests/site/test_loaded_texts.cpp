@@ -46,7 +46,8 @@ private Q_SLOTS:
         setup.backUrl = QStringLiteral("http://example.com/\" onclick=\"x");
         setup.pages = {{QStringLiteral("一"), QStringLiteral("qph00000.htm"), 1},
                        {QStringLiteral("二\r\nssh-rsa AAAA"), QStringLiteral("qph00001.htm"), 2},
-                       {QStringLiteral("三,四"), QStringLiteral("qph00002.htm"), 3}};
+                       {QStringLiteral("三,四"), QStringLiteral("qph00002.htm"), 3},
+                       {QStringLiteral("五"), QStringLiteral("a.htm\"><script>x</script>"), 4}};
         const QString path = dir_.project(setup);
         ProjectDatabase db;
         ScriptedPrompter prompter;
@@ -54,10 +55,12 @@ private Q_SLOTS:
         OpenOutcome outcome = openProjectFile(db, prompter, path, fixture::templatePath());
 
         QVERIFY(outcome.loaded);
-        const QString expected = u8(msg::kRefusedReplaced) +
-                                 QStringLiteral("\n・メインタイトル\n・戻り先名称\n・戻り先ＵＲＬ"
-                                                "\n・ページ 2「二  ssh-rsa AAAA」"
-                                                "\n・ページ 3「三 四」");
+        const QString expected =
+            u8(msg::kRefusedReplaced) +
+            QStringLiteral("\n・メインタイトル\n・戻り先名称\n・戻り先ＵＲＬ"
+                           "\n・ページ 2「二  ssh-rsa AAAA」"
+                           "\n・ページ 3「三 四」"
+                           "\n・ページ 4 のファイル名「a.htm   script x /script 」");
         QCOMPARE(prompter.prompts, QStringList{warning(expected)});
         const LoadedProject& loaded = *outcome.loaded;
         QCOMPARE(loaded.record.mainTitle, QStringLiteral(" b 旅 /b "));
@@ -76,6 +79,7 @@ private Q_SLOTS:
         QVERIFY(written.contains("  ssh-rsa AAAA"));
         QVERIFY(!written.contains("\nssh-rsa"));
         QVERIFY(!written.contains("onclick=\""));
+        QVERIFY(!written.contains("<script>"));
         db.close();
 
         // What the commit stored opens without a word.
