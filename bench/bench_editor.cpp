@@ -10,10 +10,12 @@
 #include "scripted_platform.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -33,6 +35,56 @@ template <typename Box> void typeInto(benchmark::State& bench, Box* box)
         box->insertPlainText(QStringLiteral("あ"));
         bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
+}
+
+// About a megabyte of page text full of markup: links, emphasis, references and comments.
+QString largeMarkup()
+{
+    const QString line =
+        QStringLiteral("<b>今日は</b>京都の<a href=\"qph00001.htm\">嵐山</a>を歩きました &amp; "
+                       "<font COLOR=\"#FF0000\">紅葉</font><!-- メモ -->\n");
+    return line.repeated(1024 * 1024 / (line.size() * 2));
+}
+
+// One character typed at the end of a line in the middle of a 1 MB page full of markup:
+// highlight:0 in a bare box, highlight:1 in the page editor's own box, colours and all.
+void BM_Keystroke(benchmark::State& bench)
+{
+    const bool highlight = bench.range(0) != 0;
+    bench::ProjectCopy project(1);
+    pkp::ProjectDatabase database;
+    pkp::PageList pages;
+    ScriptedPrompter prompter;
+    QueuedFileChooser chooser;
+    RecordingLauncher launcher;
+    const std::vector<pkp::PageRow> rows = bench::makePages(1);
+    if (!project.ok() || !database.open(project.file()) ||
+        !pkp::writePageFile(project.folder(), rows[0].fileName, rows[0].title, 1, largeMarkup())
+             .ok()) {
+        bench.SkipWithError("cannot make the page");
+        return;
+    }
+    pages.reset(pkp::pageFileName(1), rows);
+    pages.select(1);
+    pkp::PageSession session(pages, database);
+    std::unique_ptr<QWidget> window;
+    QPlainTextEdit* box = nullptr;
+    if (highlight) {
+        auto editor = std::make_unique<pkp::PageEditor>(pkp::EditorContext{
+            session, prompter, chooser, launcher, project.folder(), QStringLiteral("bench")});
+        box = editor->findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
+        window = std::move(editor);
+    } else {
+        auto bare = std::make_unique<QPlainTextEdit>();
+        bare->setPlainText(largeMarkup());
+        box = bare.get();
+        window = std::move(bare);
+    }
+    window->show();
+    QTextCursor middle(box->document()->findBlockByNumber(box->blockCount() / 2));
+    middle.movePosition(QTextCursor::EndOfBlock);
+    box->setTextCursor(middle);
+    typeInto(bench, box);
 }
 
 void BM_EditorKeystroke(benchmark::State& bench)
@@ -111,5 +163,11 @@ BENCHMARK(BM_SaveNewPage)
     ->Arg(32767)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)
+    ->ArgName("highlight")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextBoxKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -50,7 +50,8 @@ void MainWindow::openPageEditor(const PageDraft* draft)
                               services_.launcher,
                               services_.documents(),
                               windowTitle(),
-                              &services_.windowRunner()};
+                              &services_.windowRunner(),
+                              &services_.settings};
         PageEditor editor(context, this);
         // Closing the editor by its close box must not end the program while we are hidden.
         editor.setAttribute(Qt::WA_QuitOnClose, false);

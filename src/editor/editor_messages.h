@@ -62,4 +62,43 @@ inline constexpr const char* kImageBoxName = "イメージファイル名";
 inline constexpr const char* kImageNameInvalid = "イメージファイル名が正しくありません";
 inline constexpr const char* kImageTypeOnly = "挿入可能なイメージはＧＩＦおよびＪＰＧのみです";
 
+// Picking pictures and pages in the insertion dialogs.
+inline constexpr const char* kBrowse = "参照...";
+inline constexpr const char* kPickPictureTitle = "イメージファイルの選択";
+inline constexpr const char* kPictureFilter =
+    "ｲﾒｰｼﾞ(*.png *.jpg *.jpeg *.gif *.webp *.svg)|*.png *.jpg *.jpeg *.gif *.webp *.svg|"
+    "全てのﾌｧｲﾙ(*.*)|*.*";
+inline constexpr const char* kSitePagesName = "サイトのページ";
+inline constexpr const char* kSitePagesPlaceholder = "サイトのページから選ぶ";
+
+// The preview beside the text.
+inline constexpr const char* kMenuPreview = "ﾌﾟﾚﾋﾞｭｰ(&P)";
+inline constexpr const char* kPreviewName = "プレビュー";
+inline constexpr const char* kLinkNotOpened = "リンク先をブラウザで開けませんでした";
+inline constexpr const char* kSettingsSection = "Editor";
+inline constexpr const char* kPreviewKey = "Preview";
+
+// The edit menu's further entries.
+inline constexpr const char* kMenuUndo = "元に戻す(&U)";
+inline constexpr const char* kMenuRedo = "やり直し(&R)";
+inline constexpr const char* kMenuSelectAll = "すべて選択(&A)";
+inline constexpr const char* kMenuFind = "検索(&F)...";
+inline constexpr const char* kMenuFindNext = "次を検索";
+inline constexpr const char* kMenuFindPrevious = "前を検索";
+inline constexpr const char* kMenuReplace = "置換(&H)...";
+
+// The find bar under the page text.
+inline constexpr const char* kFindBoxName = "検索する文字列";
+inline constexpr const char* kReplaceBoxName = "置換後の文字列";
+inline constexpr const char* kMatchCase = "大文字と小文字を区別";
+inline constexpr const char* kFindNextButton = "次を検索";
+inline constexpr const char* kReplaceButton = "置換";
+inline constexpr const char* kReplaceAllButton = "すべて置換";
+inline constexpr const char* kCloseFindButton = "閉じる";
+inline constexpr const char* kFindStatusName = "検索の結果";
+inline constexpr const char* kNotFound = "「%1」は見つかりません";
+inline constexpr const char* kReplacedCount = "%1 か所を置換しました";
+inline constexpr const char* kWrappedToStart = "末尾まで検索したので先頭から続けました";
+inline constexpr const char* kWrappedToEnd = "先頭まで検索したので末尾から続けました";
+
 } // namespace pkp::msg

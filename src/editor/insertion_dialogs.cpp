@@ -1,6 +1,8 @@
 #include "insertion_dialogs.h"
 
 #include "editor_messages.h"
+#include "file_dialog.h"
+#include "picture_import.h"
 #include "platform_messages.h"
 #include "prompter.h"
 #include "text.h"
@@ -8,9 +10,11 @@
 #include "widget_kit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace pkp {
 
@@ -100,7 +104,40 @@ LinkDialog::LinkDialog(QWidget* focusTarget, QWidget* parent)
     auto update = [this] { setOkEnabled(!name_->text().isEmpty() && !url_->text().isEmpty()); };
     connect(name_, &QLineEdit::textChanged, this, update);
     connect(url_, &QLineEdit::textChanged, this, update);
+
+    // Beside the buttons, where the form leaves room: the pages of the site.
+    pages_ = new QComboBox(this);
+    pages_->setObjectName(QStringLiteral("cmb_SitePages"));
+    pages_->setAccessibleName(text(msg::kSitePagesName));
+    pages_->setPlaceholderText(text(msg::kSitePagesPlaceholder));
+    pages_->setGeometry(twipsRect(240, 1440, 5160, 375));
+    pages_->setEnabled(false);
+    connect(pages_, &QComboBox::currentIndexChanged, this, &LinkDialog::choosePage);
+    setTabOrder(url_, pages_);
     name_->setFocus();
+}
+
+void LinkDialog::setSitePages(std::span<const PageRow> pages)
+{
+    // Filling the list is no choice of the user's.
+    const QSignalBlocker quiet(pages_);
+    pages_->clear();
+    for (const PageRow& page : pages)
+        pages_->addItem(page.title + QStringLiteral(" (") + page.fileName + QLatin1Char(')'),
+                        QStringList{page.title, page.fileName});
+    pages_->setCurrentIndex(-1);
+    pages_->setEnabled(!pages.empty());
+}
+
+void LinkDialog::choosePage(int index)
+{
+    if (index < 0)
+        return;
+    const QStringList page = pages_->itemData(index).toStringList();
+    if (page.size() != 2)
+        return;
+    name_->setText(page[0]);
+    url_->setText(page[1]);
 }
 
 QString LinkDialog::fragment() const
@@ -149,6 +186,36 @@ ImageDialog::ImageDialog(Prompter& prompter, QWidget* focusTarget, QWidget* pare
     addButtons(3120, 4320, 1320);
     connect(image_, &QLineEdit::textChanged, this,
             [this] { setOkEnabled(!image_->text().isEmpty()); });
+
+    // Left of the buttons, where the form leaves room.
+    auto* browse = new QPushButton(text(msg::kBrowse), this);
+    browse->setObjectName(QStringLiteral("cmd_Browse"));
+    browse->setAccessibleName(text(msg::kBrowse));
+    browse->setGeometry(twipsRect(240, 1320, 1215, 375));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &ImageDialog::pickPicture);
+    image_->setFocus();
+}
+
+void ImageDialog::setPicker(FileDialog& dialog, const QString& siteFolder)
+{
+    picker_ = &dialog;
+    siteFolder_ = siteFolder;
+}
+
+void ImageDialog::pickPicture()
+{
+    if (!picker_)
+        return;
+    const auto chosen = picker_->open(text(msg::kPickPictureTitle), text(msg::kPictureFilter));
+    if (!chosen)
+        return;
+    const Result<QString> placed = placePicture(siteFolder_, *chosen);
+    if (!placed) {
+        prompter_.showWarning(placed.error());
+        return;
+    }
+    image_->setText(*placed);
     image_->setFocus();
 }
 
@@ -163,7 +230,7 @@ bool ImageDialog::mayClose()
     case ImageNameCheck::TooShort:
         prompter_.showWarning(text(msg::kImageNameInvalid));
         return false;
-    case ImageNameCheck::NotGifOrJpg:
+    case ImageNameCheck::NotAPicture:
         prompter_.showWarning(text(msg::kImageTypeOnly));
         return false;
     case ImageNameCheck::Ok:

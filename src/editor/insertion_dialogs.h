@@ -2,17 +2,22 @@
 
 #include "markup_fragments.h"
 
+#include "project_types.h"
+
 #include <QDialog>
 
 #include <optional>
+#include <span>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
 namespace pkp {
 
+class FileDialog;
 class Prompter;
 
 // The common shape of frm_Link, frm_Word and frm_Image: "O K" (default, disabled until the
@@ -53,12 +58,18 @@ class LinkDialog : public InsertionDialog {
 public:
     explicit LinkDialog(QWidget* focusTarget, QWidget* parent = nullptr);
 
+    // The site's pages to choose from: a choice fills the address and the name.
+    void setSitePages(std::span<const PageRow> pages);
+
 protected:
     QString fragment() const override;
 
 private:
+    void choosePage(int index);
+
     QLineEdit* name_;
     QLineEdit* url_;
+    QComboBox* pages_;
 };
 
 class WordDialog : public InsertionDialog {
@@ -85,13 +96,21 @@ class ImageDialog : public InsertionDialog {
 public:
     ImageDialog(Prompter& prompter, QWidget* focusTarget, QWidget* parent = nullptr);
 
+    // "参照..." picks a picture through `dialog` and names it as seen from `siteFolder`,
+    // copying one from outside into it first. Without a picker the button does nothing.
+    void setPicker(FileDialog& dialog, const QString& siteFolder);
+
 protected:
     QString fragment() const override;
     bool mayClose() override;
 
 private:
+    void pickPicture();
+
     Prompter& prompter_;
     QLineEdit* image_;
+    FileDialog* picker_ = nullptr;
+    QString siteFolder_;
 };
 
 } // namespace pkp

@@ -1,5 +1,6 @@
 #include "markup_fragments.h"
 
+#include "picture_import.h"
 #include "text_rules.h"
 
 namespace pkp {
@@ -48,9 +49,8 @@ ImageNameCheck checkImageName(const QString& typed)
     const QString name = trimSpaces(typed);
     if (name.size() <= 4)
         return ImageNameCheck::TooShort;
-    const QString extension = name.right(4).toLower();
-    if (extension != QLatin1String(".gif") && extension != QLatin1String(".jpg"))
-        return ImageNameCheck::NotGifOrJpg;
+    if (!isPictureFileName(name))
+        return ImageNameCheck::NotAPicture;
     return ImageNameCheck::Ok;
 }
 

@@ -22,7 +22,7 @@ QString ruleFragment();
 QString imageFragment(const QString& fileName);
 
 // Why an image name is refused; Ok when it may be inserted.
-enum class ImageNameCheck { Ok, TooShort, NotGifOrJpg };
+enum class ImageNameCheck { Ok, TooShort, NotAPicture };
 ImageNameCheck checkImageName(const QString& typed);
 
 } // namespace pkp

@@ -2,10 +2,13 @@
 
 #include "browser.h"
 #include "editor_messages.h"
+#include "incoming_text.h"
 #include "insertion_dialogs.h"
 #include "page_session.h"
 #include "page_text.h"
+#include "page_text_box.h"
 #include "platform_messages.h"
+#include "preview_pane.h"
 #include "prompter.h"
 #include "text.h"
 #include "text_file.h"
@@ -25,14 +28,6 @@ namespace pkp {
 
 namespace {
 
-// The text box holds "\n" breaks only; a CR would open a block of its own.
-QString withNewlines(QString content)
-{
-    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return content;
-}
-
 // The edit commands go to whichever of the two boxes has the focus.
 template <typename Act>
 void onFocusedBox(QWidget* focused, QLineEdit* title, QPlainTextEdit* text, Act act)
@@ -46,7 +41,8 @@ void onFocusedBox(QWidget* focused, QLineEdit* title, QPlainTextEdit* text, Act 
 } // namespace
 
 PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), fileDialog_(context.chooser)
+    : QDialog(parent), context_(context), fileDialog_(context.chooser),
+      pictureDialog_(context.chooser)
 {
     setObjectName(QStringLiteral("frm_Edit"));
     setWindowTitle(text(msg::kAppName));
@@ -66,9 +62,9 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(twipsSize(10695, 7215));
-    layout->addWidget(client);
 
     buildClient(client);
+    buildPanes(layout, client);
     buildMenus(bar);
     breakLinesWithShiftEnter(*text_);
     layout->activate(); // fixes the size now, before the opener centres or shows it
@@ -97,6 +93,7 @@ bool PageEditor::hasUnsavedChanges() const
 
 void PageEditor::changeTest()
 {
+    preview_->schedule();
     // Only loading and saving turn Save off again, so once on there is nothing to compare.
     if (!save_->isEnabled() && hasUnsavedChanges())
         save_->setEnabled(true);
@@ -195,7 +192,7 @@ void PageEditor::readFile()
     // Always at the very end, wherever the caret stands.
     QTextCursor end(text_->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(withNewlines(*content));
+    end.insertText(incomingText(*content));
 }
 
 void PageEditor::runInsertionDialog(InsertionDialog& dialog)

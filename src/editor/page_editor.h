@@ -12,15 +12,20 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace pkp {
 
 class BrowserLauncher;
 class FileChooser;
+class FindBar;
 class InsertionDialog;
 class PageSession;
+class PageTextBox;
+class PreviewPane;
 class Prompter;
 class WindowRunner;
+class SettingsStore;
 struct PageDraft;
 
 // What the main window hands the editor: the session on the page to edit.
@@ -32,6 +37,7 @@ struct EditorContext {
     QString appFolder;   // where help.htm lies
     QString mainCaption; // the main window's caption
     WindowRunner* windows = nullptr; // runs the insertion dialogs; null: their own modal loop
+    SettingsStore* settings = nullptr; // remembers whether the preview is shown; none: shown
 };
 
 // frm_Edit: one page's title, text and colour scheme, loaded from and saved to its page
@@ -64,6 +70,10 @@ private:
     void buildClient(QWidget* client);
     void buildMenus(QMenuBar* bar);
     void buildHtmlMenu(QMenuBar* bar);
+    void buildPanes(QVBoxLayout* layout, QWidget* client);
+    void addPreviewToggle(QMenu* view);
+    void showPreview(bool shown);
+    void insertPictures(const QStringList& files);
 
     void load();
     void changeTest();
@@ -85,13 +95,17 @@ private:
 
     EditorContext context_;
     FileDialog fileDialog_;
+    FileDialog pictureDialog_;
     ColorMenu colorMenu_;
 
     QGroupBox* titleFrame_ = nullptr;
     QLineEdit* title_ = nullptr;
     QGroupBox* textFrame_ = nullptr;
-    QPlainTextEdit* text_ = nullptr;
+    PageTextBox* text_ = nullptr;
     QAction* save_ = nullptr;
+    PreviewPane* preview_ = nullptr;
+    QAction* previewShown_ = nullptr;
+    FindBar* findBar_ = nullptr;
 
     QString savedTitle_;
     QString savedText_;

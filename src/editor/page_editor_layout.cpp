@@ -1,8 +1,12 @@
 // The window's controls and menus, placed in twips inside the client area.
 #include "page_editor.h"
 
+#include "edit_commands.h"
 #include "editor_messages.h"
 #include "insertion_dialogs.h"
+#include "page_list.h"
+#include "page_session.h"
+#include "page_text_box.h"
 #include "text.h"
 #include "ui_metrics.h"
 #include "versions_dialog.h"
@@ -37,7 +41,7 @@ void PageEditor::buildClient(QWidget* client)
                      insideFrame(240, 120, 360, 360, 9735, 375), namedFont(kGothic, 11.25, true));
 
     textFrame_ = makeFrame(client, "fra_Edit", msg::kTextFrame, twipsRect(240, 960, 10215, 6015));
-    text_ = new QPlainTextEdit(textFrame_);
+    text_ = new PageTextBox(textFrame_);
     text_->setObjectName(QStringLiteral("txt_Edit"));
     text_->setAccessibleName(text(msg::kTextBoxName));
     text_->setFont(namedFont(kMincho, 11.25));
@@ -56,6 +60,7 @@ void PageEditor::buildMenus(QMenuBar* bar)
             &PageEditor::readFile);
     file->addSeparator()->setObjectName(QStringLiteral("mnu_Dmy1"));
     save_ = addNamedAction(file, "mnu_Save", msg::kMenuSave);
+    save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save_, &QAction::triggered, this, [this] { savePage(); });
     connect(addNamedAction(file, "mnu_NewSave", msg::kMenuNewSave), &QAction::triggered, this,
             &PageEditor::saveAsNew);
@@ -69,16 +74,21 @@ void PageEditor::buildMenus(QMenuBar* bar)
             &PageEditor::reject);
 
     QMenu* edit = addNamedMenu(bar, "mnu_Edit", msg::kMenuEdit);
-    connect(addNamedAction(edit, "mnu_Cut", msg::kMenuCut), &QAction::triggered, this,
-            &PageEditor::cutFocused);
-    connect(addNamedAction(edit, "mnu_Copy", msg::kMenuCopy), &QAction::triggered, this,
-            &PageEditor::copyFocused);
-    connect(addNamedAction(edit, "mnu_Paste", msg::kMenuPaste), &QAction::triggered, this,
-            &PageEditor::pasteFocused);
+    auto addClipboard = [this, edit](const char* name, const char* caption, Qt::Key key,
+                                     void (PageEditor::*act)()) {
+        QAction* entry = addNamedAction(edit, name, caption);
+        entry->setShortcut(QKeySequence(Qt::CTRL | key));
+        connect(entry, &QAction::triggered, this, act);
+    };
+    addClipboard("mnu_Cut", msg::kMenuCut, Qt::Key_X, &PageEditor::cutFocused);
+    addClipboard("mnu_Copy", msg::kMenuCopy, Qt::Key_C, &PageEditor::copyFocused);
+    addClipboard("mnu_Paste", msg::kMenuPaste, Qt::Key_V, &PageEditor::pasteFocused);
+    new EditCommands(*edit, *title_, *text_, *findBar_, *this);
 
     QMenu* view = addNamedMenu(bar, "mnu_View", msg::kMenuView);
     connect(addNamedAction(view, "mnu_View_Brows", msg::kMenuBrowse), &QAction::triggered, this,
             &PageEditor::preview);
+    addPreviewToggle(view);
 
     buildHtmlMenu(bar);
 
@@ -101,6 +111,7 @@ void PageEditor::buildHtmlMenu(QMenuBar* bar)
     }
     connect(addNamedAction(html, "mnu_Link", msg::kMenuLink), &QAction::triggered, this, [this] {
         LinkDialog dialog(text_, this);
+        dialog.setSitePages(context_.session.pages().pageRows());
         runInsertionDialog(dialog);
     });
     connect(addNamedAction(html, "mnu_Word", msg::kMenuWord), &QAction::triggered, this, [this] {
@@ -111,6 +122,7 @@ void PageEditor::buildHtmlMenu(QMenuBar* bar)
             [this] { insertFragment(ruleFragment()); });
     connect(addNamedAction(html, "mnu_Image", msg::kMenuImage), &QAction::triggered, this, [this] {
         ImageDialog dialog(context_.prompter, text_, this);
+        dialog.setPicker(pictureDialog_, context_.session.folder());
         runInsertionDialog(dialog);
     });
 }

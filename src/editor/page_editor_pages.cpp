@@ -3,6 +3,7 @@
 
 #include "page_session.h"
 #include "page_text.h"
+#include "page_text_box.h"
 #include "prompter.h"
 #include "ui_metrics.h"
 

@@ -46,6 +46,8 @@ public:
     // empty when there is none to show.
     QString folder() const;
     QString fileName() const;
+    // The page list the session works on, for offering the site's pages.
+    const PageList& pages() const { return pages_; }
 
     // The earlier versions of the page in the editor, newest first; none for a new page.
     Result<std::vector<PageVersion>> versions();

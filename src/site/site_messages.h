@@ -34,6 +34,12 @@ inline constexpr const char* kPageIsProject = "ページファイル名がプロ
 inline constexpr const char* kPageFileOutside =
     "ページファイル %1 はプロジェクトのフォルダの外にあるファイルへのリンクのため、開けません";
 
+// Pictures picked or dropped into a page. The copy's failure is followed by its reason.
+inline constexpr const char* kPictureNotCopied =
+    "イメージファイルをサイトのフォルダにコピーできません";
+inline constexpr const char* kNotAPicture =
+    "挿入できるイメージは png, jpg, jpeg, gif, webp, svg のファイルです";
+
 // Creating a project.
 inline constexpr const char* kNotAProjectName =
     "プロジェクトファイルの名前は .qph で終わる名前にして下さい";

@@ -135,9 +135,9 @@ private:
     std::unique_ptr<WebServer> web_;
     QStringList pages_;
 
-    bool startWeb(const QByteArray& hostLines = WebServer::utf8Host())
+    bool startWeb(const QByteArray& hostLines = WebServer::utf8Host(), bool tls = false)
     {
-        web_ = std::make_unique<WebServer>(site_->serverRoot(), hostLines);
+        web_ = std::make_unique<WebServer>(site_->serverRoot(), hostLines, tls);
         return web_->start();
     }
 
@@ -266,7 +266,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("hostLines");
         QTest::addColumn<bool>("tell");
-        QTest::addColumn<QString>("urlPath"); // below the web server; "-" for a port unused
+        // Below the web server, "https:" first for one with TLS; "-" for a port unused.
+        QTest::addColumn<QString>("urlPath");
         QTest::addColumn<QString>("expected");
         const QByteArray utf8 = WebServer::utf8Host();
         const QString index = QStringLiteral("index.htm");
@@ -295,6 +296,9 @@ private Q_SLOTS:
         QTest::newRow("redirect within the site")
             << utf8 + "Redirect /moved /www/site\n"
             << true << "moved/" << text(msg::kCheckFine).arg(3);
+        QTest::newRow("https, certificate nobody signed")
+            << utf8 << true << "https:www/site/"
+            << text(msg::kCheckUnreachable).arg(index, text(msg::kBadCertificate));
         QTest::newRow("redirect to another host")
             << utf8 + "Redirect /away http://localhost:9/\n"
             << true << "away/" << text(msg::kCheckUnreachable).arg(index, text(msg::kOtherSite));
@@ -313,7 +317,10 @@ private Q_SLOTS:
         QVERIFY(::chmod(QFile::encodeName(site_->serverRoot() + QStringLiteral("/www")).constData(),
                         0777) == 0);
         QVERIFY(startWriter(QStringLiteral("sftp")));
-        QVERIFY2(startWeb(hostLines), qPrintable(web_->log()));
+        const bool tls = urlPath.startsWith(QLatin1String("https:"));
+        if (tls)
+            urlPath.remove(0, 6);
+        QVERIFY2(startWeb(hostLines, tls), qPrintable(web_->log()));
         const QString url = urlPath == QLatin1String("-")
                                 ? QStringLiteral("http://127.0.0.1:%1/").arg(freePort())
                                 : web_->url(urlPath);

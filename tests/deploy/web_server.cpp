@@ -37,8 +37,8 @@ QByteArray modulePath(const char* name)
 
 } // namespace
 
-WebServer::WebServer(QString root, QByteArray hostLines)
-    : root_(std::move(root)), hostLines_(std::move(hostLines))
+WebServer::WebServer(QString root, QByteArray hostLines, bool tls)
+    : root_(std::move(root)), hostLines_(std::move(hostLines)), tls_(tls)
 {
 }
 
@@ -49,7 +49,10 @@ WebServer::~WebServer()
 
 QString WebServer::url(const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1/").arg(port_) + path;
+    return QStringLiteral("%1://127.0.0.1:%2/")
+               .arg(tls_ ? QLatin1String("https") : QLatin1String("http"))
+               .arg(port_) +
+           path;
 }
 
 QString WebServer::log() const
@@ -70,6 +73,7 @@ bool WebServer::writeConfig()
                       "LogLevel warn\n";
     for (const char* module : {"mpm_event", "authz_core", "mime", "alias"})
         text += QByteArray("LoadModule ") + module + "_module " + modulePath(module) + '\n';
+    text += tlsLines();
     // Started by root, the workers take an ordinary account, as on a host.
     if (::geteuid() == 0)
         text += "User nobody\nGroup nogroup\n";
@@ -82,9 +86,32 @@ bool WebServer::writeConfig()
     return config.error() == QFileDevice::NoError;
 }
 
+QByteArray WebServer::tlsLines() const
+{
+    if (!tls_)
+        return {};
+    const QByteArray here = dir_.path().toUtf8();
+    return "LoadModule socache_shmcb_module " + modulePath("socache_shmcb") +
+           "\nLoadModule ssl_module " + modulePath("ssl") + "\nSSLEngine on\nSSLCertificateFile " +
+           here + "/server.pem\nSSLCertificateKeyFile " + here + "/server.key\n";
+}
+
+bool WebServer::makeCertificate()
+{
+    return runTool(QStringLiteral("openssl"),
+                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                    QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                    QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                    QStringLiteral("-keyout"), dir_.filePath(QStringLiteral("server.key")),
+                    QStringLiteral("-out"), dir_.filePath(QStringLiteral("server.pem")),
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                    QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                    QStringLiteral("subjectAltName=IP:127.0.0.1")});
+}
+
 bool WebServer::start()
 {
-    if (!dir_.isValid() || !openToAll(dir_.path()))
+    if (!dir_.isValid() || !openToAll(dir_.path()) || (tls_ && !makeCertificate()))
         return false;
     for (int attempt = 0; attempt < kStartTries; ++attempt) {
         port_ = freePort();

@@ -17,21 +17,25 @@ public:
     // The host's own lines, as a shared host has them in its main configuration.
     static QByteArray utf8Host() { return "AddDefaultCharset UTF-8\n"; }
 
-    WebServer(QString root, QByteArray hostLines = utf8Host());
+    // `tls`: https with a certificate no authority signed, which no client should trust.
+    WebServer(QString root, QByteArray hostLines = utf8Host(), bool tls = false);
     ~WebServer();
 
     bool start();
     void stop();
     int port() const { return port_; }
-    // http://127.0.0.1:port/ + path
+    // http(s)://127.0.0.1:port/ + path
     QString url(const QString& path = {}) const;
     QString log() const;
 
 private:
     bool writeConfig();
+    bool makeCertificate();
+    QByteArray tlsLines() const;
 
     QString root_;
     QByteArray hostLines_;
+    bool tls_ = false;
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;

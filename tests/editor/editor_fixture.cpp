@@ -32,7 +32,7 @@ std::unique_ptr<pkp::PageEditor> EditorFixture::open(int row)
 {
     pages.select(row);
     const pkp::EditorContext context{session,    prompter,    chooser, launcher,
-                                     dir.path(), mainCaption, &windows};
+                                     dir.path(), mainCaption, &windows, settings};
     auto editor = std::make_unique<pkp::PageEditor>(context);
     editor->setWindowTitle(mainCaption + QStringLiteral(" / ") + pages.row(row).title);
     return editor;
@@ -136,4 +136,25 @@ bool showAndActivate(QWidget& window)
     window.show();
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+QStringList tabWalk(QWidget* start)
+{
+    QStringList reached;
+    QWidget* window = start->window();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return reached;
+    start->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 60; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            break;
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        if (!focused || focused == start || focused->window() != window)
+            break;
+        reached << focused->objectName();
+    }
+    return reached;
 }

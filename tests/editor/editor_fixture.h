@@ -29,6 +29,7 @@ struct EditorFixture {
     RecordingLauncher launcher;
     ScriptedWindows windows;
     QString mainCaption = QStringLiteral("ぽこぺHTML - site.qph");
+    pkp::SettingsStore* settings = nullptr; // none: the preview shows, nothing is remembered
 
     // False (after a failure message) when the project cannot be made or opened.
     bool make(const fixture::ProjectSetup& setup = {});
@@ -58,3 +59,5 @@ QByteArray pageWithText(const QByteArray& cp932Text);
 
 void typeInto(pkp::PageEditor& editor, const QString& title, const QString& text);
 bool showAndActivate(QWidget& window);
+// The object names of the controls that Tab reaches, in order, from `start` round to it again.
+QStringList tabWalk(QWidget* start);

@@ -142,16 +142,20 @@ void TestInsertion::imageNames_data()
     QTest::addColumn<int>("check");
     const int ok = int(ImageNameCheck::Ok);
     const int shortName = int(ImageNameCheck::TooShort);
-    const int wrongType = int(ImageNameCheck::NotGifOrJpg);
+    const int wrongType = int(ImageNameCheck::NotAPicture);
     QTest::newRow("a.gif") << "a.gif" << ok;
     QTest::newRow("photo.JPG") << "photo.JPG" << ok;
     QTest::newRow("dir/b.Gif") << "dir/b.Gif" << ok;
     QTest::newRow("blanks around") << "  a.jpg  " << ok;
+    QTest::newRow("pic.jpeg") << "pic.jpeg" << ok;
+    QTest::newRow("pic.png") << "pic.png" << ok;
+    QTest::newRow("PIC.WEBP") << "PIC.WEBP" << ok;
+    QTest::newRow("logo.Svg") << "logo.Svg" << ok;
     QTest::newRow(".gif") << ".gif" << shortName;
     QTest::newRow("blanks and .gif") << "   .gif   " << shortName;
-    QTest::newRow("pic.jpeg") << "pic.jpeg" << wrongType;
-    QTest::newRow("pic.png") << "pic.png" << wrongType;
     QTest::newRow("picture") << "picture" << wrongType;
+    QTest::newRow("pic.bmp") << "pic.bmp" << wrongType;
+    QTest::newRow("pic.png.txt") << "pic.png.txt" << wrongType;
 }
 
 void TestInsertion::imageNames()
@@ -369,10 +373,11 @@ void TestInsertion::imageDialogChecksName_data()
     QTest::newRow("a.gif") << "a.gif" << QString();
     QTest::newRow("photo.JPG") << " photo.JPG " << QString();
     QTest::newRow("dir/b.Gif") << "dir/b.Gif" << QString();
+    QTest::newRow("pic.jpeg") << "pic.jpeg" << QString();
+    QTest::newRow("pic.PNG") << "pic.PNG" << QString();
     QTest::newRow(".gif") << ".gif" << warning(msg::kImageNameInvalid);
-    QTest::newRow("pic.jpeg") << "pic.jpeg" << warning(msg::kImageTypeOnly);
-    QTest::newRow("pic.png") << "pic.png" << warning(msg::kImageTypeOnly);
     QTest::newRow("picture") << "picture" << warning(msg::kImageTypeOnly);
+    QTest::newRow("pic.bmp") << "pic.bmp" << warning(msg::kImageTypeOnly);
 }
 
 void TestInsertion::imageDialogChecksName()

@@ -92,23 +92,45 @@ void TestPageEditor::layoutAndMenus()
     QCOMPARE(menu("mnu_File"), QStringList({u8("ﾌｧｲﾙから読込み(&R)"), u8("-"), u8("保存(&S)"),
                                             u8("新規として保存(&N)"), u8("以前の版(&V)..."), u8("-"),
                                             u8("閉じる(&X)")}));
-    QCOMPARE(menu("mnu_Edit"),
-             QStringList({u8("切り取り(&X)"), u8("ｺﾋﾟｰ(&C)"), u8("貼り付け(&V)")}));
-    QCOMPARE(menu("mnu_View"), QStringList({u8("ﾌﾞﾗｳｻﾞで確認(&B)")}));
+    QCOMPARE(
+        menu("mnu_Edit"),
+        QStringList({u8("切り取り(&X)"), u8("ｺﾋﾟｰ(&C)"), u8("貼り付け(&V)"), u8("-"),
+                     u8("元に戻す(&U)"), u8("やり直し(&R)"), u8("-"), u8("すべて選択(&A)"), u8("-"),
+                     u8("検索(&F)..."), u8("次を検索"), u8("前を検索"), u8("置換(&H)...")}));
+    QCOMPARE(menu("mnu_View"), QStringList({u8("ﾌﾞﾗｳｻﾞで確認(&B)"), u8("ﾌﾟﾚﾋﾞｭｰ(&P)")}));
     QCOMPARE(menu("mnu_Html"), QStringList({u8("ﾊﾞｯｸｶﾗｰ(&C)"), u8("ﾘﾝｸ(&L)"), u8("文字強調(&W)"),
                                             u8("水平線(&H)"), u8("ｲﾒｰｼﾞ(&I)")}));
     QCOMPARE(menu("mnu_ColorSelect"),
              QStringList({u8("&1 ｸﾞﾚｰ"), u8("&2 ｵﾌﾎﾜｲﾄ"), u8("&3 ﾗｲﾄｲｴﾛｰ"), u8("&4 ｲｴﾛｰ"),
                           u8("&5 ﾗｲﾄﾌﾞﾙｰ"), u8("&6 ﾐﾃﾞｨｱﾑﾌﾞﾙｰ"), u8("&7 ｵﾚﾝｼﾞ")}));
     QCOMPARE(menu("mnu_Help"), QStringList({u8("目次(&C)")}));
-    for (const char* name : {"mnu_Read", "mnu_Save", "mnu_NewSave", "mnu_Close", "mnu_Cut",
-                             "mnu_Copy", "mnu_Paste", "mnu_View_Brows", "mnu_Link", "mnu_Word",
-                             "mnu_Hline", "mnu_Image", "mnu_Color_1", "mnu_Color_7"}) {
+    for (const char* name :
+         {"mnu_Read", "mnu_NewSave", "mnu_Close", "mnu_View_Brows", "mnu_View_Preview", "mnu_Link",
+          "mnu_Word", "mnu_Hline", "mnu_Image", "mnu_Color_1", "mnu_Color_7"}) {
         QAction* entry = action(*editor, name);
         QVERIFY2(entry, name);
         QVERIFY2(entry->shortcut().isEmpty(), name);
     }
-    QCOMPARE(action(*editor, "mnu_HelpIndex")->shortcut(), QKeySequence(Qt::Key_F1));
+    const std::pair<const char*, QList<QKeySequence>> shortcuts[] = {
+        {"mnu_HelpIndex", {QKeySequence(Qt::Key_F1)}},
+        {"mnu_Save", {QKeySequence(QStringLiteral("Ctrl+S"))}},
+        {"mnu_Cut", {QKeySequence(QStringLiteral("Ctrl+X"))}},
+        {"mnu_Copy", {QKeySequence(QStringLiteral("Ctrl+C"))}},
+        {"mnu_Paste", {QKeySequence(QStringLiteral("Ctrl+V"))}},
+        {"mnu_Undo", {QKeySequence(QStringLiteral("Ctrl+Z"))}},
+        {"mnu_Redo",
+         {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}},
+        {"mnu_SelectAll", {QKeySequence(QStringLiteral("Ctrl+A"))}},
+        {"mnu_Find", {QKeySequence(QStringLiteral("Ctrl+F"))}},
+        {"mnu_FindNext", {QKeySequence(QStringLiteral("F3"))}},
+        {"mnu_FindPrevious", {QKeySequence(QStringLiteral("Shift+F3"))}},
+        {"mnu_Replace", {QKeySequence(QStringLiteral("Ctrl+H"))}},
+    };
+    for (const auto& [name, keys] : shortcuts) {
+        QAction* entry = action(*editor, name);
+        QVERIFY2(entry, name);
+        QCOMPARE(entry->shortcuts(), keys);
+    }
 }
 
 void TestPageEditor::loadsNewPage()

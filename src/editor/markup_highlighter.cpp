@@ -1,0 +1,247 @@
+#include "markup_highlighter.h"
+
+#include <QEvent>
+#include <QPalette>
+#include <QPlainTextEdit>
+
+#include <cmath>
+
+namespace pkp {
+
+namespace {
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == u'/' || c == u'!' || c == u'?';
+}
+
+bool endsAttributeName(QChar c)
+{
+    return c.isSpace() || c == u'=' || c == u'>' || c == u'"' || c == u'\'' || c == u'/';
+}
+
+bool isAsciiDigit(QChar c, bool hex)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') ||
+           (hex && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')));
+}
+
+// "&amp;", "&#38;", "&#x26;"; the closing ";" is optional, as browsers read it.
+int referenceLength(const QString& text, int at)
+{
+    const int n = int(text.size());
+    int i = at + 1;
+    if (i < n && text[i] == u'#') {
+        ++i;
+        const bool hex = i < n && (text[i] == u'x' || text[i] == u'X');
+        if (hex)
+            ++i;
+        const int digits = i;
+        while (i < n && isAsciiDigit(text[i], hex))
+            ++i;
+        if (i == digits)
+            return 0;
+    } else {
+        if (i >= n || text[i].unicode() >= 128 || !text[i].isLetter())
+            return 0;
+        while (i < n && text[i].unicode() < 128 && text[i].isLetterOrNumber())
+            ++i;
+    }
+    if (i < n && text[i] == u';')
+        ++i;
+    return i - at;
+}
+
+double channel(double value)
+{
+    value /= 255.0;
+    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& c)
+{
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+QTextCharFormat colored(const QColor& color, bool italic = false)
+{
+    QTextCharFormat format;
+    format.setForeground(color);
+    format.setFontItalic(italic);
+    return format;
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+MarkupHighlighter::MarkupHighlighter(QPlainTextEdit& box)
+    : QSyntaxHighlighter(box.document()), box_(box)
+{
+    dark_ = box.palette().color(QPalette::Base).lightness() < 128;
+    setPalette(box.palette());
+    box.installEventFilter(this);
+}
+
+void MarkupHighlighter::setPalette(const QPalette& palette)
+{
+    dark_ = palette.color(QPalette::Base).lightness() < 128;
+    // Each colour keeps a contrast of at least 4.5 to 1 against its kind of background.
+    tag_ = colored(dark_ ? QColor(0x6c, 0xb6, 0xff) : QColor(0x00, 0x33, 0xb3));
+    attribute_ = colored(dark_ ? QColor(0xe0, 0xa8, 0xe8) : QColor(0x87, 0x10, 0x94));
+    value_ = colored(dark_ ? QColor(0x8f, 0xd8, 0x8f) : QColor(0x06, 0x6b, 0x17));
+    reference_ = colored(dark_ ? QColor(0xff, 0xb8, 0x6c) : QColor(0x9a, 0x4c, 0x00));
+    comment_ = colored(dark_ ? QColor(0xa8, 0xa8, 0xa8) : QColor(0x60, 0x60, 0x60), true);
+    rehighlight();
+}
+
+QColor MarkupHighlighter::colorOf(Part part) const
+{
+    switch (part) {
+    case Part::Tag:
+        return tag_.foreground().color();
+    case Part::Attribute:
+        return attribute_.foreground().color();
+    case Part::Value:
+        return value_.foreground().color();
+    case Part::Reference:
+        return reference_.foreground().color();
+    case Part::Comment:
+        return comment_.foreground().color();
+    }
+    return {};
+}
+
+bool MarkupHighlighter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &box_ && event->type() == QEvent::PaletteChange) {
+        const bool dark = box_.palette().color(QPalette::Base).lightness() < 128;
+        if (dark != dark_)
+            setPalette(box_.palette());
+    }
+    return QSyntaxHighlighter::eventFilter(watched, event);
+}
+
+void MarkupHighlighter::highlightBlock(const QString& text)
+{
+    State state = State(previousBlockState());
+    if (state != InTag && state != InComment && state != InDoubleQuoted && state != InSingleQuoted)
+        state = Text;
+    const int n = int(text.size());
+    for (int i = 0; i < n;) {
+        switch (state) {
+        case Text:
+            i = textAt(text, i, state);
+            break;
+        case InTag:
+            i = tagAt(text, i, state);
+            break;
+        case InComment:
+            i = commentAt(text, i, state);
+            break;
+        case InDoubleQuoted:
+        case InSingleQuoted:
+            i = quotedAt(text, i, state);
+            break;
+        }
+    }
+    setCurrentBlockState(state);
+}
+
+int MarkupHighlighter::textAt(const QString& text, int i, State& state)
+{
+    const int n = int(text.size());
+    while (i < n && text[i] != u'<' && text[i] != u'&')
+        ++i;
+    if (i == n)
+        return n;
+    if (text[i] == u'&') {
+        const int length = referenceLength(text, i);
+        if (length == 0)
+            return i + 1;
+        setFormat(i, length, reference_);
+        return i + length;
+    }
+    if (QStringView(text).mid(i, 4) == u"<!--") {
+        setFormat(i, 4, comment_);
+        state = InComment;
+        return i + 4;
+    }
+    if (i + 1 >= n || !isNameStart(text[i + 1]))
+        return i + 1;
+    int end = i + 1;
+    while (end < n && !endsAttributeName(text[end]))
+        ++end;
+    if (end == i + 1) // "</": the name follows the slash
+        for (++end; end < n && !endsAttributeName(text[end]);)
+            ++end;
+    setFormat(i, end - i, tag_);
+    state = InTag;
+    return end;
+}
+
+int MarkupHighlighter::tagAt(const QString& text, int i, State& state)
+{
+    const int n = int(text.size());
+    while (i < n && text[i].isSpace())
+        ++i;
+    if (i == n)
+        return n;
+    const QChar c = text[i];
+    if (c == u'>' || c == u'/') {
+        setFormat(i, 1, tag_);
+        if (c == u'>')
+            state = Text;
+        return i + 1;
+    }
+    if (c == u'"' || c == u'\'') {
+        setFormat(i, 1, value_);
+        state = c == u'"' ? InDoubleQuoted : InSingleQuoted;
+        return i + 1;
+    }
+    if (c == u'=') {
+        int start = i + 1;
+        while (start < n && text[start].isSpace())
+            ++start;
+        int end = start;
+        while (end < n && !text[end].isSpace() && text[end] != u'>' && text[end] != u'"' &&
+               text[end] != u'\'')
+            ++end;
+        setFormat(start, end - start, value_);
+        return std::max(end, i + 1);
+    }
+    int end = i;
+    while (end < n && !endsAttributeName(text[end]))
+        ++end;
+    setFormat(i, end - i, attribute_);
+    return end;
+}
+
+int MarkupHighlighter::commentAt(const QString& text, int i, State& state)
+{
+    const int close = int(text.indexOf(QLatin1String("-->"), i));
+    const int end = close < 0 ? int(text.size()) : close + 3;
+    setFormat(i, end - i, comment_);
+    if (close >= 0)
+        state = Text;
+    return end;
+}
+
+int MarkupHighlighter::quotedAt(const QString& text, int i, State& state)
+{
+    const QChar quote = state == InDoubleQuoted ? u'"' : u'\'';
+    const int close = int(text.indexOf(quote, i));
+    const int end = close < 0 ? int(text.size()) : close + 1;
+    setFormat(i, end - i, value_);
+    if (close >= 0)
+        state = InTag;
+    return end;
+}
+
+} // namespace pkp

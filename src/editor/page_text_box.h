@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <functional>
+
+namespace pkp {
+
+// txt_Edit: text pasted or dropped in comes with plain line breaks; picture files dropped
+// or pasted go to the picture handler, and no other file puts anything into the text.
+class PageTextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit PageTextBox(QWidget* parent = nullptr);
+
+    // Gets the local picture files in the order they came, with the caret where they go.
+    void setPictureHandler(std::function<void(const QStringList&)> handler)
+    {
+        pictureHandler_ = std::move(handler);
+    }
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    std::function<void(const QStringList&)> pictureHandler_;
+};
+
+} // namespace pkp

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "page_session.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace pkp {
+
+// The HTML the page file would hold if the draft were saved now.
+QString pagePreviewHtml(const PageDraft& draft);
+
+// Where a click on a link of the previewed page leads. The preview itself never follows a
+// link: another page of the site is shown in its place, a link out of the site goes to the
+// desktop's browser, and anything else (another scheme, a file outside the folder or one that
+// is no page) leads nowhere.
+struct PreviewLink {
+    enum class Kind { Nowhere, SitePage, Anchor, Outside };
+    Kind kind = Kind::Nowhere;
+    QString target; // the page's path, the anchor's name or the address to hand the browser
+};
+PreviewLink previewLinkTarget(const QString& folder, const QUrl& link);
+
+} // namespace pkp

@@ -1,0 +1,212 @@
+#include "editor_fixture.h"
+#include "page_file.h"
+#include "preview_pane.h"
+#include "settings_store.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace pkp;
+
+// The preview pane beside the text: what it shows, when, where it stands, and its links.
+class TestPreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void showsThePageAsTyped();
+    void linkClicksNeverNavigateThePane();
+    void picturesComeFromTheSiteFolderOnly();
+    void staysNearTheCaret();
+    void shownOrHiddenAsLastChosen();
+};
+
+namespace {
+
+PreviewPane* pane(PageEditor& editor)
+{
+    return editor.findChild<PreviewPane*>(QStringLiteral("txt_Preview"));
+}
+
+// Where the link to `href` stands in the pane, in its viewport's coordinates.
+QPoint linkPoint(PreviewPane& preview, const QString& href)
+{
+    for (QTextBlock block = preview.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref() != href)
+                continue;
+            QTextCursor at(preview.document());
+            at.setPosition(fragment.position() + 1);
+            return preview.cursorRect(at).center() - QPoint(2, 0);
+        }
+    }
+    return {-1, -1};
+}
+
+bool writePicture(const QString& path)
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    return picture.save(path, "PNG");
+}
+
+} // namespace
+
+void TestPreview::showsThePageAsTyped()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    auto editor = f.open(0);
+    QVERIFY(showAndActivate(*editor));
+    PreviewPane* preview = pane(*editor);
+    QVERIFY(preview && preview->isVisible());
+    QCOMPARE(preview->accessibleName(), u8("プレビュー"));
+    QVERIFY(tabWalk(titleBox(*editor)).contains(QStringLiteral("txt_Preview")));
+    QVERIFY(action(*editor, "mnu_View_Preview")->isChecked());
+
+    titleBox(*editor)->insert(u8("旅日記"));
+    textBox(*editor)->setFocus();
+    textBox(*editor)->insertPlainText(u8("<b>京都</b>に行きました"));
+    QTRY_VERIFY(preview->toPlainText().contains(u8("京都に行きました")));
+    const QString shown = preview->toPlainText();
+    QVERIFY(shown.contains(u8("旅日記")));           // the page's heading
+    QVERIFY(shown.contains(u8("戻る")));             // the writer's link back to the index
+    QVERIFY(!shown.contains(QStringLiteral("<b>"))); // markup rendered, not shown
+    QVERIFY(!shown.contains(QStringLiteral("q_pkphtm")));
+
+    // The colour chosen is the page's background at once, unsaved.
+    action(*editor, "mnu_Color_6")->trigger();
+    QTRY_COMPARE(preview->document()->rootFrame()->frameFormat().background().color(),
+                 QColor(0x80, 0x80, 0xc0));
+    QCOMPARE(f.prompter.prompts, QStringList());
+}
+
+void TestPreview::linkClicksNeverNavigateThePane()
+{
+    EditorFixture f;
+    QVERIFY(f.make(project(3, {page("One", "qph00001.htm"), page("Two", "qph00002.htm")})));
+    QVERIFY(writePageFile(f.folder, QStringLiteral("qph00002.htm"), QStringLiteral("Two"), 1,
+                          u8("二番目のページ")));
+    QVERIFY(fixture::writeBytes(f.dir.path() + QStringLiteral("/outside.htm"), "outside"));
+    QVERIFY(writePageFile(
+        f.folder, QStringLiteral("qph00001.htm"), QStringLiteral("One"), 1,
+        QStringLiteral(
+            "<a href=\"http://example.com/a\">out</a>\n<a href=\"../outside.htm\">up</a>\n"
+            "<a href=\"qph00002.htm\">two</a>\n")));
+    auto editor = f.open(1);
+    QVERIFY(showAndActivate(*editor));
+    PreviewPane* preview = pane(*editor);
+    QTRY_VERIFY(preview->toPlainText().contains(QStringLiteral("two")));
+
+    auto click = [preview](const char* href) {
+        const QPoint at = linkPoint(*preview, QLatin1String(href));
+        QVERIFY2(at.x() >= 0, href);
+        QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, at);
+    };
+    click("http://example.com/a");
+    QCOMPARE(f.launcher.launched, QStringList({QStringLiteral("http://example.com/a")}));
+    click("../outside.htm"); // out of the site folder: nowhere
+    QVERIFY(preview->toPlainText().contains(QStringLiteral("One")));
+    QCOMPARE(preview->source(), QUrl());
+
+    click("qph00002.htm"); // a page of the site: shown in the pane, from its file
+    QVERIFY(preview->toPlainText().contains(u8("二番目のページ")));
+    QCOMPARE(preview->source(), QUrl());
+    QCOMPARE(f.launcher.launched.size(), 1);
+    QCOMPARE(f.prompter.prompts, QStringList());
+
+    // Typing shows the page being written again.
+    QTest::keyClicks(textBox(*editor), QStringLiteral("x"));
+    QTRY_VERIFY(preview->toPlainText().contains(QStringLiteral("One")));
+}
+
+void TestPreview::picturesComeFromTheSiteFolderOnly()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    QVERIFY(writePicture(f.path(QStringLiteral("pic.png"))));
+    QVERIFY(writePicture(f.dir.path() + QStringLiteral("/secret.png")));
+    auto editor = f.open(0);
+    QVERIFY(showAndActivate(*editor));
+    PreviewPane* preview = pane(*editor);
+    textBox(*editor)->setPlainText(
+        QStringLiteral("<img src=pic.png>\n<img src=../secret.png>\n<img src=%1>\n")
+            .arg(f.dir.path() + QStringLiteral("/secret.png")));
+    QTRY_VERIFY(preview->toPlainText().contains(QChar::ObjectReplacementCharacter));
+    const QVariant shown = preview->document()->resource(QTextDocument::ImageResource,
+                                                         QUrl(QStringLiteral("pic.png")));
+    QVERIFY(shown.isValid());
+    QImage picture = shown.value<QImage>();
+    if (picture.isNull())
+        picture.loadFromData(shown.toByteArray());
+    QCOMPARE(picture.size(), QSize(4, 3));
+    QVERIFY(
+        !preview->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../secret.png")))
+             .isValid());
+    QVERIFY(!preview
+                 ->loadResource(QTextDocument::ImageResource,
+                                QUrl::fromLocalFile(f.dir.path() + QStringLiteral("/secret.png")))
+                 .isValid());
+}
+
+void TestPreview::staysNearTheCaret()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    auto editor = f.open(0);
+    QVERIFY(showAndActivate(*editor));
+    PreviewPane* preview = pane(*editor);
+    QPlainTextEdit* text = textBox(*editor);
+    QString lines;
+    for (int i = 1; i <= 400; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    text->setPlainText(lines);
+    text->moveCursor(QTextCursor::End);
+    QScrollBar* bar = preview->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() > bar->maximum() * 9 / 10);
+    text->moveCursor(QTextCursor::Start);
+    QTRY_COMPARE(bar->value(), 0);
+    // Half way down the text, half way down the pane's text.
+    QTextCursor middle(text->document()->findBlockByNumber(200));
+    text->setTextCursor(middle);
+    QTRY_VERIFY(bar->value() > bar->maximum() * 4 / 10 && bar->value() < bar->maximum() * 6 / 10);
+}
+
+void TestPreview::shownOrHiddenAsLastChosen()
+{
+    QTemporaryDir settingsDir;
+    QtSettingsStore settings(settingsDir.filePath(QStringLiteral("settings.ini")));
+    EditorFixture f;
+    QVERIFY(f.make());
+    f.settings = &settings;
+    {
+        auto editor = f.open(0);
+        QVERIFY(showAndActivate(*editor));
+        QAction* shown = action(*editor, "mnu_View_Preview");
+        QVERIFY(shown->isCheckable() && shown->isChecked()); // on at first
+        const int wide = editor->width();
+        shown->trigger();
+        QVERIFY(!pane(*editor)->isVisible());
+        QTRY_VERIFY(editor->width() < wide); // the window gives the pane's room back
+        QCOMPARE(settings.value(QStringLiteral("Editor"), QStringLiteral("Preview"), {}),
+                 QStringLiteral("0"));
+    }
+    auto editor = f.open(0);
+    QVERIFY(showAndActivate(*editor));
+    QVERIFY(!action(*editor, "mnu_View_Preview")->isChecked());
+    QVERIFY(!pane(*editor)->isVisible());
+    action(*editor, "mnu_View_Preview")->trigger();
+    QVERIFY(pane(*editor)->isVisible());
+    QCOMPARE(settings.value(QStringLiteral("Editor"), QStringLiteral("Preview"), {}),
+             QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestPreview)
+#include "test_preview.moc"
