@@ -43,7 +43,8 @@ inline constexpr const char* kNoSuchHost = "ホスト名が見つかりません
 inline constexpr const char* kNoConnection = "接続できません";
 inline constexpr const char* kTimedOut = "応答がありません";
 inline constexpr const char* kBadCertificate = "証明書を確認できません";
-inline constexpr const char* kOtherSite = "別のサイトへ転送されます";
+inline constexpr const char* kOtherSite = "別のサイトへリダイレクトされます";
+inline constexpr const char* kTooManyRedirects = "リダイレクトが多すぎます";
 // %1 the status code.
 inline constexpr const char* kHttpStatus = "HTTP %1";
 

@@ -128,7 +128,7 @@ FetchedPage PageFetcher::fetch(const QByteArray& url, qint64 limit)
         }
         next = target.toEncoded();
     }
-    page.failure = QString::fromUtf8(msg::kOtherSite);
+    page.failure = QString::fromUtf8(msg::kTooManyRedirects);
     return page;
 }
 

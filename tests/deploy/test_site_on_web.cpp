@@ -299,6 +299,10 @@ private Q_SLOTS:
         QTest::newRow("https, certificate nobody signed")
             << utf8 << true << "https:www/site/"
             << text(msg::kCheckUnreachable).arg(index, text(msg::kBadCertificate));
+        QTest::newRow("redirect going round")
+            << utf8 + "Redirect /round /round\n"
+            << true << "round/"
+            << text(msg::kCheckUnreachable).arg(index, text(msg::kTooManyRedirects));
         QTest::newRow("redirect to another host")
             << utf8 + "Redirect /away http://localhost:9/\n"
             << true << "away/" << text(msg::kCheckUnreachable).arg(index, text(msg::kOtherSite));
