@@ -42,6 +42,9 @@ QString transferOutcome(const Result<TransferSummary>& result)
     if (!result->skipped.isEmpty())
         text += QLatin1Char('\n') + QString::fromUtf8(msg::kSkippedOutside)
                                         .arg(result->skipped.join(QString::fromUtf8("、")));
+    if (!result->unsendable.isEmpty())
+        text += QLatin1Char('\n') + QString::fromUtf8(msg::kSkippedBadName)
+                                        .arg(result->unsendable.join(QString::fromUtf8("、")));
     if (!result->warning.isEmpty())
         text += QLatin1Char('\n') + result->warning;
     if (!result->siteCheck.isEmpty())

@@ -18,6 +18,9 @@ struct CurlFailure {
 // The user's message for a failed request; `name` is the file it concerned, if any.
 QString curlMessage(const CurlFailure& failure, const QString& name);
 
+// A request that failed because the connection dropped or could not be made again.
+bool isConnectionFailure(int code);
+
 // A listing that failed because the folder is not on the server yet.
 bool isMissingFolder(int code, long response);
 

@@ -1,6 +1,7 @@
 #include "curl_session.h"
 
 #include "curl_messages.h"
+#include "reconnect_wait.h"
 #include "remote_listing.h"
 
 #include <QDir>
@@ -44,7 +45,9 @@ struct CurlCallbacks {
     static int progress(void* session, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
     {
         auto* self = static_cast<CurlSession*>(session);
-        if (self->observer_.cancelled())
+        // Once the file's last byte is out, the server's answer is awaited even after a cancel.
+        const bool allSent = self->uploadSize_ > 0 && up >= self->uploadSize_;
+        if (self->observer_.cancelled() && self->cancellable_ && !allSent)
             return 1;
         if (down + up != self->moved_) {
             self->moved_ = down + up;
@@ -94,6 +97,9 @@ void CurlSession::prepare(const QByteArray& url)
     reported_ = 0;
     sentSoFar_ = {};
     stalled_ = false;
+    lost_ = false;
+    cancellable_ = true;
+    uploadSize_ = 0;
     sinceMoved_.start();
     curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_.data());
@@ -145,6 +151,7 @@ Result<void> CurlSession::perform(const QString& name)
         connected_ = true;
         return {};
     }
+    lost_ = connected_ && !observer_.cancelled() && isConnectionFailure(lastCode_);
     if (curl_)
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &lastResponse_);
     CurlFailure f;
@@ -165,6 +172,7 @@ Result<void> CurlSession::runCommands(const QList<QByteArray>& commands, const Q
         commands_ = curl_slist_append(commands_, command.constData());
     curl_easy_setopt(curl_, CURLOPT_QUOTE, commands_);
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    cancellable_ = false;
     return perform(name);
 }
 
@@ -174,6 +182,15 @@ Result<void> CurlSession::listInto(const QString& folder, const char* command)
     if (command)
         curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, command);
     return perform(folder);
+}
+
+void CurlSession::reconnect(int attempt)
+{
+    waitBeforeReconnect(attempt, observer_);
+    if (curl_)
+        curl_easy_cleanup(curl_);
+    curl_ = curl_easy_init();
+    lost_ = false;
 }
 
 Result<RemoteListing> CurlSession::list(const QString& folder)
@@ -226,6 +243,7 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, Pr
     curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlCallbacks::read);
     curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    uploadSize_ = file.size();
     return perform(name);
 }
 

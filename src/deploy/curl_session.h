@@ -37,6 +37,8 @@ public:
     Result<std::optional<qint64>> fileSize(const QString& name) override;
     // RNTO replaces the file at its target.
     bool renameReplaces() const override { return true; }
+    bool connectionLost() const override { return lost_; }
+    void reconnect(int attempt) override;
 
 private:
     friend struct CurlCallbacks;
@@ -64,6 +66,9 @@ private:
     int lastCode_ = 0;
     long lastResponse_ = 0;
     bool connected_ = false;
+    bool lost_ = false;
+    bool cancellable_ = true; // commands are short and always run to their end
+    qint64 uploadSize_ = 0;
     bool tls13Only_ = false; // the server refused TLS 1.2
     QSet<QByteArray> madeFolders_; // asked for once per session
 };

@@ -24,7 +24,8 @@ inline constexpr const char* kConnectionLost = "サーバーとの接続が切�
 inline constexpr const char* kTransferFailed = "転送に失敗しました";
 inline constexpr const char* kCancelled = "転送を中止しました";
 inline constexpr const char* kBadHost = "ホスト名に誤りがあります";
-inline constexpr const char* kBadFolder = "転送先フォルダ名に誤りがあります";
+inline constexpr const char* kBadFolder =
+    "転送先フォルダ名に誤りがあります。半角英数字と . _ ~ + - を / で区切って書いて下さい";
 inline constexpr const char* kBadRemoteName = "サーバーへ送れないファイル名です";
 inline constexpr const char* kPageFileMissing = "ページファイルが見つかりません";
 inline constexpr const char* kCannotReadFile = "ファイルを読めません";
@@ -42,6 +43,9 @@ inline constexpr const char* kPagesRemoved = "(削除したページ %1 個)";
 // %1 the file names.
 inline constexpr const char* kSkippedOutside =
     "次のファイルはフォルダの外にあるファイルへのリンクのため、転送しませんでした: %1";
+// %1 the file names.
+inline constexpr const char* kSkippedBadName =
+    "次のファイルは名前に半角英数字と . _ ~ + - 以外の文字があるため、転送しませんでした: %1";
 inline constexpr const char* kAskHostKey =
     "%1 は初めて接続するサーバーです。\nホスト鍵の指紋: %2\nこのサーバーを信頼して接続しますか";
 

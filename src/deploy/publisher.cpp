@@ -38,7 +38,9 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
                                       TransferObserver& observer)
 {
     QStringList skipped;
-    Result<std::vector<SiteFile>> files = collectSiteFiles(request.folder, request.pages, &skipped);
+    QStringList unsendable;
+    Result<std::vector<SiteFile>> files =
+        collectSiteFiles(request.folder, request.pages, &skipped, &unsendable);
     if (!files)
         return failureOf(files);
     TransferRecord record;
@@ -59,6 +61,7 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
     if (!summary)
         return summary;
     summary->skipped = skipped;
+    summary->unsendable = unsendable;
     // After the site, so its folder is there on a first transfer.
     addLine(summary->warning,
             updateCharsetNotice(remote, record, target.value(), request.tellCharset, sent.value()));

@@ -31,16 +31,18 @@ bool isSafeSegment(QStringView segment)
     return true;
 }
 
-// The project file, its journals, the template, the transfer record and editors' backups.
+// The project file, its journals, the template, the transfer record, recovery files, the
+// program's temporaries, upload leftovers and editors' backups.
 bool isProjectCompanion(const QString& name)
 {
     static const char* const kSuffixes[] = {".qph", ".qpa", ".qpt", "-journal", "-wal",
-                                            "-shm", ".tmp", ".bak", "~"};
+                                            "-shm", ".recovery", ".pkp-part", ".tmp", ".bak",
+                                            "~"};
     for (const char* suffix : kSuffixes) {
         if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return true;
     }
-    return false;
+    return name.contains(QLatin1String("qphfiletemp#"), Qt::CaseInsensitive);
 }
 
 // A src that names a file beside the page: no scheme, no absolute path, query or escape.
@@ -142,8 +144,9 @@ Result<QByteArray> fileHash(const QString& path)
 }
 
 Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages,
-                                               QStringList* skipped)
+                                               QStringList* skipped, QStringList* unsendable)
 {
+    QStringList badNames;
     std::vector<SiteFile> files;
     QStringList images;
     QStringList out;
@@ -152,8 +155,12 @@ Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStr
         if (seen.contains(page))
             continue;
         seen.insert(page);
-        if (!isRemoteSafeName(page) || page.contains(u'/') || isProjectCompanion(page))
-            return failure(withName(msg::kBadRemoteName, page));
+        if (isProjectCompanion(page))
+            continue;
+        if (!isRemoteSafeName(page) || page.contains(u'/')) {
+            badNames.append(page);
+            continue;
+        }
         if (leadsOut(folder, page)) {
             out.append(page);
             continue;
@@ -173,8 +180,10 @@ Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStr
         if (seen.contains(image))
             continue;
         seen.insert(image);
-        if (!isRemoteSafeName(image))
-            return failure(withName(msg::kBadRemoteName, image));
+        if (!isRemoteSafeName(image)) {
+            badNames.append(image);
+            continue;
+        }
         Result<SiteFile> file = describe(folder, image, SiteFile::Kind::Image);
         if (!file)
             return failureOf(file);
@@ -182,6 +191,8 @@ Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStr
     }
     if (skipped)
         *skipped = withoutRepeats(out);
+    if (unsendable)
+        *unsendable = badNames;
     if (leadsOut(folder, kIndexName)) {
         if (skipped)
             skipped->append(kIndexName);

@@ -17,9 +17,11 @@ bool isRemoteSafeName(const QString& name);
 // The site: the listed pages, the images they show that are plain files inside the folder,
 // and index.htm last. Never the project file, its companions or anything outside the folder:
 // the names of pages, images and index.htm that are links pointing out go to `skipped`, and
-// such a page is not read for its images.
+// such a page is not read for its images. Files whose names no server path may hold are
+// left out too, named in `unsendable`, so the rest of the site still goes.
 Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages,
-                                               QStringList* skipped = nullptr);
+                                               QStringList* skipped = nullptr,
+                                               QStringList* unsendable = nullptr);
 
 // SHA-256 of a file's content, hex; fails when the file cannot be read to its end.
 Result<QByteArray> fileHash(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "deploy_messages.h"
 #include "host_key.h"
+#include "reconnect_wait.h"
 #include "sftp_posix_rename.h"
 
 #include <QDir>
@@ -61,21 +62,37 @@ SshSession::SshSession(const TransferTarget& target, RemotePaths paths, const QS
 
 SshSession::~SshSession()
 {
+    close();
+    secret_.fill('\0');
+}
+
+void SshSession::close()
+{
     if (sftp_)
         sftp_free(sftp_);
+    sftp_ = nullptr;
     if (ssh_) {
         ssh_disconnect(ssh_);
         ssh_free(ssh_);
     }
-    secret_.fill('\0');
+    ssh_ = nullptr;
+    ready_ = false;
+}
+
+void SshSession::reconnect(int attempt)
+{
+    close();
+    lost_ = false;
+    waitBeforeReconnect(attempt, observer_);
 }
 
 Result<void> SshSession::fail(SshStage stage, const QString& name)
 {
     SshFailure f;
     f.stage = stage;
-    f.connected = ready_;
+    f.connected = everReady_;
     f.lost = !ssh_ || !ssh_is_connected(ssh_);
+    lost_ = everReady_ && (f.lost || stage == SshStage::Connect) && !observer_.cancelled();
     f.sftpStatus = sftp_ && !f.lost ? sftp_get_error(sftp_) : 0;
     f.detail = ssh_ ? QString::fromUtf8(ssh_get_error(ssh_)) : QString();
     if (f.sftpStatus == SSH_FX_FAILURE && stage == SshStage::Write &&
@@ -208,6 +225,7 @@ Result<void> SshSession::startSftp()
     if (!sftp_ || sftp_init(sftp_) != SSH_OK)
         return fail(SshStage::Login, {});
     ready_ = true;
+    everReady_ = true;
     atomicRename_ = sftp_extension_supported(sftp_, "posix-rename@openssh.com", "1") != 0;
     return {};
 }
@@ -328,6 +346,22 @@ Result<void> SshSession::remove(const QString& name)
             return fail(SshStage::Remove, name);
     }
     return {};
+}
+
+Result<std::optional<qint64>> SshSession::fileSize(const QString& name)
+{
+    if (auto opened = open(); !opened)
+        return failureOf(opened);
+    sftp_attributes there = sftp_stat(sftp_, pathOf(name).constData());
+    if (!there) {
+        const int status = ssh_is_connected(ssh_) ? sftp_get_error(sftp_) : -1;
+        if (status == SSH_FX_NO_SUCH_FILE || status == SSH_FX_NO_SUCH_PATH)
+            return std::optional<qint64>();
+        return failureOf(fail(SshStage::List, name));
+    }
+    const qint64 size = qint64(there->size);
+    sftp_attributes_free(there);
+    return std::optional<qint64>(size);
 }
 
 Result<void> SshSession::rename(const QString& from, const QString& to)

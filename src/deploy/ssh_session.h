@@ -31,10 +31,14 @@ public:
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
     bool renameReplaces() const override { return atomicRename_; }
+    Result<std::optional<qint64>> fileSize(const QString& name) override;
     QString warning() const override { return hostKeyNotKept_; }
+    bool connectionLost() const override { return lost_; }
+    void reconnect(int attempt) override;
 
 private:
     Result<void> open();
+    void close();
     Result<void> connect();
     Result<void> checkHostKey();
     Result<void> trustNewKey(const QByteArray& blob);
@@ -56,6 +60,8 @@ private:
     ssh_session_struct* ssh_ = nullptr;
     sftp_session_struct* sftp_ = nullptr;
     bool ready_ = false;
+    bool everReady_ = false; // a session was up once, so a failure now is a lost connection
+    bool lost_ = false;
     bool atomicRename_ = false;
     QSet<QByteArray> madeFolders_;
     QString hostKeyNotKept_;

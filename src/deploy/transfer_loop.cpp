@@ -17,7 +17,7 @@ public:
     {
         observer_.started(int(plan.toSend.size()), plan.bytes);
         for (const QString& folder : plan.folders) {
-            if (auto made = remote_.makeFolder(folder); !made)
+            if (auto made = retried([&] { return remote_.makeFolder(folder); }); !made)
                 return failureOf(made);
         }
         for (const SiteFile& file : plan.toSend) {
@@ -26,6 +26,10 @@ public:
         }
         for (const QString& name : plan.toRemove) {
             if (auto removed = removeOne(name); !removed)
+                return failureOf(removed);
+        }
+        for (const QString& name : plan.leftovers) {
+            if (auto removed = retried([&] { return remote_.remove(name); }); !removed)
                 return failureOf(removed);
         }
         for (const QString& name : plan.toForget) {
@@ -37,23 +41,39 @@ public:
     }
 
 private:
+    // Runs a step again on a new connection when the old one dropped, a few times in a row
+    // at most; the record makes a repeated step safe. The first drop is what the user hears.
+    template <typename Step>
+    Result<void> retried(Step step)
+    {
+        Result<void> done = step();
+        if (done || !remote_.connectionLost())
+            return done;
+        const Result<void> first = done;
+        for (int attempt = 1; attempt <= kReconnectAttempts && !observer_.cancelled(); ++attempt) {
+            remote_.reconnect(attempt);
+            if (observer_.cancelled())
+                break;
+            done = step();
+            if (done)
+                return done;
+            if (!remote_.connectionLost())
+                return done;
+        }
+        return observer_.cancelled() ? failure(QString::fromUtf8(msg::kCancelled)) : first;
+    }
+
     Result<void> sendOne(const QString& localFolder, const SiteFile& file, bool replacing)
     {
         if (observer_.cancelled())
             return failure(QString::fromUtf8(msg::kCancelled));
         observer_.sending(file.name);
-        const QString temp = temporaryName(file.name);
         auto progress = [this](qint64 sent) {
             observer_.progressed(summary_.filesSent, summary_.bytesSent + sent);
         };
-        if (auto sent = remote_.send(localFolder + file.name, temp, progress); !sent)
-            return sent;
-        if (replacing && !remote_.renameReplaces()) {
-            if (auto removed = remote_.remove(file.name); !removed)
-                return removed;
-        }
-        if (auto renamed = remote_.rename(temp, file.name); !renamed)
-            return renamed;
+        if (auto placed = retried([&] { return place(localFolder, file, replacing, progress); });
+            !placed)
+            return placed;
         if (auto recorded = record_.markSent(target_, file); !recorded)
             return recorded;
         ++summary_.filesSent;
@@ -62,11 +82,26 @@ private:
         return {};
     }
 
+    // The file under its temporary name, then under its own; the old one goes first only
+    // where a rename cannot replace it.
+    Result<void> place(const QString& localFolder, const SiteFile& file, bool replacing,
+                       const RemoteFolder::Progress& progress)
+    {
+        const QString temp = temporaryName(file.name);
+        if (auto sent = remote_.send(localFolder + file.name, temp, progress); !sent)
+            return sent;
+        if (replacing && !remote_.renameReplaces()) {
+            if (auto removed = remote_.remove(file.name); !removed)
+                return removed;
+        }
+        return remote_.rename(temp, file.name);
+    }
+
     Result<void> removeOne(const QString& name)
     {
         if (observer_.cancelled())
             return failure(QString::fromUtf8(msg::kCancelled));
-        if (auto removed = remote_.remove(name); !removed)
+        if (auto removed = retried([&] { return remote_.remove(name); }); !removed)
             return removed;
         if (auto forgotten = record_.forget(target_, name); !forgotten)
             return forgotten;
@@ -82,11 +117,6 @@ private:
 };
 
 } // namespace
-
-QString temporaryName(const QString& name)
-{
-    return name + QStringLiteral(".pkp-part");
-}
 
 Result<TransferSummary> runTransfer(RemoteFolder& remote, TransferRecord& record, int target,
                                     const QString& localFolder, const TransferPlan& plan,

@@ -7,9 +7,6 @@
 
 namespace pkp {
 
-// The name a file travels under until the server holds all of it.
-QString temporaryName(const QString& name);
-
 // Carries out a plan: the missing folders, each file under its temporary name and then
 // renamed, index.htm last, then the removals. A file is recorded only once the server has
 // confirmed it under its final name; the first error stops the transfer and is returned.

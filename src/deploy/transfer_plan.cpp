@@ -22,7 +22,30 @@ bool needsSending(const SiteFile& file, const QHash<QString, SentFile>& sent,
     return remote == listing.sizes.constEnd() || *remote != file.size;
 }
 
+// Files under the program's temporary suffix that no file of this run will be renamed from.
+QStringList leftoversOf(const std::vector<SiteFile>& toSend, const FolderListings& listings)
+{
+    QSet<QString> reused;
+    for (const SiteFile& file : toSend)
+        reused.insert(temporaryName(file.name));
+    QStringList leftovers;
+    for (const auto& [folder, listing] : listings) {
+        for (auto it = listing.sizes.constBegin(); it != listing.sizes.constEnd(); ++it) {
+            const QString name = folder.isEmpty() ? it.key() : folder + u'/' + it.key();
+            if (name.endsWith(temporaryName(QString())) && !reused.contains(name))
+                leftovers.append(name);
+        }
+    }
+    leftovers.sort();
+    return leftovers;
+}
+
 } // namespace
+
+QString temporaryName(const QString& name)
+{
+    return name + QStringLiteral(".pkp-part");
+}
 
 QString folderOf(const QString& name)
 {
@@ -40,8 +63,14 @@ Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteF
     }
     for (const QString& folder : folders) {
         Result<RemoteListing> listing = remote.list(folder);
+        const Result<RemoteListing> first = listing;
+        for (int attempt = 1; !listing && remote.connectionLost() && attempt <= kReconnectAttempts;
+             ++attempt) {
+            remote.reconnect(attempt);
+            listing = remote.list(folder);
+        }
         if (!listing)
-            return failureOf(listing);
+            return failureOf(first);
         listings.emplace(folder, listing.value());
     }
     return listings;
@@ -61,6 +90,7 @@ TransferPlan makePlan(const std::vector<SiteFile>& files, const QHash<QString, S
             plan.bytes += file.size;
         }
     }
+    plan.leftovers = leftoversOf(plan.toSend, listings);
     // Some servers list a missing folder as an empty one, so every folder a file goes to is
     // made, and one already there is no error.
     for (const SiteFile& file : plan.toSend) {

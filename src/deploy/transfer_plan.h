@@ -19,6 +19,7 @@ struct TransferPlan {
     QStringList toRemove;   // pages sent earlier, still on the server
     QStringList toForget;   // pages sent earlier, already gone from the server
     QStringList folders; // below the site's folder, parents first, that the files to send need
+    QStringList leftovers; // temporary files of earlier runs that this run does not rename
     qint64 bytes = 0;
 };
 
@@ -30,6 +31,9 @@ Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteF
 // `kept`: listed files left unsent, whose copies on the server stay.
 TransferPlan makePlan(const std::vector<SiteFile>& files, const QHash<QString, SentFile>& sent,
                       const FolderListings& listings, const QStringList& kept = {});
+
+// The name a file travels under until the server holds all of it.
+QString temporaryName(const QString& name);
 
 // The folder part of a site file's name, "" for the site's own folder.
 QString folderOf(const QString& name);

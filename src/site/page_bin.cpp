@@ -6,6 +6,7 @@
 #include "project_database.h"
 #include "site_messages.h"
 #include "text_file.h"
+#include "text_rules.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -168,7 +169,10 @@ Result<CommitResult> restoreFromBin(ProjectDatabase& database, PageList& pages, 
     if (!wrote)
         return failureOf(wrote);
     const PageRow reserved = pages.row(0);
-    pages.insertPage(1, {entry->row.title, target->fileName, entry->row.color});
+    // Read from the file, the title is checked as a typed one would be: it goes into index.htm.
+    QString title = entry->row.title;
+    (void)replaceRefusedCharacters(title);
+    pages.insertPage(1, {title, target->fileName, entry->row.color});
     if (target->counter)
         pages.setRow(0, {reserved.title, pageFileName(*target->counter), reserved.color});
     bool restored = false;

@@ -21,7 +21,16 @@ bool MemoryFolder::fails(const QString& step)
     if (beforeStep)
         beforeStep(step);
     steps.append(step);
-    return failAt == steps.size() - 1;
+    const bool failing = failAt == steps.size() - 1;
+    lost_ = failing && drops;
+    return failing;
+}
+
+void MemoryFolder::reconnect(int)
+{
+    steps.append(QStringLiteral("reconnect"));
+    ++reconnects;
+    lost_ = false;
 }
 
 Result<RemoteListing> MemoryFolder::list(const QString& folder)

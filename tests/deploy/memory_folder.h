@@ -21,6 +21,8 @@ public:
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
     bool renameReplaces() const override { return replaces; }
+    bool connectionLost() const override { return lost_; }
+    void reconnect(int attempt) override;
 
     QMap<QString, QByteArray> files; // by name below the folder
     QSet<QString> folders;           // below the site's folder, which is always there
@@ -28,9 +30,12 @@ public:
     bool replaces = false;
     int failAt = -1; // the index in `steps` of the call that fails, doing only half its work
     QString failureText = QStringLiteral("サーバーとの接続が切れました");
+    bool drops = false; // the failure at `failAt` is a dropped connection, not a refusal
+    int reconnects = 0;
     std::function<void(const QString& step)> beforeStep;
 
 private:
+    bool lost_ = false;
     bool fails(const QString& step);
 };
 

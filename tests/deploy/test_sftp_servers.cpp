@@ -160,6 +160,52 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(remote(pages[149])), site_->read(pages[149]));
     }
 
+    // The server restarts in the middle of a run: the run connects again and finishes.
+    void restartedServerIsReconnectedAndTheRunFinishes()
+    {
+        SshServer server;
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        trust(server);
+        const QStringList pages = site_->writePages(8);
+        RecordingObserver observer;
+        observer.afterFile = [&server](int done) {
+            if (done == 3) {
+                server.stop();
+                QVERIFY(server.start());
+            }
+        };
+        Result<TransferSummary> result =
+            publishSite(site_->request(target(server, server.userKey()), pages), observer);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->filesSent, 9);
+        QCOMPARE(server.logins(), 2);
+        for (const QString& page : pages)
+            QCOMPARE(fileBytes(remote(page)), site_->read(page));
+    }
+
+    // Temporary files an earlier run left are removed; files the program never made stay.
+    void leftoversOfEarlierRunsAreRemoved()
+    {
+        SshServer server;
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        trust(server);
+        const QStringList pages = site_->writePages(1, "<img src=img/a.gif>");
+        site_->write(QStringLiteral("img/a.gif"), "GIF89a");
+        RecordingObserver first;
+        QVERIFY(publishSite(site_->request(target(server, server.userKey()), pages), first).ok());
+        for (const char* name : {"gone.htm.pkp-part", "img/old.gif.pkp-part", "keep.txt"}) {
+            QFile file(remote(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1000, 'x'));
+        }
+        site_->write(pages[0], "changed <img src=img/a.gif>");
+        RecordingObserver second;
+        QVERIFY(publishSite(site_->request(target(server, server.userKey()), pages), second).ok());
+        QCOMPARE(filesBelow(remote(QString())),
+                 QStringList({QStringLiteral("img/a.gif"), QStringLiteral("index.htm"),
+                              QStringLiteral("keep.txt"), pages[0]}));
+    }
+
     void folderThatCannotBeMadeIsNamed()
     {
         SshServer server;

@@ -93,41 +93,65 @@ private Q_SLOTS:
         QCOMPARE(skipped, sent ? QStringList() : QStringList{pages[1]});
     }
 
-    void fileSetRefusals_data()
+    // A name no server path may hold leaves that file out, named; the rest of the site goes.
+    // The program's own companion files go nowhere and need no word.
+    void unsendableNamesAreLeftOutAndNamed_data()
     {
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<QByteArray>("pageText");
-        QTest::addColumn<QString>("expected");
-        const QString bad = QString::fromUtf8(msg::kBadRemoteName);
-        const QString missing = QString::fromUtf8(msg::kPageFileMissing);
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("unsendable");
+        QTest::addColumn<QString>("error");
+        const QString index = QStringLiteral("index.htm");
+        const QString page = QStringLiteral("qph00000.htm");
         QTest::newRow("page outside the folder")
-            << QStringList{"../evil.htm"} << QByteArray() << bad + QStringLiteral(" (../evil.htm)");
-        QTest::newRow("page with a blank")
-            << QStringList{"a b.htm"} << QByteArray() << bad + QStringLiteral(" (a b.htm)");
-        QTest::newRow("listed page without its file")
-            << QStringList{"qph00007.htm"} << QByteArray()
-            << missing + QStringLiteral(" (qph00007.htm)");
+            << QStringList{"../evil.htm", page} << QByteArray() << QStringList{page, index}
+            << QStringList{"../evil.htm"} << QString();
+        QTest::newRow("page with a blank") << QStringList{"a b.htm"} << QByteArray()
+                                           << QStringList{index} << QStringList{"a b.htm"}
+                                           << QString();
         QTest::newRow("image with a Japanese name")
-            << QStringList{"qph00000.htm"} << QByteArray("<img src=\"\x89\xe6\x91\x9c.gif\">")
-            << bad + QStringLiteral(" (画像.gif)");
-        QTest::newRow("image whose name a server cannot take")
-            << QStringList{"qph00000.htm"} << QByteArray("<img src=\"my pic.gif\">")
-            << bad + QStringLiteral(" (my pic.gif)");
+            << QStringList{page} << QByteArray("<img src=\"\x8e\xca\x90\x5e.gif\"><img src=ok.gif>")
+            << QStringList{page, "ok.gif", index} << QStringList{QStringLiteral("写真.gif")}
+            << QString();
+        QTest::newRow("image with a blank or a leading dot")
+            << QStringList{page} << QByteArray("<img src=\"my pic.gif\"><img src=.dot.gif>")
+            << QStringList{page, index} << QStringList{"my pic.gif", ".dot.gif"} << QString();
+        QTest::newRow("companion files, whatever a page names")
+            << QStringList{page, "site.qph"}
+            << QByteArray("<img src=site.qph.recovery><img src=site.qpt><img src=site.qph-wal>"
+                          "<img src=ok.gif.pkp-part><img src=site.qph.main.recovery>")
+            << QStringList{page, index} << QStringList{} << QString();
+        QTest::newRow("listed page without its file")
+            << QStringList{"qph00007.htm"} << QByteArray() << QStringList{} << QStringList{}
+            << QString::fromUtf8(msg::kPageFileMissing) + QStringLiteral(" (qph00007.htm)");
     }
 
-    void fileSetRefusals()
+    void unsendableNamesAreLeftOutAndNamed()
     {
         QFETCH(QStringList, pages);
         QFETCH(QByteArray, pageText);
-        QFETCH(QString, expected);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, unsendable);
+        QFETCH(QString, error);
         SiteFixture site;
         site.write(QStringLiteral("qph00000.htm"), pageText);
-        site.write(QStringLiteral("my pic.gif"), "GIF");
-        site.write(QStringLiteral("画像.gif"), "GIF");
-        site.write(QStringLiteral("../evil.htm"), "evil");
-        site.write(QStringLiteral("a b.htm"), "blank");
+        for (const char* name : {"my pic.gif", "写真.gif", ".dot.gif", "ok.gif", "site.qph",
+                                 "site.qph.recovery", "site.qpt", "site.qph-wal",
+                                 "ok.gif.pkp-part", "site.qph.main.recovery", "a b.htm",
+                                 "../evil.htm"})
+            site.write(QString::fromUtf8(name), "bytes");
         site.writeIndex(pages);
-        QCOMPARE(collectSiteFiles(site.folder(), pages).error(), expected);
+        QStringList named{QStringLiteral("stale")};
+        Result<std::vector<SiteFile>> files =
+            collectSiteFiles(site.folder(), pages, nullptr, &named);
+        if (!error.isEmpty()) {
+            QCOMPARE(files.error(), error);
+            return;
+        }
+        QVERIFY2(files.ok(), qPrintable(files.error()));
+        QCOMPARE(namesOf(files.value()), sent);
+        QCOMPARE(named, unsendable);
     }
 
     void remotePathsRefuseWhatCouldChangeACommand_data()
@@ -151,6 +175,8 @@ private Q_SLOTS:
                                              << "my www" << badFolder;
         QTest::newRow("folder with a line break") << "example.com"
                                                   << "www\nrm x" << badFolder;
+        QTest::newRow("folder in full-width letters") << "example.com"
+                                                      << "ｗｗｗ/ｓｉｔｅ" << badFolder;
         QTest::newRow("folder with a quote") << "example.com"
                                              << "w\"w" << badFolder;
         QTest::newRow("plain") << "example.com"

@@ -150,18 +150,23 @@ private Q_SLOTS:
         QVERIFY(recorded(site).contains(pages[0]));
     }
 
-    // A drop at each step in turn of an update: never a half file under a real name, never a
-    // record row that claims more than the server holds, and the next run finishes the site.
+    // A failure at each step in turn of an update: never a half file under a real name, never
+    // a record row that claims more than the server holds. A refusal stops the run and the next
+    // one finishes the site; a dropped connection is made again and the same run finishes it.
     void failureAtAnyStepLeavesNothingTheNextRunMisses_data()
     {
         QTest::addColumn<bool>("replaces");
-        QTest::newRow("rename replaces (FTP)") << true;
-        QTest::newRow("rename needs a free name (SFTP)") << false;
+        QTest::addColumn<bool>("drops");
+        QTest::newRow("refused, rename replaces (FTP)") << true << false;
+        QTest::newRow("refused, rename needs a free name (SFTP)") << false << false;
+        QTest::newRow("dropped, rename replaces (FTP)") << true << true;
+        QTest::newRow("dropped, rename needs a free name (SFTP)") << false << true;
     }
 
     void failureAtAnyStepLeavesNothingTheNextRunMisses()
     {
         QFETCH(bool, replaces);
+        QFETCH(bool, drops);
         for (int step = 0;; ++step) {
             SiteFixture site;
             MemoryFolder server;
@@ -170,14 +175,17 @@ private Q_SLOTS:
             const QMap<QString, QByteArray> before = server.files;
             server.steps.clear();
             server.failAt = step;
+            server.drops = drops;
             RecordingObserver broken;
             Result<TransferSummary> result =
                 publishSiteTo(site.request(memoryTarget(), now), server, broken);
-            if (result.ok()) {
+            if (result.ok() && server.reconnects == 0) {
                 QVERIFY(step > 5);
                 break;
             }
-            QCOMPARE(result.error(), kLost);
+            QCOMPARE(result.ok(), drops);
+            if (!drops)
+                QCOMPARE(result.error(), kLost);
             for (auto it = server.files.cbegin(); it != server.files.cend(); ++it) {
                 if (it.key().endsWith(QLatin1String(".pkp-part")))
                     continue;
@@ -204,6 +212,38 @@ private Q_SLOTS:
             RecordingObserver third;
             QCOMPARE(publishSiteTo(site.request(memoryTarget(), now), server, third)->filesSent, 0);
         }
+    }
+
+    // What an interrupted run left under the temporary suffix goes, in every folder of the site.
+    void leftoversAreRemovedAfterTheFiles()
+    {
+        SiteFixture site;
+        MemoryFolder server;
+        const QStringList pages = sendFirstVersion(site, server);
+        server.files.insert(QStringLiteral("gone.htm.pkp-part"), "half");
+        server.files.insert(QStringLiteral("img/old.gif.pkp-part"), "half");
+        server.files.insert(QStringLiteral("notes.txt"), "not ours");
+        server.steps.clear();
+        RecordingObserver observer;
+        QVERIFY(publishSiteTo(site.request(memoryTarget(), pages), server, observer).ok());
+        QCOMPARE(server.steps.mid(2), QStringList({QStringLiteral("remove gone.htm.pkp-part"),
+                                                   QStringLiteral("remove img/old.gif.pkp-part")}));
+        QVERIFY(server.files.contains(QStringLiteral("notes.txt")));
+    }
+
+    void pictureWithAnUnsendableNameIsNamedAndTheRestGoes()
+    {
+        SiteFixture site;
+        MemoryFolder server;
+        const QStringList pages = site.writePages(2, "<img src=\"\x8e\xca\x90\x5e.gif\">");
+        site.write(QStringLiteral("写真.gif"), "GIF89a");
+        RecordingObserver observer;
+        Result<TransferSummary> result =
+            publishSiteTo(site.request(memoryTarget(), pages), server, observer);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->filesSent, 3);
+        QCOMPARE(result->unsendable, QStringList{QStringLiteral("写真.gif")});
+        QCOMPARE(server.files.keys(), QStringList({QStringLiteral("index.htm"), pages[0], pages[1]}));
     }
 
     void cancelStopsBeforeTheNextFileAndKeepsWhatWasConfirmed_data()

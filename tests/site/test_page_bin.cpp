@@ -129,6 +129,25 @@ private Q_SLOTS:
     }
 
     // The old name is taken meanwhile: the page comes back under the next free number.
+    // The bin is read from the file: a title in it holding a line break would write lines of
+    // its own into index.htm.
+    void restoredTitleIsCheckedLikeATypedOne()
+    {
+        Project p;
+        QVERIFY(p.make());
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+        p.database.close();
+        QVERIFY(fixture::execSql(p.path, QStringLiteral("UPDATE t_Bin SET SubTitle = "
+                                                        "'Q' || char(13, 10) || '<x>'")));
+        QVERIFY(p.database.open(p.path));
+
+        const auto restored = restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner());
+
+        QVERIFY2(restored, qPrintable(restored.error()));
+        QCOMPARE(p.stored().front().title, QStringLiteral("Q   x "));
+        QVERIFY(!p.bytes("index.htm").contains("\r\n<x>"));
+    }
+
     void restoreUnderATakenNameTakesTheNextNumber_data()
     {
         QTest::addColumn<bool>("byAListedPage"); // or by a file somebody else put there
