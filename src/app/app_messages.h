@@ -4,26 +4,13 @@
 
 namespace pkp::msg {
 
-inline constexpr const char* kBadFileName = "ファイル名に誤りがあります";
 inline constexpr const char* kClearHistory = "ファイル履歴を消去しますか";
-inline constexpr const char* kStoreFailedLead = "プロジェクトファイルに保存できませんでした(";
-inline constexpr const char* kIndexFailedLead = "index.htmを書き込めませんでした(";
 inline constexpr const char* kErrorTail = ")";
-
-inline constexpr const char* kNoPages = "新規作成または既存のファイルを選択して下さい";
-inline constexpr const char* kSelectToUpdate = "変更するタイトルを選択して下さい";
-inline constexpr const char* kSelectToDelete = "削除するタイトルを選択して下さい";
-inline constexpr const char* kCannotDeleteNew = "＜新規＞ は削除できません";
-inline constexpr const char* kAskDelete = "削除しますか";
-inline constexpr const char* kSelectToMove = "移動するタイトルを選択して下さい";
-inline constexpr const char* kCannotMoveUp = "上に移動できません";
-inline constexpr const char* kCannotMoveDown = "下に移動できません";
 
 inline constexpr const char* kProjectFilter = "ぽこぺHTML(*.qph)|*.qph";
 inline constexpr const char* kOpenTitle = "ファイルを開く";
 inline constexpr const char* kNewTitle = "新規作成";
 inline constexpr const char* kNewFileName = "新規.qph";
-inline constexpr const char* kAboutLead = "ぽこぺHTML v";
 inline constexpr const char* kAppFileMissing = "ぽこぺHTMLのファイルが見つかりません: ";
 inline constexpr const char* kNeedsDesktop =
     "ぽこぺHTMLの起動にはデスクトップ環境が必要です (DISPLAY または WAYLAND_DISPLAY "

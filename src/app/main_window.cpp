@@ -3,8 +3,10 @@
 
 #include "app_messages.h"
 #include "bin_messages.h"
+#include "page_commands.h"
 #include "page_list_view.h"
 #include "platform_messages.h"
+#include "project_opening.h"
 #include "prompter.h"
 #include "session_end.h"
 #include "text.h"
@@ -12,14 +14,12 @@
 #include "widget_kit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSessionManager>
 
 namespace pkp {
 
@@ -40,6 +40,16 @@ QPushButton* makeArrowButton(QWidget* parent, const char* name, const char* capt
     return button;
 }
 
+// A menu entry that runs one of the window's commands.
+template <typename Window, typename Command>
+QAction* addCommandEntry(QMenu* menu, Window* window, const char* name, const char* caption,
+                         Command command)
+{
+    QAction* entry = addNamedAction(menu, name, caption);
+    QObject::connect(entry, &QAction::triggered, window, command);
+    return entry;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const AppServices& services, QWidget* parent)
@@ -55,11 +65,14 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     setFixedSize(twipsToPixels(kClientWidth),
                  twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
     connect(&pages_, &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        QtSessionEnd session(manager);
-        endSession(session);
-    });
-    watchForSessionQuit();
+    // The session manager ends the program by asking the application to quit, which closes
+    // every window as a user would; the watch runs first, so those closes know why.
+    watchSessionEnd(
+        this, [this](SessionEnd& session) { endSession(session); },
+        [this] {
+            if (recovery_.quitRequested())
+                quitWithTheSession();
+        });
     acceptProjectDrops(this, {txtMainTitle_, txtBackName_, txtBackUrl_},
                        [this](const QString& path) { openFileCommand(path); });
 }
@@ -154,17 +167,14 @@ void MainWindow::buildMenus()
     connect(addHelpIndex(help, this, "目次(&C)"), &QAction::triggered, this,
             &MainWindow::helpCommand);
     help->addSeparator();
-    connect(addNamedAction(help, "mnu_Version", "ﾊﾞｰｼﾞｮﾝ情報(&A)"), &QAction::triggered, this,
-            &MainWindow::versionCommand);
+    addCommandEntry(help, this, "mnu_Version", "ﾊﾞｰｼﾞｮﾝ情報(&A)", &MainWindow::versionCommand);
 }
 
 void MainWindow::buildFileMenu()
 {
     QMenu* file = addNamedMenu(menuBar(), "mnu_File", "ﾌｧｲﾙ(&F)");
-    connect(addNamedAction(file, "mnu_New", "新規作成(&N)"), &QAction::triggered, this,
-            &MainWindow::newProjectCommand);
-    connect(addNamedAction(file, "mnu_Open", "ﾌｧｲﾙを開く(&O)"), &QAction::triggered, this,
-            &MainWindow::openCommand);
+    addCommandEntry(file, this, "mnu_New", "新規作成(&N)", &MainWindow::newProjectCommand);
+    addCommandEntry(file, this, "mnu_Open", "ﾌｧｲﾙを開く(&O)", &MainWindow::openCommand);
     file->addSeparator();
     QMenu* recent = file->addMenu(QStringLiteral("最近使ったファイル(&D)"));
     recent->setObjectName(QStringLiteral("mnu_OldOpenFileSelect"));
@@ -175,37 +185,33 @@ void MainWindow::buildFileMenu()
         connect(entry, &QAction::triggered, this, [this, i] { recentFileClicked(i); });
         mnuOldOpenFile_[std::size_t(i - 1)] = entry;
     }
-    connect(addNamedAction(file, "mnu_OldOpenFileClear", "履歴のクリア"), &QAction::triggered, this,
-            &MainWindow::clearRecentFilesCommand);
+    addCommandEntry(file, this, "mnu_OldOpenFileClear", "履歴のクリア",
+                    &MainWindow::clearRecentFilesCommand);
     file->addSeparator();
-    mnuCond_ = addNamedAction(file, "mnu_Cond", "最適化");
-    connect(mnuCond_, &QAction::triggered, this, &MainWindow::compactCommand);
-    mnuRepaire_ = addNamedAction(file, "mnu_Repaire", "修復");
-    connect(mnuRepaire_, &QAction::triggered, this, &MainWindow::repairCommand);
-    mnuDeploy_ = addNamedAction(file, "mnu_Deploy", "ｻｰﾊﾞｰへ転送(&T)...");
-    connect(mnuDeploy_, &QAction::triggered, this, &MainWindow::deployCommand);
+    mnuCond_ = addCommandEntry(file, this, "mnu_Cond", "最適化", &MainWindow::compactCommand);
+    mnuRepaire_ = addCommandEntry(file, this, "mnu_Repaire", "修復", &MainWindow::repairCommand);
+    mnuDeploy_ =
+        addCommandEntry(file, this, "mnu_Deploy", "ｻｰﾊﾞｰへ転送(&T)...", &MainWindow::deployCommand);
     file->addSeparator();
-    connect(addNamedAction(file, "mnu_Close", "閉じる(&X)"), &QAction::triggered, this,
-            &QWidget::close);
+    addCommandEntry(file, this, "mnu_Close", "閉じる(&X)", &QWidget::close);
 }
 
 void MainWindow::buildEditMenus()
 {
     mnuEdit_ = addNamedMenu(menuBar(), "mnu_Edit", "編集(&E)");
-    mnuAdd_ = addNamedAction(mnuEdit_, "mnu_Add", "追加(&A)");
-    connect(mnuAdd_, &QAction::triggered, this, &MainWindow::addCommand);
-    mnuUpdate_ = addNamedAction(mnuEdit_, "mnu_Update", "変更(&U)");
+    mnuAdd_ = addCommandEntry(mnuEdit_, this, "mnu_Add", "追加(&A)", &MainWindow::addCommand);
+    mnuUpdate_ =
+        addCommandEntry(mnuEdit_, this, "mnu_Update", "変更(&U)", &MainWindow::updateCommand);
     mnuUpdate_->setEnabled(false);
-    connect(mnuUpdate_, &QAction::triggered, this, &MainWindow::updateCommand);
-    mnuDelete_ = addNamedAction(mnuEdit_, "mnu_Delete", "削除(&D)");
+    mnuDelete_ =
+        addCommandEntry(mnuEdit_, this, "mnu_Delete", "削除(&D)", &MainWindow::deleteCommand);
     mnuDelete_->setEnabled(false);
-    connect(mnuDelete_, &QAction::triggered, this, &MainWindow::deleteCommand);
-    connect(addNamedAction(mnuEdit_, "mnu_DeletedPages", msg::kMenuDeletedPages),
-            &QAction::triggered, this, &MainWindow::deletedPagesCommand);
+    addCommandEntry(mnuEdit_, this, "mnu_DeletedPages", msg::kMenuDeletedPages,
+                    &MainWindow::deletedPagesCommand);
 
     mnuView_ = addNamedMenu(menuBar(), "mnu_View", "表示(&V)");
-    connect(addNamedAction(mnuView_, "mnu_View_Brows", "ﾌﾞﾗｳｻﾞで確認(&B)"), &QAction::triggered,
-            this, &MainWindow::previewCommand);
+    addCommandEntry(mnuView_, this, "mnu_View_Brows", "ﾌﾞﾗｳｻﾞで確認(&B)",
+                    &MainWindow::previewCommand);
 }
 
 void MainWindow::buildHtmlMenu()
@@ -247,16 +253,9 @@ void MainWindow::setProjectControlsEnabled(bool enabled)
     mnuRepaire_->setEnabled(!enabled);
 }
 
-void MainWindow::showNoProjectState()
-{
-    setProjectControlsEnabled(false);
-}
-
 void MainWindow::showProjectCaption()
 {
-    const auto record = database_.readMainRecord();
-    setWindowTitle(text(msg::kAppName) + QStringLiteral(" (") +
-                   (record ? record->fileName : database_.path()) + QLatin1Char(')'));
+    setWindowTitle(projectCaption(database_));
     setProjectControlsEnabled(true);
 }
 
@@ -292,18 +291,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !committing_)
             commitMainPage();
     } else if (event->type() == QEvent::KeyPress && watched == lstMain_) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Delete) {
+        const auto key = pageListKey(static_cast<QKeyEvent*>(event)->key(), pages_.selectedRow());
+        if (key == PageListKey::Delete)
             deleteCommand();
+        else if (key == PageListKey::Add)
+            addCommand();
+        else if (key == PageListKey::Update)
+            updateCommand();
+        if (key != PageListKey::Other)
             return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (pages_.selectedRow() == 0)
-                addCommand();
-            else if (pages_.selectedRow() > 0)
-                updateCommand();
-            return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

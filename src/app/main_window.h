@@ -2,10 +2,12 @@
 
 #include "color_menu.h"
 #include "file_dialog.h"
+#include "index_page.h"
 #include "page_list.h"
 #include "project_database.h"
 #include "recent_files.h"
 #include "recovery.h"
+#include "window_runner.h"
 
 #include <QMainWindow>
 
@@ -28,7 +30,6 @@ class Prompter;
 class SecretStore;
 class SessionEnd;
 class SettingsStore;
-class WindowRunner;
 struct CommitResult;
 struct LoadedProject;
 struct MainPageState;
@@ -48,7 +49,7 @@ struct AppServices {
     WindowRunner* windows = nullptr;            // runs the modal windows; null: their own loops
 
     QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
-    WindowRunner& windowRunner() const;
+    WindowRunner& windowRunner() const { return windows ? *windows : modalWindows(); }
 };
 
 // frm_Main: the project's main page fields, the page list and every command on them.
@@ -98,7 +99,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString templatePath() const;
     void buildControls();
     void buildPageList(QWidget* client);
     void buildMenus();
@@ -109,7 +109,6 @@ private:
     void showPageSelection(int row);
     std::array<QWidget*, 6> projectControls() const; // in the order the states set them
     void setProjectControlsEnabled(bool enabled);
-    void showNoProjectState();
     void showProjectCaption();
     void refreshRecentMenu();
 
@@ -128,14 +127,13 @@ private:
 
     void syncPageSelection(int row);
     void openPageEditor(const PageDraft* draft = nullptr);
-    void moveSelectedPage(int step);
     void keepEditorDraft();
     void commitUnasked();
-    void watchForSessionQuit();
     void quitWithTheSession();
 
     AppServices services_;
     ProjectDatabase database_;
+    IndexPageWriter index_; // index.htm as the last commit wrote it
     PageList pages_;
     FileDialog dialog_;
     RecentFileList recent_;

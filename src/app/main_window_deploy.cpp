@@ -1,5 +1,6 @@
 #include "deploy_command.h"
 #include "main_window.h"
+#include "page_commands.h"
 
 namespace pkp {
 
@@ -8,11 +9,9 @@ void MainWindow::deployCommand()
 {
     if (!projectOpen() || !commitMainPage())
         return;
-    QStringList pages;
-    for (const PageRow& row : pages_.pages())
-        pages.append(row.fileName);
     DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.settings,
-                   this, services_.windowRunner(), database_.path(), database_.folder(), pages})
+                   this, services_.windowRunner(), database_.path(), database_.folder(),
+                   pageFileNames(pages_)})
         .run();
 }
 

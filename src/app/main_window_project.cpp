@@ -4,29 +4,22 @@
 #include "about_window.h"
 #include "app_messages.h"
 #include "browser.h"
-#include "commit.h"
 #include "desktop_recent.h"
 #include "maintenance_commands.h"
 #include "new_project.h"
-#include "project_opening.h"
-#include "recovery.h"
+#include "page_commands.h"
 #include "page_file.h"
+#include "project_opening.h"
 #include "prompter.h"
 #include "splash_window.h"
 #include "startup_rules.h"
 #include "text.h"
 #include "ui_metrics.h"
 #include "version_notice.h"
-#include "window_runner.h"
 
 #include <QLineEdit>
 
 namespace pkp {
-
-QString MainWindow::templatePath() const
-{
-    return joinFolderAndFile(services_.appFolder, QStringLiteral("q_pkphtm.qpa"));
-}
 
 void MainWindow::startUp(const QString& commandLineText)
 {
@@ -40,29 +33,15 @@ void MainWindow::startUp(const QString& commandLineText)
     database_.close();
     recent_.load();
     refreshRecentMenu();
-    showNoProjectState();
-
-    const CommandLineFile named = projectFromCommandLine(commandLineText);
-    if (!named.given)
-        return;
-    if (!named.path) {
-        services_.prompter.showWarning(text(msg::kBadFileName));
-        return;
-    }
-    openProject(*named.path);
+    setProjectControlsEnabled(false);
+    if (const auto named = projectToOpenAtStart(commandLineText, services_.prompter))
+        openProject(*named);
 }
 
 MainPageState MainWindow::currentState() const
 {
-    MainPageState state;
-    const KeptFields typed = typedFields();
-    state.mainTitle = typed.mainTitle;
-    state.backName = typed.backName;
-    state.backUrl = typed.backUrl;
-    state.color = colorMenu_.colorChoice();
     // The click handler leaves at most one entry marked.
-    state.editLinkPosition = markedLinkPosition();
-    return state; // the pages are taken from the list itself, never copied
+    return mainPageState(typedFields(), colorMenu_.colorChoice(), markedLinkPosition());
 }
 
 int MainWindow::markedLinkPosition() const
@@ -103,32 +82,17 @@ bool MainWindow::commitMainPage(Prompter& prompter)
 CommitResult MainWindow::runCommit(const std::function<Result<void>()>& alongside)
 {
     committing_ = true;
-    CommitResult result;
-    {
-        BusyCursor busy;
-        result = pkp::commitMainPage(projectOpen() ? &database_ : nullptr, currentState(),
-                                     pages_.pageRows(), !pages_.isEmpty(), alongside);
-    }
+    CommitResult result =
+        commitOpenProject(database_, index_, pages_, currentState(), alongside, busyCursor());
     committing_ = false;
     return result;
 }
 
 bool MainWindow::showCommitResult(const CommitResult& result, Prompter& prompter)
 {
-    if (!result.accepted()) {
-        prompter.showWarning(result.refusal);
-        return false;
-    }
-    showFields({result.trimmed.mainTitle, result.trimmed.backName, result.trimmed.backUrl});
-    if (result.stored)
-        recovery_.fieldsStored();
-    if (!result.stored)
-        prompter.showWarning(text(msg::kStoreFailedLead) + result.stored.error() +
-                             text(msg::kErrorTail));
-    if (!result.indexed)
-        prompter.showWarning(text(msg::kIndexFailedLead) + result.indexed.error() +
-                             text(msg::kErrorTail));
-    return true;
+    if (result.accepted())
+        showFields(fieldsOf(result.trimmed));
+    return reportCommit(result, prompter, recovery_);
 }
 
 void MainWindow::rememberOpened(const QString& path)
@@ -151,33 +115,30 @@ void MainWindow::openCommand()
 void MainWindow::openProject(const QString& path)
 {
     dialog_.remember(path);
-    OpenOutcome outcome =
-        openProjectFile(database_, services_.prompter, path, templatePath(), busyCursor());
+    OpenOutcome outcome = openProjectFile(database_, services_.prompter, path,
+                                          templateIn(services_.appFolder), busyCursor());
     if (outcome.tablesOpened)
         rememberOpened(path);
     if (!outcome.loaded) {
         if (!projectOpen())
-            showNoProjectState();
+            setProjectControlsEnabled(false);
         return;
     }
     showProject(*outcome.loaded);
     showProjectCaption();
     if (const auto fields = recovery_.offerFields(services_.prompter, typedFields()))
         showFields(*fields);
-    if (const auto kept = recovery_.offerDraft(services_.prompter)) {
-        pages_.select(keptPageRow(pages_, kept->fileName));
+    if (const auto kept = recovery_.offerDraft(services_.prompter, pages_))
         openPageEditor(&kept->page);
-    }
 }
 
 void MainWindow::showProject(LoadedProject& loaded)
 {
     BusyCursor busy;
-    const MainRecord& record = loaded.record;
-    showFields({record.mainTitle, record.backName, record.backUrl});
-    colorMenu_.setColorChoice(record.color);
-    markLinkPosition(record.editLinkPosition);
-    pages_.reset(pageFileName(record.htmlCounter), std::move(loaded.pages));
+    showFields(fieldsOf(loaded.record));
+    colorMenu_.setColorChoice(loaded.record.color);
+    markLinkPosition(loaded.record.editLinkPosition);
+    pages_.reset(pageFileName(loaded.record.htmlCounter), std::move(loaded.pages));
 }
 
 void MainWindow::colorClicked(int number)
@@ -188,9 +149,9 @@ void MainWindow::colorClicked(int number)
 
 void MainWindow::linkPositionClicked(int number)
 {
-    markLinkPosition(number > 9 ? number - 10 : number);
-    // Numbers of 10 and more only set the mark, as loading does.
-    if (number < 10)
+    const LinkPositionClick click = linkPositionClick(number);
+    markLinkPosition(click.entry);
+    if (click.commits)
         commitMainPage();
 }
 
@@ -205,10 +166,8 @@ void MainWindow::markLinkPosition(int entry)
 
 void MainWindow::resetToEmptyProject()
 {
-    showFields({});
-    pages_.reset(pageFileName(0), {});
-    colorMenu_.setColorChoice(1);
-    markLinkPosition(1);
+    LoadedProject empty = emptyProject();
+    showProject(empty);
 }
 
 void MainWindow::newProjectCommand()
@@ -219,10 +178,11 @@ void MainWindow::newProjectCommand()
     const auto path = dialog_.save(text(msg::kNewTitle), text(msg::kProjectFilter), true);
     if (!path)
         return;
-    if (!createProject(database_, services_.prompter, templatePath(), *path,
-                       [this] { resetToEmptyProject(); }, busyCursor())) {
+    if (!createProject(
+            database_, services_.prompter, templateIn(services_.appFolder), *path,
+            [this] { resetToEmptyProject(); }, busyCursor())) {
         if (!projectOpen())
-            showNoProjectState();
+            setProjectControlsEnabled(false);
         return;
     }
     rememberOpened(*path);
@@ -279,7 +239,7 @@ void MainWindow::compactCommand()
 
 void MainWindow::repairCommand()
 {
-    runRepairCommand(services_.prompter, dialog_, templatePath());
+    runRepairCommand(services_.prompter, dialog_, templateIn(services_.appFolder));
 }
 
 } // namespace pkp

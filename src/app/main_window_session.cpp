@@ -5,35 +5,7 @@
 #include "prompter.h"
 #include "session_end.h"
 
-#include <QApplication>
-
-#include <functional>
-
 namespace pkp {
-
-namespace {
-
-// Tells when the application is asked to quit, before any window is closed for it.
-class QuitWatch : public QObject {
-public:
-    QuitWatch(QObject* parent, std::function<void()> onQuit)
-        : QObject(parent), onQuit_(std::move(onQuit))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == qApp && event->type() == QEvent::Quit)
-            onQuit_();
-        return false;
-    }
-
-private:
-    std::function<void()> onQuit_;
-};
-
-} // namespace
 
 void MainWindow::endSession(SessionEnd& session)
 {
@@ -58,17 +30,6 @@ void MainWindow::commitUnasked()
     recovery_.keepFields(typedFields());
 }
 
-void MainWindow::watchForSessionQuit()
-{
-    // The session manager ends the program by asking the application to quit, which closes
-    // every window as a user would; the filter runs first, so those closes know why.
-    auto* watch = new QuitWatch(this, [this] {
-        if (recovery_.quitRequested())
-            quitWithTheSession();
-    });
-    qApp->installEventFilter(watch);
-}
-
 void MainWindow::quitWithTheSession()
 {
     if (!editor_)
@@ -81,10 +42,8 @@ void MainWindow::quitWithTheSession()
 
 void MainWindow::keepEditorDraft()
 {
-    if (!editor_ || !editor_->hasUnsavedChanges())
-        return;
-    const int row = pages_.selectedRow();
-    recovery_.keepDraft(row > 0 ? pages_.row(row).fileName : QString(), editor_->draft());
+    if (editor_ && editor_->hasUnsavedChanges())
+        recovery_.keepDraft(pages_, editor_->draft());
 }
 
 } // namespace pkp

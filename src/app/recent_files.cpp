@@ -48,16 +48,21 @@ bool RecentFileList::add(const QString& path)
 
 void RecentFileList::clear()
 {
+    QStringList keys;
     for (int i = 1; i <= kSize; ++i) {
-        settings_.remove(kSection, keyFor(i));
+        keys << keyFor(i);
         entries_[std::size_t(i - 1)].clear();
     }
+    settings_.removeKeys(kSection, keys);
 }
 
 void RecentFileList::store()
 {
+    // The five entries in one write: each write to the settings file costs a flush.
+    SettingsStore::Values values;
     for (int i = 1; i <= kSize; ++i)
-        settings_.setValue(kSection, keyFor(i), entry(i));
+        values.append({keyFor(i), entry(i)});
+    settings_.setValues(kSection, values);
 }
 
 } // namespace pkp

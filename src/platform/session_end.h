@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
 class QSessionManager;
 
 namespace pkp {
@@ -26,5 +29,10 @@ public:
 private:
     QSessionManager& manager_;
 };
+
+// Calls `onEnd` when the desktop session ends, and `onQuit` when the application is asked to
+// quit, before any window is closed for it; the watches live as long as `owner`.
+void watchSessionEnd(QObject* owner, std::function<void(SessionEnd&)> onEnd,
+                     std::function<void()> onQuit);
 
 } // namespace pkp

@@ -16,6 +16,18 @@ QString keyPath(const QString& section, const QString& key)
 
 } // namespace
 
+void SettingsStore::setValues(const QString& section, const Values& values)
+{
+    for (const auto& [key, value] : values)
+        setValue(section, key, value);
+}
+
+void SettingsStore::removeKeys(const QString& section, const QStringList& keys)
+{
+    for (const QString& key : keys)
+        remove(section, key);
+}
+
 QtSettingsStore::QtSettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                             text(msg::kAppName), text(msg::kAppName)))
@@ -44,6 +56,20 @@ void QtSettingsStore::setValue(const QString& section, const QString& key, const
 void QtSettingsStore::remove(const QString& section, const QString& key)
 {
     settings_->remove(keyPath(section, key));
+    settings_->sync();
+}
+
+void QtSettingsStore::setValues(const QString& section, const Values& values)
+{
+    for (const auto& [key, value] : values)
+        settings_->setValue(keyPath(section, key), value);
+    settings_->sync();
+}
+
+void QtSettingsStore::removeKeys(const QString& section, const QStringList& keys)
+{
+    for (const QString& key : keys)
+        settings_->remove(keyPath(section, key));
     settings_->sync();
 }
 

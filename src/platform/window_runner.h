@@ -5,8 +5,8 @@ class QDialog;
 namespace pkp {
 
 // Every modal window of the program (the page editor and its insertion dialogs, the transfer
-// dialog and its progress window, the version window) runs through this, so that tests act on the very window the
-// program opens instead of looking for one.
+// dialog and its progress window, the version window) runs through this, so that tests act on the
+// very window the program opens instead of looking for one.
 class WindowRunner {
 public:
     virtual ~WindowRunner() = default;

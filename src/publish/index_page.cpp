@@ -107,18 +107,21 @@ QByteArray indexPageBytes(const MainPageState& state)
     return indexPageBytes(state, state.pages);
 }
 
-Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
-                            std::span<const PageRow> pages)
+Result<void> IndexPageWriter::write(const QString& folder, const MainPageState& fields,
+                                    std::span<const PageRow> pages)
 {
     const QString encoderFailure = cp932EncoderError();
     if (!encoderFailure.isEmpty())
         return failure(encoderFailure);
-    // Kept from commit to commit: a large site's index is megabytes, and most commits change
-    // one line of it or none.
-    static thread_local LinkBlock links;
-    static thread_local QByteArray buffer;
-    buildIndexPage(buffer, fields, links.bytesFor(pages));
-    return writeFileBytes(folder + QStringLiteral("index.htm"), buffer);
+    buildIndexPage(buffer_, fields, links_.bytesFor(pages));
+    return writeFileBytes(folder + QStringLiteral("index.htm"), buffer_);
+}
+
+Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
+                            std::span<const PageRow> pages)
+{
+    IndexPageWriter writer;
+    return writer.write(folder, fields, pages);
 }
 
 Result<void> writeIndexPage(const QString& folder, const MainPageState& state)

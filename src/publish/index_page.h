@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link_block.h"
 #include "project_types.h"
 #include "text_file.h"
 
@@ -12,6 +13,19 @@ namespace pkp {
 // align=right>, else none. The pages of `fields` itself are not looked at.
 QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages);
 QByteArray indexPageBytes(const MainPageState& state);
+
+// Writes index.htm commit after commit, keeping the link lines and the page it built last:
+// a large site's index is megabytes, and most commits change one line of it or none. Owned
+// with the open project, like its page table.
+class IndexPageWriter {
+public:
+    Result<void> write(const QString& folder, const MainPageState& fields,
+                       std::span<const PageRow> pages);
+
+private:
+    LinkBlock links_;
+    QByteArray buffer_;
+};
 
 // Writes folder + "index.htm"; folder ends with the separator.
 Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,

@@ -32,7 +32,7 @@ void trimTexts(MainPageState& fields)
 
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fields,
                             std::span<const PageRow> pages, bool hasPageRows,
-                            const std::function<Result<void>()>& alongside)
+                            const std::function<Result<void>()>& alongside, IndexPageWriter* writer)
 {
     CommitResult result;
     result.trimmed = fields;
@@ -52,7 +52,8 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fiel
     if (database->isProjectFile(index))
         result.indexed = failure(QString::fromUtf8(msg::kIndexIsProject));
     else
-        result.indexed = writeIndexPage(database->folder(), result.trimmed, pages);
+        result.indexed = writer ? writer->write(database->folder(), result.trimmed, pages)
+                                : writeIndexPage(database->folder(), result.trimmed, pages);
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 namespace pkp {
 
+class IndexPageWriter;
 class ProjectDatabase;
 
 // What a commit of the main window came to. A refusal stores and writes nothing;
@@ -28,10 +29,12 @@ struct CommitResult {
 // where they lie) into the open project and rewrites index.htm. `hasPageRows` is false
 // before any project was loaded: then nothing is stored or written. A null or closed
 // database stores nothing and writes nothing. The pages of `fields` are not looked at.
-// `alongside`, when given, is stored in the same transaction as the records.
+// `alongside`, when given, is stored in the same transaction as the records. `index` is the
+// open project's writer of index.htm; without one the page is built afresh.
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fields,
                             std::span<const PageRow> pages, bool hasPageRows,
-                            const std::function<Result<void>()>& alongside = {});
+                            const std::function<Result<void>()>& alongside = {},
+                            IndexPageWriter* index = nullptr);
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state,
                             bool hasPageRows);
 

@@ -77,14 +77,17 @@ QString replaceSiteFilesQuestion(const QStringList& names)
 
 Result<void> copyTemplateTo(const QString& templatePath, const QString& path)
 {
-    const QString staged = path + QStringLiteral("#newqphfiletemp#");
-    QFile::remove(staged);
-    Result<void> copied = copyTemplate(templatePath, staged);
-    if (copied)
-        copied = replaceFile(staged, path);
-    if (!copied)
-        QFile::remove(staged);
-    return copied;
+    // Under a staged file's name, so that a run killed meanwhile leaves nothing the next
+    // opening in this folder does not sweep away.
+    StagedFile staged;
+    if (auto created = staged.create(newProjectTempStem(path)); !created)
+        return created;
+    if (auto copied = copyTemplateInto(templatePath, staged); !copied)
+        return copied;
+    // An installed template may be read-only; its copy is a project to be written.
+    QFile::setPermissions(staged.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                             QFile::ReadOther);
+    return staged.commitOver(path);
 }
 
 Result<void> openNewProject(ProjectDatabase& database, const QString& path, const QString& folder)
@@ -97,6 +100,18 @@ Result<void> openNewProject(ProjectDatabase& database, const QString& path, cons
         QFile::remove(path);
     }
     return opened;
+}
+
+QString templateIn(const QString& appFolder)
+{
+    const QString name = QStringLiteral("q_pkphtm.qpa");
+    return appFolder.endsWith(QLatin1Char('/')) ? appFolder + name
+                                                : appFolder + QLatin1Char('/') + name;
+}
+
+LoadedProject emptyProject()
+{
+    return {}; // a default record: counter 0, scheme 1, centred links
 }
 
 bool createProject(ProjectDatabase& database, Prompter& prompter, const QString& templatePath,

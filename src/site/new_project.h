@@ -38,6 +38,12 @@ Result<void> copyTemplateTo(const QString& templatePath, const QString& path);
 // FilePath `folder`, HtmlCounter 0). On failure nothing stays open and the copy is removed.
 Result<void> openNewProject(ProjectDatabase& database, const QString& path, const QString& folder);
 
+// The template beside the program, in `appFolder`.
+QString templateIn(const QString& appFolder);
+
+// What the window shows of a project just created: no title, no pages, scheme 1, centred links.
+LoadedProject emptyProject();
+
 // File > new on the chosen `path`, its folder taken from the path: the checks, the template
 // copy, then `beforeOpening` (the window empties its fields) and the opening. Every refusal is
 // told through `prompter`; true when the new project is open.

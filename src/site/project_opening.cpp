@@ -72,8 +72,7 @@ std::optional<LoadedProject> loadOpened(ProjectDatabase& database, Prompter& pro
                                         const QString& path, const BusyHook& busy)
 {
     // A file that cannot take its own location cannot take a commit either.
-    if (const Result<void> stamped = database.stampLocation(path, projectFolderOf(path));
-        !stamped)
+    if (const Result<void> stamped = database.stampLocation(path, projectFolderOf(path)); !stamped)
         return refuse(database, prompter, stamped.error());
     Result<MainRecord> record = failure(QString());
     Result<std::vector<PageRow>> pages = failure(QString());
@@ -102,6 +101,13 @@ BusyStep::~BusyStep()
 {
     if (busy_)
         busy_(false);
+}
+
+QString projectCaption(ProjectDatabase& database)
+{
+    const Result<MainRecord> record = database.readMainRecord();
+    return text(msg::kProgramName) + QStringLiteral(" (") +
+           (record ? record->fileName : database.path()) + QLatin1Char(')');
 }
 
 OpenOutcome openProjectFile(ProjectDatabase& database, Prompter& prompter, const QString& given,

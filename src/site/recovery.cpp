@@ -44,10 +44,12 @@ bool Recovery::quitRequested()
     return quitting_;
 }
 
-void Recovery::keepDraft(const QString& fileName, const PageDraft& page)
+void Recovery::keepDraft(const PageList& pages, const PageDraft& page)
 {
     if (!database_.isOpen())
         return;
+    const int row = pages.selectedRow();
+    const QString fileName = row > 0 ? pages.row(row).fileName : QString(); // empty: a new page
     const QString path = keptPagePathFor(database_.path());
     if (writeKeptPage(path, {fileName, page}))
         draftKeptAt_ = path;
@@ -100,7 +102,7 @@ std::optional<KeptFields> Recovery::offerFields(Prompter& prompter, const KeptFi
     return kept;
 }
 
-std::optional<KeptPage> Recovery::offerDraft(Prompter& prompter)
+std::optional<KeptPage> Recovery::offerDraft(Prompter& prompter, PageList& pages)
 {
     const QString path = keptPagePathFor(database_.path());
     // A file that cannot be read as a kept page is left as it is: nothing is removed unread.
@@ -116,6 +118,7 @@ std::optional<KeptPage> Recovery::offerDraft(Prompter& prompter)
         return std::nullopt;
     }
     draftKeptAt_ = path;
+    pages.select(keptPageRow(pages, kept->fileName));
     return kept;
 }
 

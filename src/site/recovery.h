@@ -32,9 +32,9 @@ public:
     // Quitting after a session end that asked nothing: nothing may be asked, all is kept.
     bool closingUnasked() const { return quitting_ && ended_ == Ended::Unasked; }
 
-    // Keeps the page of the editor (`fileName` empty for a page never saved); nothing can be
-    // shown now, so a page that cannot be written is lost with the session.
-    void keepDraft(const QString& fileName, const PageDraft& page);
+    // Keeps the page of the editor on the selected row of `pages`; nothing can be shown now,
+    // so a page that cannot be written is lost with the session.
+    void keepDraft(const PageList& pages, const PageDraft& page);
     // Keeps the three fields as typed when the project holds other ones.
     void keepFields(const KeptFields& typed);
     // The editor closed; false when the window must not come back (the program is quitting).
@@ -45,9 +45,10 @@ public:
     // At the opening: asks about kept fields that differ from `shown`; the value is what goes
     // back into the boxes. A file that is no copy of fields is left as it is.
     std::optional<KeptFields> offerFields(Prompter& prompter, const KeptFields& shown);
-    // At the opening: asks about a kept page; the value is the page to open in the editor,
-    // which stays kept until the editor closes, so a crash meanwhile loses nothing.
-    std::optional<KeptPage> offerDraft(Prompter& prompter);
+    // At the opening: asks about a kept page; the value is the page to open in the editor, its
+    // row selected in `pages` (row 0 when it is gone or was never saved). It stays kept until
+    // the editor closes, so a crash meanwhile loses nothing.
+    std::optional<KeptPage> offerDraft(Prompter& prompter, PageList& pages);
 
 private:
     enum class Ended { No, Answered, Unasked };

@@ -23,8 +23,7 @@ inline constexpr const char* kPageNotWritten = "ページファイルの保存�
 // Inside the parentheses of kPageNotWritten, before the engine's error text.
 inline constexpr const char* kVersionNotRecorded = "以前の版を記録できません: ";
 // Deleting into the bin and restoring from it; the system's reason and ")" follow.
-inline constexpr const char* kPageNotReadable =
-    "ページファイルを読み込めないため削除できません(";
+inline constexpr const char* kPageNotReadable = "ページファイルを読み込めないため削除できません(";
 inline constexpr const char* kPageCeiling =
     "ページ数が上限の 32,767 に達しているため元に戻せません";
 inline constexpr const char* kRestoreNotWritten = "ページファイルを書き込めないため元に戻せません(";
@@ -92,5 +91,22 @@ inline constexpr const char* kAskResumeDraft =
 inline constexpr const char* kAskResumeFields =
     "前回の終了時に保存できなかったメインタイトル・戻り先名称・戻り先URLの入力内容があります。"
     "入力欄に戻しますか (いいえ を選ぶと入力内容は破棄されます)";
+
+// The page list commands and the commit.
+inline constexpr const char* kStoreFailedLead = "プロジェクトファイルに保存できませんでした(";
+inline constexpr const char* kIndexFailedLead = "index.htmを書き込めませんでした(";
+inline constexpr const char* kNoPages = "新規作成または既存のファイルを選択して下さい";
+inline constexpr const char* kSelectToUpdate = "変更するタイトルを選択して下さい";
+inline constexpr const char* kSelectToDelete = "削除するタイトルを選択して下さい";
+inline constexpr const char* kCannotDeleteNew = "＜新規＞ は削除できません";
+inline constexpr const char* kAskDelete = "削除しますか";
+inline constexpr const char* kSelectToMove = "移動するタイトルを選択して下さい";
+inline constexpr const char* kCannotMoveUp = "上に移動できません";
+inline constexpr const char* kCannotMoveDown = "下に移動できません";
+
+// Start-up.
+inline constexpr const char* kProgramName = "ぽこぺHTML";
+inline constexpr const char* kBadFileName = "ファイル名に誤りがあります";
+inline constexpr const char* kAboutLead = "ぽこぺHTML v";
 
 } // namespace pkp::msg

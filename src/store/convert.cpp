@@ -2,6 +2,7 @@
 
 #include "app_version.h"
 #include "history_copy.h"
+#include "main_columns.h"
 #include "maintenance.h"
 #include "project_database.h"
 #include "sqlite_db.h"
@@ -52,9 +53,7 @@ Result<std::int64_t> countRows(Database& db, const char* sql)
 // The settings record, stamped with this version; an old stamp resets the alignment.
 Result<void> copyMainRecord(Database& old, Database& copy)
 {
-    Statement oldMain(old, "SELECT AplVersion, FileName, FilePath, HtmlCounter, MainTitle, "
-                           "BackName, BackURL, Color, EditLinkPosition "
-                           "FROM t_Main ORDER BY rowid LIMIT 1");
+    Statement oldMain(old, "SELECT " PKP_MAIN_STAMPED_FIELDS " FROM t_Main ORDER BY rowid LIMIT 1");
     if (!oldMain.ok())
         return failedIn(old);
     if (!oldMain.step()) {
@@ -63,10 +62,7 @@ Result<void> copyMainRecord(Database& old, Database& copy)
         return failure(text(msg::kNoMainRecord) + QStringLiteral(" (") + text(msg::kNotAProject) +
                        QLatin1Char(')'));
     }
-    Statement newMain(copy, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
-                            "HtmlCounter, MainTitle, BackName, BackURL, Color, "
-                            "EditLinkPosition) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    Statement newMain(copy, PKP_INSERT_MAIN_RECORD);
     if (!newMain.ok())
         return failedIn(copy);
     newMain.bind(1, double(kAppVersion));
@@ -143,6 +139,15 @@ Result<void> copyRecords(Database& old, Database& copy)
     return {};
 }
 
+// Fills the staged template copy; it is closed again before it is renamed.
+Result<void> fillCopy(Database& old, const QString& stagedPath)
+{
+    Database copy;
+    if (!copy.openExclusive(stagedPath))
+        return failedIn(copy);
+    return copyRecords(old, copy);
+}
+
 } // namespace
 
 QString conversionCopyPath(const QString& folder)
@@ -168,22 +173,8 @@ Result<void> convertOldProject(const QString& folder, const QString& path,
     removeProjectLeftovers(path);
     removeDatabaseFile(legacyCopy);
 
-    StagedFile staged;
-    if (auto created = staged.create(conversionTempStem(path)); !created)
-        return created;
-    if (auto copied = copyTemplateInto(templatePath, staged); !copied)
-        return copied;
-    {
-        Database copy;
-        if (!copy.openExclusive(staged.path()))
-            return failedIn(copy);
-        if (auto copied = copyRecords(old, copy); !copied)
-            return copied;
-        // The copy closes here, before it is renamed.
-    }
-    QFile::setPermissions(staged.path(), QFile::permissions(path));
-    // Renamed while the old file is still held, so nobody writes to it in between.
-    return staged.commitOver(path);
+    return replaceHeldFile(path, conversionTempStem(path), templatePath,
+                           [&old](const QString& staged) { return fillCopy(old, staged); });
 }
 
 } // namespace pkp

@@ -1,6 +1,7 @@
 #include "maintenance.h"
 
 #include "history_copy.h"
+#include "main_columns.h"
 #include "page_salvage.h"
 #include "sqlite_db.h"
 #include "store_maintenance_messages.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* kCompactMarker = "#condqphfiletemp#";
 constexpr const char* kRepairMarker = "#repqphfiletemp#";
 constexpr const char* kConversionMarker = "#cnvqphfiletemp#";
+constexpr const char* kNewProjectMarker = "#newqphfiletemp#";
 
 QString withReason(const char* lead, const QString& reason)
 {
@@ -48,10 +50,10 @@ Result<void> openExisting(Database& db, const QString& path)
 }
 
 // VACUUM INTO accepts an existing file only when it is empty, as a fresh staged file is.
-Result<void> vacuumInto(Database& db, const StagedFile& staged)
+Result<void> vacuumInto(Database& db, const QString& stagedPath)
 {
     Statement vacuum(db, "VACUUM INTO ?1");
-    vacuum.bind(1, staged.path());
+    vacuum.bind(1, stagedPath);
     if (vacuum.run())
         return {};
     return failure(db.lastError());
@@ -69,15 +71,11 @@ bool isIntact(Database& db)
 
 Result<void> copyMainRecord(Database& old, Database& fresh)
 {
-    Statement read(old, "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
-                        "MainTitle, BackName, BackURL, Color, EditLinkPosition "
-                        "FROM t_Main ORDER BY rowid LIMIT 1");
+    Statement read(old, PKP_READ_MAIN_RECORD);
     if (!read.step())
         return failure(withReason(msg::kNoMainRecord,
                                   read.failed() ? old.lastError() : text(msg::kNotAProject)));
-    Statement write(fresh, "INSERT INTO t_Main (AplVersion, UpdateDate, FileName, FilePath, "
-                           "HtmlCounter, MainTitle, BackName, BackURL, Color, "
-                           "EditLinkPosition) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    Statement write(fresh, PKP_INSERT_MAIN_RECORD);
     for (int column = 0; column < 10; ++column)
         write.bindValueOf(column + 1, read, column);
     if (!write.run())
@@ -102,36 +100,22 @@ QString conversionTempStem(const QString& path)
     return path + QLatin1String(kConversionMarker);
 }
 
+QString newProjectTempStem(const QString& path)
+{
+    return path + QLatin1String(kNewProjectMarker);
+}
+
 void removeProjectLeftovers(const QString& path)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
     // The project's own names from any run; staged names from runs on any file of the folder.
     removeLeftoversIn(info.absolutePath(),
-                      {compactTempStem(name), repairTempStem(name), conversionTempStem(name)},
+                      {compactTempStem(name), repairTempStem(name), conversionTempStem(name),
+                       newProjectTempStem(name)},
                       {QLatin1String(kCompactMarker), QLatin1String(kRepairMarker),
-                       QLatin1String(kConversionMarker), writeTempMarker()});
-}
-
-Result<void> replaceFile(const QString& from, const QString& to)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return {};
-    return failure(withReason(msg::kRenameFailed, systemErrorText(errno)));
-}
-
-Result<void> copyTemplate(const QString& templatePath, const QString& destination)
-{
-    if (!QFileInfo(templatePath).isFile())
-        return failure(withReason(msg::kTemplateNotFound, QDir::toNativeSeparators(templatePath)));
-    QFile source(templatePath);
-    if (!source.copy(destination))
-        return failure(
-            withReason(msg::kTemplateCopyFailed, japaneseSystemError(source.errorString())));
-    // An installed template may be read-only; its copy is a project to be written.
-    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                           QFile::ReadOther);
-    return {};
+                       QLatin1String(kConversionMarker), QLatin1String(kNewProjectMarker),
+                       writeTempMarker()});
 }
 
 Result<void> copyTemplateInto(const QString& templatePath, StagedFile& staged)
@@ -161,9 +145,25 @@ Result<void> compactDatabase(const QString& source, const QString& destination)
     StagedFile staged;
     if (auto created = staged.create(compactTempStem(destination)); !created)
         return created;
-    if (auto vacuumed = vacuumInto(db, staged); !vacuumed)
+    if (auto vacuumed = vacuumInto(db, staged.path()); !vacuumed)
         return vacuumed;
     return staged.commitAsNew(destination);
+}
+
+Result<void> replaceHeldFile(const QString& path, const QString& stem, const QString& templatePath,
+                             const std::function<Result<void>(const QString&)>& fill)
+{
+    StagedFile staged;
+    if (auto created = staged.create(stem); !created)
+        return created;
+    if (!templatePath.isEmpty()) {
+        if (auto copied = copyTemplateInto(templatePath, staged); !copied)
+            return copied;
+    }
+    if (auto filled = fill(staged.path()); !filled)
+        return filled;
+    QFile::setPermissions(staged.path(), QFile::permissions(path));
+    return staged.commitOver(path);
 }
 
 Result<void> compactInPlace(const QString& path)
@@ -172,23 +172,17 @@ Result<void> compactInPlace(const QString& path)
     if (auto opened = openExisting(db, path); !opened)
         return opened;
     removeProjectLeftovers(path);
-    StagedFile staged;
-    if (auto created = staged.create(compactTempStem(path)); !created)
-        return created;
-    if (auto vacuumed = vacuumInto(db, staged); !vacuumed)
-        return vacuumed;
-    QFile::setPermissions(staged.path(), QFile::permissions(path));
-    // Renamed while the source is still held, so nobody writes to it in between.
-    return staged.commitOver(path);
+    return replaceHeldFile(path, compactTempStem(path), QString(),
+                           [&db](const QString& staged) { return vacuumInto(db, staged); });
 }
 
 namespace {
 
 // Fills the staged template copy from every record of `old` that can be read.
-Result<void> rebuildInto(Database& old, const StagedFile& staged)
+Result<void> rebuildInto(Database& old, const QString& stagedPath)
 {
     Database fresh;
-    if (!fresh.openExclusive(staged.path()))
+    if (!fresh.openExclusive(stagedPath))
         return failure(fresh.lastError());
     Transaction transaction(fresh);
     if (!transaction.begun())
@@ -220,15 +214,8 @@ Result<void> repairDatabase(const QString& path, const QString& templatePath)
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
     (void)old.exec("PRAGMA cell_size_check=ON");
 
-    StagedFile staged;
-    if (auto created = staged.create(repairTempStem(path)); !created)
-        return created;
-    if (auto copied = copyTemplateInto(templatePath, staged); !copied)
-        return copied;
-    if (auto rebuilt = rebuildInto(old, staged); !rebuilt)
-        return rebuilt;
-    QFile::setPermissions(staged.path(), QFile::permissions(path));
-    return staged.commitOver(path);
+    return replaceHeldFile(path, repairTempStem(path), templatePath,
+                           [&old](const QString& staged) { return rebuildInto(old, staged); });
 }
 
 } // namespace pkp

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace pkp {
 
 // Every function fails with the error text for the user.
@@ -20,6 +22,14 @@ Result<void> compactDatabase(const QString& source, const QString& destination);
 QString compactTempStem(const QString& path);
 QString repairTempStem(const QString& path);
 QString conversionTempStem(const QString& path);
+QString newProjectTempStem(const QString& path);
+
+// Builds the replacement of `path` in a staged file under `stem` (a fresh copy of the template
+// first, when `templatePath` is given), has `fill` write it and renames it over `path` with
+// its permissions. Callers hold `path` exclusively and have swept the leftovers beside it, so
+// nobody writes to it in between and the rename replaces what they read.
+Result<void> replaceHeldFile(const QString& path, const QString& stem, const QString& templatePath,
+                             const std::function<Result<void>(const QString&)>& fill);
 
 // Removes what interrupted compactions, repairs, conversions and whole-file writes of the
 // project at `path` left beside it, and what such runs on any file of its folder left under a
@@ -33,14 +43,9 @@ Result<void> compactInPlace(const QString& path);
 
 // Checks the file and, when it is damaged or two pages share a key, rebuilds it from every
 // record that can still be read into a fresh copy of the template beside it, with the pages
-// numbered in list order, which then replaces it in one step. An intact file is left untouched. A file that is no database or cannot be read at all fails.
+// numbered in list order, which then replaces it in one step. An intact file is left untouched. A
+// file that is no database or cannot be read at all fails.
 Result<void> repairDatabase(const QString& path, const QString& templatePath);
-
-// Renames `from` over `to` in one step (an existing `to` is replaced, never deleted first).
-Result<void> replaceFile(const QString& from, const QString& to);
-
-// Copies the template to `destination` (which must not exist) as a writable file.
-Result<void> copyTemplate(const QString& templatePath, const QString& destination);
 
 // Fills a fresh staged file with the template's bytes.
 Result<void> copyTemplateInto(const QString& templatePath, StagedFile& staged);

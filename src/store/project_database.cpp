@@ -1,6 +1,7 @@
 #include "project_database.h"
 
 #include "app_version.h"
+#include "main_columns.h"
 #include "maintenance.h"
 #include "project_checks.h"
 #include "store_maintenance_messages.h"
@@ -21,10 +22,7 @@ namespace pkp {
 namespace {
 
 // The two reads a project must answer; a file whose tables lack a field fails to prepare them.
-constexpr const char* kReadMainRecord =
-    "SELECT AplVersion, UpdateDate, FileName, FilePath, HtmlCounter, "
-    "MainTitle, BackName, BackURL, Color, EditLinkPosition "
-    "FROM t_Main ORDER BY rowid LIMIT 1";
+constexpr const char* kReadMainRecord = PKP_READ_MAIN_RECORD;
 constexpr const char* kReadPages =
     "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body ORDER BY SortingKey";
 
@@ -258,12 +256,11 @@ Result<std::vector<PageRow>> ProjectDatabase::readPages()
 {
     if (!db_.isOpen())
         return failure(text(msg::kNotAProject));
-    std::vector<PageRow> pages;
-    Statement query(db_, kReadPages);
-    while (query.step())
-        pages.push_back({query.text(1), query.text(2), query.integer(3, 1)});
-    if (query.failed())
-        return failure(db_.lastError());
+    // The same checked read as the opening's, so no read passes a shortened list for whole.
+    if (const Result<void> read = readLoadedPages(); !read)
+        return failureOf(read);
+    std::vector<PageRow> pages = std::move(*loaded_);
+    loaded_.reset();
     return pages;
 }
 

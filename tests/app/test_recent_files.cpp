@@ -7,6 +7,36 @@
 
 #include <climits>
 
+namespace {
+
+// Counts the writes the list makes; each one is a flush of the settings file.
+struct CountingSettings : pkp::QtSettingsStore {
+    using QtSettingsStore::QtSettingsStore;
+    void setValue(const QString& s, const QString& k, const QString& v) override
+    {
+        ++writes;
+        QtSettingsStore::setValue(s, k, v);
+    }
+    void remove(const QString& s, const QString& k) override
+    {
+        ++writes;
+        QtSettingsStore::remove(s, k);
+    }
+    void setValues(const QString& s, const Values& v) override
+    {
+        ++writes;
+        QtSettingsStore::setValues(s, v);
+    }
+    void removeKeys(const QString& s, const QStringList& k) override
+    {
+        ++writes;
+        QtSettingsStore::removeKeys(s, k);
+    }
+    int writes = 0;
+};
+
+} // namespace
+
 class RecentFilesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -31,6 +61,28 @@ private Q_SLOTS:
         for (const char* path : {"/a.qph", "/b.qph", "/c.qph", "/d.qph", "/e.qph"})
             recent.add(QString::fromLatin1(path));
         QCOMPARE(recent.entry(number), expected);
+    }
+
+    void theListIsStoredInOneWrite()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+        CountingSettings settings(ini);
+        pkp::RecentFileList recent(settings);
+        recent.add(QStringLiteral("/a.qph"));
+        recent.add(QStringLiteral("/b.qph"));
+        QCOMPARE(settings.writes, 2);
+        pkp::QtSettingsStore reread(ini);
+        QCOMPARE(reread.value(QStringLiteral("OldOpenFile"), QStringLiteral("1"), {}),
+                 QStringLiteral("/b.qph"));
+        QCOMPARE(reread.value(QStringLiteral("OldOpenFile"), QStringLiteral("2"), {}),
+                 QStringLiteral("/a.qph"));
+        recent.clear();
+        QCOMPARE(settings.writes, 3);
+        pkp::QtSettingsStore cleared(ini);
+        QCOMPARE(cleared.value(QStringLiteral("OldOpenFile"), QStringLiteral("1"),
+                               QStringLiteral("none")),
+                 QStringLiteral("none"));
     }
 };
 

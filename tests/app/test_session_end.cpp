@@ -217,9 +217,9 @@ private Q_SLOTS:
         h.openThroughDialog(path);
 
         QCOMPARE(h.windows.ran, QStringList());
-        QCOMPARE(h.prompter.prompts, (QStringList{question(msg::kAskResumeFields),
-                                                  warning(msg::kDraftFound),
-                                                  question(msg::kAskResumeDraft)}));
+        QCOMPARE(h.prompter.prompts,
+                 (QStringList{question(msg::kAskResumeFields), warning(msg::kDraftFound),
+                              question(msg::kAskResumeDraft)}));
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("Site"));
         QVERIFY(!QFile::exists(keptFieldsPathFor(path)));
         QVERIFY(!QFile::exists(keptPagePathFor(path)));

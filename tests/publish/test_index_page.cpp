@@ -220,22 +220,32 @@ void TestIndexPage::schemeSelectsTheBodyTag()
     QVERIFY(indexPageBytes(state).contains("\r\n<body>\r\n"));
 }
 
+// One writer from commit to commit, as the open project keeps it: what it kept never shows.
 void TestIndexPage::rewritingGivesIdenticalBytesAndTruncates()
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     const QString path = folder + QStringLiteral("index.htm");
+    IndexPageWriter writer;
     MainPageState state = threePages(1);
-    QVERIFY(writeIndexPage(folder, state).ok());
+    QVERIFY(writer.write(folder, state, state.pages).ok());
     const QByteArray first = fixture::readBytes(path);
-    QVERIFY(writeIndexPage(folder, state).ok());
+    QCOMPARE(first, indexPageBytes(state));
+    QVERIFY(writer.write(folder, state, state.pages).ok());
     QCOMPARE(fixture::readBytes(path), first);
 
     state.pages.pop_back();
-    QVERIFY(writeIndexPage(folder, state).ok());
+    QVERIFY(writer.write(folder, state, state.pages).ok());
     const QByteArray shorter = fixture::readBytes(path);
     QCOMPARE(shorter, indexPageBytes(state));
     QVERIFY(!shorter.contains("Three"));
+
+    std::swap(state.pages[0], state.pages[1]);
+    state.pages[0].title = QStringLiteral("Second");
+    QVERIFY(writer.write(folder, state, state.pages).ok());
+    QCOMPARE(fixture::readBytes(path), indexPageBytes(state));
+    QVERIFY(writeIndexPage(folder, state).ok()); // a writer of its own gives the same bytes
+    QCOMPARE(fixture::readBytes(path), indexPageBytes(state));
 }
 
 void TestIndexPage::unwritableFolderReportsAnError_data()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,6 +95,22 @@ private Q_SLOTS:
         QVERIFY(!copyTemplateTo(dir.filePath(QStringLiteral("missing.qpa")), path));
         QCOMPARE(fixture::readBytes(path), before);
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+    }
+
+    // An installed template is read-only; the project copied from it takes commits.
+    void aReadOnlyTemplateGivesAWritableProject()
+    {
+        QTemporaryDir dir;
+        const QString readOnly = dir.filePath(QStringLiteral("q_pkphtm.qpa"));
+        QVERIFY(QFile::copy(fixture::templatePath(), readOnly));
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
+        const QString path = dir.filePath(QStringLiteral("site.qph"));
+
+        QVERIFY(copyTemplateTo(readOnly, path));
+
+        QVERIFY(QFileInfo(path).isWritable());
+        QCOMPARE(entries(dir.path()),
+                 (QStringList{QStringLiteral("q_pkphtm.qpa"), QStringLiteral("site.qph")}));
     }
 
     void openedCopyGetsItsFirstRecord()

@@ -52,8 +52,8 @@ private Q_SLOTS:
         QVERIFY(db.open(open));
         ScriptedPrompter prompter;
 
-        const OpenOutcome outcome = openProjectFile(db, prompter, dir_.filePath("none.qph"),
-                                                    fixture::templatePath());
+        const OpenOutcome outcome =
+            openProjectFile(db, prompter, dir_.filePath("none.qph"), fixture::templatePath());
 
         QCOMPARE(prompter.prompts, QStringList{warning(msg::kFileNotFound)});
         QVERIFY(!outcome.tablesOpened);
@@ -137,8 +137,8 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         bool reset = false;
 
-        const bool created = createProject(db, prompter, fixture::templatePath(), path,
-                                           [&reset] { reset = true; });
+        const bool created =
+            createProject(db, prompter, fixture::templatePath(), path, [&reset] { reset = true; });
         QDir::setCurrent(before);
 
         QVERIFY2(created, qPrintable(prompter.prompts.join('|')));

@@ -63,7 +63,10 @@ private Q_SLOTS:
         ProjectDatabase db;
         QVERIFY(db.open(path));
         Recovery recovery(db);
-        recovery.keepDraft(QStringLiteral("qph00000.htm"), kDraft);
+        PageList pages;
+        pages.reset(QStringLiteral("qph00001.htm"), {{u8("P"), QStringLiteral("qph00000.htm"), 2}});
+        pages.select(1);
+        recovery.keepDraft(pages, kDraft);
         if (ending == QLatin1String("stayed") || ending == QLatin1String("left"))
             recovery.sessionEndAnswered(ending == QLatin1String("stayed"));
         else if (ending == QLatin1String("unasked"))
@@ -99,7 +102,8 @@ private Q_SLOTS:
         const QString path = project();
         ProjectDatabase db;
         Recovery recovery(db);
-        recovery.keepDraft(QString(), kDraft);
+        PageList pages;
+        recovery.keepDraft(pages, kDraft);
         recovery.keepFields({QStringLiteral("x"), {}, {}});
         QCOMPARE(fixture::folderEntries(QFileInfo(path).absolutePath()),
                  QStringList{QStringLiteral("site.qph")});
@@ -129,14 +133,17 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         prompter.queueAnswers({Answer(answer)});
 
-        const std::optional<KeptPage> kept = recovery.offerDraft(prompter);
+        PageList pages;
+        pages.reset(QStringLiteral("qph00001.htm"), {{u8("P"), QStringLiteral("qph00000.htm"), 2}});
+        const std::optional<KeptPage> kept = recovery.offerDraft(prompter, pages);
 
-        QCOMPARE(prompter.prompts, (QStringList{warning(msg::kDraftFound),
-                                                question(msg::kAskResumeDraft)}));
+        QCOMPARE(prompter.prompts,
+                 (QStringList{warning(msg::kDraftFound), question(msg::kAskResumeDraft)}));
         QCOMPARE(bool(kept), offered);
         if (kept) {
             QCOMPARE(kept->fileName, QStringLiteral("qph00000.htm"));
             QCOMPARE(kept->page, kDraft);
+            QCOMPARE(pages.selectedRow(), 1);
         }
         QCOMPARE(QFile::exists(keptPagePathFor(path)), leftAfterAnswer);
         if (offered)
@@ -194,7 +201,8 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
 
         QVERIFY(!recovery.offerFields(prompter, {}));
-        QVERIFY(!recovery.offerDraft(prompter));
+        PageList pages;
+        QVERIFY(!recovery.offerDraft(prompter, pages));
 
         QVERIFY(prompter.prompts.isEmpty());
         QCOMPARE(fixture::readBytes(keptPagePathFor(path)), QByteArray("not a draft"));

@@ -272,7 +272,8 @@ void TestInterrupted::openSweepsOnlyEndedStagedFiles()
     const QStringList ended = {QStringLiteral("a.qph#condqphfiletemp#k3x9"),
                                QStringLiteral("a.qph#condqphfiletemp#k3x9-journal"),
                                QStringLiteral("b.qph#repqphfiletemp#zz1"),
-                               QStringLiteral("c.qph#cnvqphfiletemp#q1-journal")};
+                               QStringLiteral("c.qph#cnvqphfiletemp#q1-journal"),
+                               QStringLiteral("n.qph#newqphfiletemp#r2d2")};
     const QStringList others = {QStringLiteral("#condqphfiletemp#abc"),
                                 QStringLiteral("notes#condqphfiletemp#.txt"),
                                 QStringLiteral("d.qph#condqphfiletemp#"),

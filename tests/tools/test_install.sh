@@ -50,6 +50,8 @@ desktop-file-validate "$entry" >"$work/dfv.log" 2>&1 || fail "desktop-file-valid
 grep -E 'error|warning' "$work/dfv.log" && fail "desktop-file-validate reports"
 grep -qx "Icon=$id" "$entry" || fail "the desktop entry's icon is not $id"
 grep -qx 'Categories=Office;WebDevelopment;' "$entry" || fail "menu categories"
+# On X11 the window's class is the program's name, not the ID the entry is named by.
+grep -qx 'StartupWMClass=pokopehtml' "$entry" || fail "the entry does not claim the window"
 grep -qx 'Exec=/opt/pkp/bin/pokopehtml %f' "$entry" || fail "Exec does not name the installed program"
 grep -qx 'Name\[ja\]=ぽこぺHTML' "$entry" && grep -qx 'Name=PokopeHTML' "$entry" ||
     fail "desktop entry names"

@@ -16,6 +16,10 @@ struct CommandLineFile {
 };
 CommandLineFile projectFromCommandLine(const QString& text);
 
+class Prompter;
+// The project named on the command line to open at start-up; a bad name is told, none is quiet.
+std::optional<QString> projectToOpenAtStart(const QString& commandLineText, Prompter& prompter);
+
 // "ぽこぺHTML v" + the version formatted "#0.00".
 QString aboutTitle();
 

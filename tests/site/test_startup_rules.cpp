@@ -1,5 +1,8 @@
 #include "startup_rules.h"
 
+#include "scripted_prompter.h"
+#include "site_messages.h"
+
 #include <QDir>
 #include <QTest>
 
@@ -55,6 +58,27 @@ private Q_SLOTS:
         const CommandLineFile file = projectFromCommandLine(text);
         QCOMPARE(file.given, given);
         QCOMPARE(file.path.value_or(QString()), path);
+    }
+
+    void theProjectToOpenAtStart_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::newRow("none") << "" << false << QStringList{};
+        QTest::newRow("a project") << "/tmp/site.qph" << true << QStringList{};
+        QTest::newRow("a bad name")
+            << "site.txt" << false << QStringList{warning(pkp::msg::kBadFileName)};
+    }
+    void theProjectToOpenAtStart()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(bool, opened);
+        QFETCH(QStringList, prompts);
+        ScriptedPrompter prompter;
+        const std::optional<QString> path = pkp::projectToOpenAtStart(commandLine, prompter);
+        QCOMPARE(bool(path), opened);
+        QCOMPARE(prompter.prompts, prompts);
     }
 
     void aboutTitleShowsTwoDecimals()

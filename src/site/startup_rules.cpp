@@ -1,8 +1,8 @@
 #include "startup_rules.h"
 
-#include "app_messages.h"
 #include "app_version.h"
-#include "text.h"
+#include "prompter.h"
+#include "site_messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,9 +24,17 @@ CommandLineFile projectFromCommandLine(const QString& text)
     return result;
 }
 
+std::optional<QString> projectToOpenAtStart(const QString& commandLineText, Prompter& prompter)
+{
+    const CommandLineFile named = projectFromCommandLine(commandLineText);
+    if (named.given && !named.path)
+        prompter.showWarning(QString::fromUtf8(msg::kBadFileName));
+    return named.path;
+}
+
 QString aboutTitle()
 {
-    return text(msg::kAboutLead) + QString::number(double(kAppVersion), 'f', 2);
+    return QString::fromUtf8(msg::kAboutLead) + QString::number(double(kAppVersion), 'f', 2);
 }
 
 } // namespace pkp
