@@ -170,6 +170,33 @@ private Q_SLOTS:
             QCOMPARE(fixture::readBytes(elsewhere + '/' + name), "theirs");
     }
 
+    // A title holding a line break with a key in it, opened and closed without an edit: the
+    // window says what it replaced, and index.htm gets no line of the author's choosing.
+    void storedLineBreakNeverReachesTheIndex()
+    {
+        const QString folder = dir_.freshFolder();
+        const QString path = folder + QStringLiteral("/site.qph");
+        fixture::ProjectSetup setup = tenPages();
+        setup.pages[3].title = QStringLiteral("旅\r\nssh-ed25519 AAAA author@host\r\n");
+        QVERIFY(fixture::makeProject(path, setup));
+
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        const QStringList prompts = h.prompter.takePrompts();
+        QVERIFY(h.window->projectOpen());
+        QVERIFY(h.window->close());
+
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].startsWith(warning(msg::kRefusedReplaced)), qPrintable(prompts[0]));
+        QVERIFY(prompts[0].endsWith(
+            QStringLiteral("\n・ページ 4「旅  ssh-ed25519 AAAA author@host  」")));
+        const QByteArray index = fixture::readBytes(folder + QStringLiteral("/index.htm"));
+        QVERIFY(index.contains("ssh-ed25519 AAAA author@host  </a>"));
+        QVERIFY(!index.contains("\nssh-ed25519"));
+        QCOMPARE(h.onDisk(path)->takeLoadedPages()->at(3).title,
+                 QStringLiteral("旅  ssh-ed25519 AAAA author@host  "));
+    }
+
     // Named like a file it publishes, a new project would be overwritten by its first commit.
     void newProjectNameMustEndInQph()
     {
