@@ -31,7 +31,8 @@ QStringList siteFilesIn(const QString& folder);
 QString replaceSiteFilesQuestion(const QStringList& names);
 
 // Copies the template to `path` through a staged file beside it, so that a file the user
-// agreed to overwrite is replaced in one step, and only by a complete copy.
+// agreed to overwrite is replaced in one step, and only by a complete copy. Fails with the
+// system's reason alone, to stand in parentheses behind the warning.
 Result<void> copyTemplateTo(const QString& templatePath, const QString& path);
 
 // Opens the fresh copy at `path` and gives it its settings record (FileName `path`,

@@ -92,8 +92,18 @@ private Q_SLOTS:
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 
         const QByteArray before = fixture::readBytes(path);
-        QVERIFY(!copyTemplateTo(dir.filePath(QStringLiteral("missing.qpa")), path));
+        const Result<void> missing =
+            copyTemplateTo(dir.filePath(QStringLiteral("missing.qpa")), path);
+        QVERIFY(!missing);
+        QCOMPARE(missing.error(), QString::fromUtf8("ファイルまたはフォルダが見つかりません"));
         QCOMPARE(fixture::readBytes(path), before);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
+
+        // A name longer than the file system takes fails with the system's reason alone.
+        const Result<void> tooLong = copyTemplateTo(
+            fixture::templatePath(), dir.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".qph")));
+        QVERIFY(!tooLong);
+        QCOMPARE(tooLong.error(), QString::fromUtf8("ファイル名が長すぎます"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
     }
 
