@@ -10,6 +10,7 @@
 #include "scripted_platform.h"
 
 #include <QPlainTextEdit>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 
 #include <benchmark/benchmark.h>
@@ -46,11 +47,31 @@ QString largeMarkup()
     return line.repeated(1024 * 1024 / (line.size() * 2));
 }
 
-// One character typed at the end of a line in the middle of a 1 MB page full of markup:
-// highlight:0 in a bare box, highlight:1 in the page editor's own box, colours and all.
+// A few words at the end of a line, then on to the next one, as a person writes: one
+// character per iteration, the move to the next line every 16 of them untimed.
+void typeLines(benchmark::State& bench, QPlainTextEdit* box)
+{
+    QTextCursor line(box->document()->findBlockByNumber(box->blockCount() / 2));
+    line.movePosition(QTextCursor::EndOfBlock);
+    box->setTextCursor(line);
+    int typed = 0;
+    for (auto _ : bench) {
+        if (++typed % 16 == 0) {
+            line = box->textCursor();
+            line.movePosition(QTextCursor::NextBlock);
+            line.movePosition(QTextCursor::EndOfBlock);
+            box->setTextCursor(line);
+        }
+        const auto start = Clock::now();
+        box->insertPlainText(QStringLiteral("あ"));
+        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+// Typing into the page editor's own box on a 1 MB page full of markup: highlight:1 as the
+// user has it, highlight:0 with its markup colouring taken away (the editor as it was).
 void BM_Keystroke(benchmark::State& bench)
 {
-    const bool highlight = bench.range(0) != 0;
     bench::ProjectCopy project(1);
     pkp::ProjectDatabase database;
     pkp::PageList pages;
@@ -67,24 +88,22 @@ void BM_Keystroke(benchmark::State& bench)
     pages.reset(pkp::pageFileName(1), rows);
     pages.select(1);
     pkp::PageSession session(pages, database);
-    std::unique_ptr<QWidget> window;
-    QPlainTextEdit* box = nullptr;
-    if (highlight) {
-        auto editor = std::make_unique<pkp::PageEditor>(pkp::EditorContext{
-            session, prompter, chooser, launcher, project.folder(), QStringLiteral("bench")});
-        box = editor->findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
-        window = std::move(editor);
-    } else {
-        auto bare = std::make_unique<QPlainTextEdit>();
-        bare->setPlainText(largeMarkup());
-        box = bare.get();
-        window = std::move(bare);
-    }
-    window->show();
-    QTextCursor middle(box->document()->findBlockByNumber(box->blockCount() / 2));
-    middle.movePosition(QTextCursor::EndOfBlock);
-    box->setTextCursor(middle);
-    typeInto(bench, box);
+    pkp::PageEditor editor(
+        {session, prompter, chooser, launcher, project.folder(), QStringLiteral("bench")});
+    auto* box = editor.findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
+    if (bench.range(0) == 0)
+        delete box->document()->findChild<QSyntaxHighlighter*>();
+    editor.show();
+    typeLines(bench, box);
+}
+
+// The same typing in a bare box holding the same page.
+void BM_KeystrokeBareBox(benchmark::State& bench)
+{
+    QPlainTextEdit box;
+    box.setPlainText(largeMarkup());
+    box.show();
+    typeLines(bench, &box);
 }
 
 void BM_EditorKeystroke(benchmark::State& bench)
@@ -169,5 +188,6 @@ BENCHMARK(BM_Keystroke)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeBareBox)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextBoxKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,12 @@
-// A first transfer of 1,000 pages to a local sshd against the least any program could do
-// for it: OpenSSH's own sftp putting the same files in one batch. The two run interleaved.
+// A first transfer of 1,000 pages by each method to a local server, against the least any
+// program could do for it with the same files on the same server in the same run: OpenSSH's
+// own sftp putting them in one batch, lftp's mirror for FTP and FTPS. All run interleaved.
+// SFTP goes to sshd; FTP and FTPS to vsftpd in Debian's settings (as root), else pyftpdlib.
 
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
+#include "vsftpd_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,88 +25,131 @@ using namespace pkp::test;
 
 struct Bench {
     SiteFixture site;
-    SshServer server;
+    SshServer ssh;
+    std::unique_ptr<VsftpdServer> vsftpd[2]; // FTP, FTPS
+    std::unique_ptr<FtpServer> pyftpd[2];
     QStringList pages;
     QString knownHosts;
 };
 
 Bench* bench = nullptr;
 
-QString remoteFolder()
+QString remoteFolder(TransferMethod method)
 {
-    return bench->site.serverRoot() + QStringLiteral("/site");
+    const char* name = method == TransferMethod::Sftp ? "/sftp/site" : "/www/site";
+    return bench->site.serverRoot() + QLatin1String(name);
 }
 
-void emptyRemoteFolder()
+void emptyRemoteFolder(TransferMethod method)
 {
-    QDir(remoteFolder()).removeRecursively();
-    QDir().mkpath(remoteFolder());
-    ::chmod(QFile::encodeName(remoteFolder()).constData(), 0777);
+    QDir(remoteFolder(method)).removeRecursively();
+    QDir().mkpath(remoteFolder(method));
+    ::chmod(QFile::encodeName(remoteFolder(method)).constData(), 0777);
+    QFile::remove(bench->site.recordPath());
 }
 
-PublishRequest request()
+int ftpPort(bool tls)
+{
+    return bench->vsftpd[tls] ? bench->vsftpd[tls]->port() : bench->pyftpd[tls]->port();
+}
+
+QString ftpUser()
+{
+    return bench->vsftpd[0] ? VsftpdServer::user() : FtpServer::user();
+}
+
+QString ftpPassword()
+{
+    return bench->vsftpd[0] ? VsftpdServer::password() : FtpServer::password();
+}
+
+QString caFile()
+{
+    return bench->vsftpd[1] ? bench->vsftpd[1]->caFile() : bench->pyftpd[1]->caFile();
+}
+
+PublishRequest request(TransferMethod method)
 {
     TransferTarget target;
+    target.method = method;
     target.host = QStringLiteral("127.0.0.1");
-    target.port = bench->server.port();
-    target.user = SshServer::loginUser();
-    target.keyFile = bench->server.userKey();
-    target.folder = remoteFolder();
-    target.knownHostsFile = bench->knownHosts;
-    return bench->site.request(target, bench->pages);
+    if (method == TransferMethod::Sftp) {
+        target.port = bench->ssh.port();
+        target.user = SshServer::loginUser();
+        target.keyFile = bench->ssh.userKey();
+        target.folder = remoteFolder(method);
+        target.knownHostsFile = bench->knownHosts;
+        return bench->site.request(target, bench->pages);
+    }
+    const bool tls = method == TransferMethod::Ftps;
+    target.port = ftpPort(tls);
+    target.user = ftpUser();
+    target.folder = QStringLiteral("www/site");
+    target.caFile = tls ? caFile() : QString();
+    return bench->site.request(target, bench->pages, ftpPassword());
 }
 
-void publishOrFail(benchmark::State& state)
-{
-    TransferObserver quiet;
-    Result<TransferSummary> result = publishSite(request(), quiet);
-    if (!result)
-        state.SkipWithError(result.error().toLocal8Bit().constData());
-}
-
-void BM_Publish(benchmark::State& state)
+void BM_Publish(benchmark::State& state, TransferMethod method)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        emptyRemoteFolder();
-        QFile::remove(bench->site.recordPath());
+        emptyRemoteFolder(method);
         state.ResumeTiming();
-        publishOrFail(state);
+        TransferObserver quiet;
+        Result<TransferSummary> result = publishSite(request(method), quiet);
+        if (!result) {
+            static QByteArray why;
+            why = result.error().toLocal8Bit();
+            state.SkipWithError(why.constData());
+        }
     }
 }
 
-void BM_PublishFloor(benchmark::State& state)
+QStringList sftpFloorArguments()
 {
     QFile batch(bench->site.folder() + QStringLiteral("../batch"));
     batch.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    batch.write("cd " + QFile::encodeName(remoteFolder()) + "\n");
+    batch.write("cd " + QFile::encodeName(remoteFolder(TransferMethod::Sftp)) + "\n");
     QStringList files = bench->pages;
     files.append(QStringLiteral("index.htm"));
     for (const QString& name : files)
         batch.write("put " + QFile::encodeName(bench->site.folder() + name) + "\n");
-    batch.close();
-    const QStringList arguments = {QStringLiteral("-q"),
-                                   QStringLiteral("-b"),
-                                   batch.fileName(),
-                                   QStringLiteral("-i"),
-                                   bench->server.userKey(),
-                                   QStringLiteral("-P"),
-                                   QString::number(bench->server.port()),
-                                   QStringLiteral("-o"),
-                                   QStringLiteral("UserKnownHostsFile=") + bench->knownHosts,
-                                   QStringLiteral("-o"),
-                                   QStringLiteral("BatchMode=yes"),
-                                   SshServer::loginUser() + QStringLiteral("@127.0.0.1")};
+    return {QStringLiteral("-q"), QStringLiteral("-b"), batch.fileName(), QStringLiteral("-i"),
+            bench->ssh.userKey(), QStringLiteral("-P"), QString::number(bench->ssh.port()),
+            QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + bench->knownHosts,
+            QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
+            SshServer::loginUser() + QStringLiteral("@127.0.0.1")};
+}
+
+QStringList lftpFloorArguments(bool tls)
+{
+    const QString settings =
+        tls ? QStringLiteral("set ftp:ssl-force true; set ftp:ssl-protect-data true; "
+                             "set ssl:ca-file %1; ")
+                  .arg(caFile())
+            : QStringLiteral("set ftp:ssl-allow false; ");
+    const QString mirror = QStringLiteral("mirror -R --no-perms -I '*.htm' %1 www/site; quit")
+                               .arg(bench->site.folder());
+    return {QStringLiteral("-u"), ftpUser() + u',' + ftpPassword(), QStringLiteral("-e"),
+            settings + mirror,
+            QStringLiteral("ftp://127.0.0.1:%1").arg(ftpPort(tls))};
+}
+
+void BM_PublishFloor(benchmark::State& state, TransferMethod method)
+{
+    const bool sftp = method == TransferMethod::Sftp;
+    const QStringList arguments =
+        sftp ? sftpFloorArguments() : lftpFloorArguments(method == TransferMethod::Ftps);
     for (auto _ : state) {
         state.PauseTiming();
-        emptyRemoteFolder();
+        emptyRemoteFolder(method);
         state.ResumeTiming();
-        QProcess sftp;
-        sftp.start(QStringLiteral("sftp"), arguments);
-        if (!sftp.waitForFinished(300000) || sftp.exitCode() != 0) {
+        QProcess tool;
+        tool.start(sftp ? QStringLiteral("sftp") : QStringLiteral("lftp"), arguments);
+        if (!tool.waitForFinished(300000) || tool.exitCode() != 0) {
             // The message is kept by pointer until the report is printed.
             static QByteArray why;
-            why = "sftp -b failed: " + sftp.readAllStandardError();
+            why = "floor failed: " + tool.readAllStandardError();
             state.SkipWithError(why.constData());
         }
     }
@@ -112,9 +158,10 @@ void BM_PublishFloor(benchmark::State& state)
 // The everyday case: one page edited, so that page and index.htm go up.
 void BM_PublishOneChange(benchmark::State& state)
 {
-    emptyRemoteFolder();
-    QFile::remove(bench->site.recordPath());
-    publishOrFail(state);
+    emptyRemoteFolder(TransferMethod::Sftp);
+    TransferObserver quiet;
+    if (!publishSite(request(TransferMethod::Sftp), quiet))
+        state.SkipWithError("first transfer failed");
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,21 +170,48 @@ void BM_PublishOneChange(benchmark::State& state)
         bench->site.write(QStringLiteral("index.htm"),
                           bench->site.read(QStringLiteral("index.htm")) + " ");
         state.ResumeTiming();
-        publishOrFail(state);
+        if (!publishSite(request(TransferMethod::Sftp), quiet))
+            state.SkipWithError("transfer failed");
     }
 }
 
-BENCHMARK(BM_Publish)->ArgName("pages")->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PublishFloor)
-    ->ArgName("pages")
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_PublishOneChange)
-    ->ArgName("pages")
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+bool startFtpServers()
+{
+    for (bool tls : {false, true}) {
+        if (VsftpdServer::available()) {
+            bench->vsftpd[tls] = std::make_unique<VsftpdServer>(bench->site.serverRoot(),
+                                                                VsftpdServer::Options{tls, 0});
+            if (!bench->vsftpd[tls]->start())
+                return false;
+        } else {
+            bench->pyftpd[tls] = std::make_unique<FtpServer>(bench->site.serverRoot(),
+                                                             FtpServer::Options{tls});
+            if (!bench->pyftpd[tls]->start())
+                return false;
+        }
+    }
+    return true;
+}
+
+void registerBenchmarks()
+{
+    const std::pair<const char*, TransferMethod> methods[] = {
+        {"sftp", TransferMethod::Sftp}, {"ftps", TransferMethod::Ftps}, {"ftp", TransferMethod::Ftp}};
+    for (const auto& [name, method] : methods) {
+        const std::string suffix = std::string("/method:") + name + "/pages:1000";
+        benchmark::RegisterBenchmark(("BM_Publish" + suffix).c_str(), BM_Publish, method)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("BM_PublishFloor" + suffix).c_str(), BM_PublishFloor,
+                                     method)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("BM_PublishOneChange/method:sftp/pages:1000",
+                                 BM_PublishOneChange)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
 
 } // namespace
 
@@ -146,15 +220,22 @@ int main(int argc, char** argv)
     Bench setup;
     bench = &setup;
     ::chmod(QFile::encodeName(setup.site.folder() + QStringLiteral("..")).constData(), 0755);
-    ::chmod(QFile::encodeName(setup.site.serverRoot()).constData(), 0777);
-    if (!setup.server.start())
+    // vsftpd wants a root its login cannot write; the sites go below folders that can be.
+    ::chmod(QFile::encodeName(setup.site.serverRoot()).constData(), 0755);
+    for (const char* folder : {"/sftp", "/www"}) {
+        QDir().mkpath(setup.site.serverRoot() + QLatin1String(folder));
+        ::chmod(QFile::encodeName(setup.site.serverRoot() + QLatin1String(folder)).constData(),
+                0777);
+    }
+    if (!setup.ssh.start() || !startFtpServers())
         return 1;
     setup.knownHosts = setup.site.folder() + QStringLiteral("../known_hosts");
     QFile hosts(setup.knownHosts);
     hosts.open(QIODevice::WriteOnly);
-    hosts.write(setup.server.knownHostsLine());
+    hosts.write(setup.ssh.knownHostsLine());
     hosts.close();
     setup.pages = setup.site.writePages(1000, QByteArray(2000, 'x'));
+    registerBenchmarks();
 
     // Repetitions in random order, so that noise on the machine hits every benchmark alike.
     std::vector<char*> args(argv, argv + argc);

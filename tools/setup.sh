@@ -26,7 +26,7 @@ test_packages=(
     libbenchmark-dev xvfb xauth
     desktop-file-utils appstream lintian
     chromium
-    openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd gnome-keyring dbus dbus-x11
+    openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd lftp gnome-keyring dbus dbus-x11
     apache2
 )
 

@@ -4,6 +4,7 @@
 #include "file_dialog.h"
 #include "maintenance.h"
 #include "maintenance_messages.h"
+#include "project_database.h"
 #include "prompter.h"
 #include "text.h"
 #include "ui_metrics.h"
@@ -31,7 +32,8 @@ void runCompactCommand(Prompter& prompter, FileDialog& dialog)
     const auto chosenSource = chooseProject(dialog, msg::kCompactSourceTitle);
     if (!chosenSource)
         return;
-    const QString source = *chosenSource;
+    // A link is worked on where its file lies, never replaced by a copy of it.
+    const QString source = realProjectPath(*chosenSource);
     const auto chosenDestination =
         dialog.save(text(msg::kCompactDestinationTitle), text(msg::kProjectFilter), true);
     if (!chosenDestination)
@@ -40,7 +42,8 @@ void runCompactCommand(Prompter& prompter, FileDialog& dialog)
 
     BusyCursor busy;
     const Result<void> compacted =
-        destination == source ? compactInPlace(source) : compactDatabase(source, destination);
+        realProjectPath(destination) == source ? compactInPlace(source)
+                                               : compactDatabase(source, destination);
     if (!compacted)
         prompter.showWarning(failedWith(msg::kCompactFailedLead, compacted.error()));
     else
@@ -54,7 +57,7 @@ void runRepairCommand(Prompter& prompter, FileDialog& dialog, const QString& tem
     const auto chosen = chooseProject(dialog, msg::kRepairTitle);
     if (!chosen)
         return;
-    const QString path = *chosen;
+    const QString path = realProjectPath(*chosen);
 
     BusyCursor busy;
     if (const Result<void> repaired = repairDatabase(path, templatePath); !repaired)

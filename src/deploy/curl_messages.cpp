@@ -16,6 +16,8 @@ bool mentions(const QString& detail, const char* word)
 // Server refusals of a command or a file, read from the reply code or libssh2's text.
 const char* refusalMessage(const CurlFailure& f)
 {
+    if (f.response == 451)
+        return msg::kServerCannotWrite;
     if (f.response == 452 || f.response == 552 || mentions(f.detail, "no space") ||
         mentions(f.detail, "quota"))
         return msg::kNoSpace;
@@ -58,6 +60,11 @@ const char* messageOf(const CurlFailure& f)
         return msg::kLoginRefused;
     if (f.code == CURLE_REMOTE_DISK_FULL)
         return msg::kNoSpace;
+    // The server's own answer says more than what became of the connection after it.
+    if (isRefusalReply(f.response)) {
+        if (const char* refusal = refusalMessage(f))
+            return refusal;
+    }
     if (const char* connection = connectionMessage(f))
         return connection;
     if (f.code == CURLE_REMOTE_ACCESS_DENIED || f.code == CURLE_UPLOAD_FAILED ||
@@ -71,6 +78,12 @@ const char* messageOf(const CurlFailure& f)
 }
 
 } // namespace
+
+bool isRefusalReply(long response)
+{
+    return response == 451 || response == 452 || response == 532 || response == 550 ||
+           response == 552 || response == 553;
+}
 
 bool isConnectionFailure(int code)
 {

@@ -18,6 +18,9 @@ struct CurlFailure {
 // The user's message for a failed request; `name` is the file it concerned, if any.
 QString curlMessage(const CurlFailure& failure, const QString& name);
 
+// A reply by which the server refused a command or a file (no room, no right).
+bool isRefusalReply(long response);
+
 // A request that failed because the connection dropped or could not be made again.
 bool isConnectionFailure(int code);
 

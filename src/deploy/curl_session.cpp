@@ -151,9 +151,10 @@ Result<void> CurlSession::perform(const QString& name)
         connected_ = true;
         return {};
     }
-    lost_ = connected_ && !observer_.cancelled() && isConnectionFailure(lastCode_);
     if (curl_)
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &lastResponse_);
+    lost_ = connected_ && !observer_.cancelled() &&
+            (stalled_ || isConnectionFailure(lastCode_)) && !isRefusalReply(lastResponse_);
     CurlFailure f;
     f.code = stalled_ ? CURLE_OPERATION_TIMEDOUT : lastCode_;
     f.response = lastResponse_;
@@ -207,7 +208,10 @@ Result<RemoteListing> CurlSession::list(const QString& folder)
             return RemoteListing{};
         return failureOf(done);
     }
-    return RemoteListing{machineReadable ? parseMlsd(download_) : parseLongListing(download_)};
+    RemoteListing listing;
+    listing.sizes = machineReadable ? parseMlsd(download_, &listing.times)
+                                    : parseLongListing(download_, &listing.times);
+    return listing;
 }
 
 Result<void> CurlSession::makeFolder(const QString& folder)

@@ -1,5 +1,8 @@
 #include "deploy_job.h"
 
+#include "progress_throttle.h"
+
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -7,16 +10,39 @@
 
 namespace pkp {
 
-// Passes what the transfer tells from the pool thread to the job's signals.
+// Passes what the transfer tells from the pool thread to the job's signals; the file name and
+// the counts about ten times a second at most, the latest of them at the end.
 class DeployJob::Relay : public TransferObserver {
 public:
-    explicit Relay(DeployJob& job) : job_(job) {}
+    explicit Relay(DeployJob& job) : job_(job) { clock_.start(); }
     void started(int files, qint64 bytes) override { Q_EMIT job_.started(files, bytes); }
-    void sending(const QString& name) override { Q_EMIT job_.sending(name); }
-    void checking(const QString& name) override { Q_EMIT job_.checking(name); }
+    void sending(const QString& name) override
+    {
+        name_ = name;
+        nameShown_ = false;
+        if (throttle_.due(clock_.elapsed()))
+            flush();
+    }
+    void checking(const QString& name) override
+    {
+        flush();
+        Q_EMIT job_.checking(name);
+    }
     void progressed(int filesDone, qint64 bytesDone) override
     {
-        Q_EMIT job_.progressed(filesDone, bytesDone);
+        filesDone_ = filesDone;
+        bytesDone_ = bytesDone;
+        countsShown_ = false;
+        if (throttle_.due(clock_.elapsed()))
+            flush();
+    }
+    void flush()
+    {
+        if (!nameShown_)
+            Q_EMIT job_.sending(name_);
+        if (!countsShown_)
+            Q_EMIT job_.progressed(filesDone_, bytesDone_);
+        nameShown_ = countsShown_ = true;
     }
     bool cancelled() const override { return job_.cancelled_.load(); }
     bool trustNewHostKey(const QString& host, const QString& fingerprint) override
@@ -26,6 +52,13 @@ public:
 
 private:
     DeployJob& job_;
+    QElapsedTimer clock_;
+    ProgressThrottle throttle_;
+    QString name_;
+    int filesDone_ = 0;
+    qint64 bytesDone_ = 0;
+    bool nameShown_ = true;
+    bool countsShown_ = true;
 };
 
 DeployJob::DeployJob(QObject* parent) : QObject(parent)
@@ -45,7 +78,9 @@ void DeployJob::start(PublishRequest request)
     result_.reset();
     watcher_.setFuture(QtConcurrent::run([this, request = std::move(request)] {
         Relay relay(*this);
-        result_.emplace(publishSite(request, relay));
+        Result<TransferSummary> result = publishSite(request, relay);
+        relay.flush();
+        result_.emplace(std::move(result));
     }));
 }
 

@@ -15,6 +15,8 @@ inline constexpr const char* kCertificateRefused =
 inline constexpr const char* kTlsUnavailable = "サーバーが暗号化(TLS)に対応していません";
 inline constexpr const char* kPermissionDenied = "転送先フォルダに書き込む権限がありません";
 inline constexpr const char* kNoSpace = "サーバーの空き容量が足りません";
+inline constexpr const char* kServerCannotWrite =
+    "サーバーがファイルを書き込めませんでした。サーバーの空き容量を確かめて下さい";
 inline constexpr const char* kCannotMakeFolder = "転送先フォルダを作れません";
 inline constexpr const char* kNotSshServer =
     "サーバーがSFTPで応答しません。ポート番号と転送方法を確かめて下さい";

@@ -13,6 +13,8 @@ namespace pkp {
 // A folder's files on the server, by name; a folder not there yet has none.
 struct RemoteListing {
     QHash<QString, qint64> sizes;
+    // The time each file was last written, as the listing gives it; absent when it gives none.
+    QHash<QString, QString> times;
 };
 
 // New connections tried for one step before its dropped connection is the answer.

@@ -4,7 +4,7 @@
 
 namespace pkp {
 
-QHash<QString, qint64> parseLongListing(const QByteArray& listing)
+QHash<QString, qint64> parseLongListing(const QByteArray& listing, QHash<QString, QString>* times)
 {
     QHash<QString, qint64> files;
     for (const QByteArray& line : listing.split('\n')) {
@@ -14,13 +14,17 @@ QHash<QString, qint64> parseLongListing(const QByteArray& listing)
         bool ok = false;
         const qint64 size = fields[4].toLongLong(&ok);
         // Names the program sends hold no blanks, so the last field is the whole name.
-        if (ok)
-            files.insert(QString::fromUtf8(fields.last()), size);
+        if (!ok)
+            continue;
+        files.insert(QString::fromUtf8(fields.last()), size);
+        if (times)
+            times->insert(QString::fromUtf8(fields.last()),
+                          QString::fromLatin1(fields[5] + ' ' + fields[6] + ' ' + fields[7]));
     }
     return files;
 }
 
-QHash<QString, qint64> parseMlsd(const QByteArray& listing)
+QHash<QString, qint64> parseMlsd(const QByteArray& listing, QHash<QString, QString>* times)
 {
     QHash<QString, qint64> files;
     for (QByteArray line : listing.split('\n')) {
@@ -31,6 +35,7 @@ QHash<QString, qint64> parseMlsd(const QByteArray& listing)
             continue;
         bool isFile = false;
         qint64 size = -1;
+        QByteArray modified;
         for (const QByteArray& fact : line.left(gap).split(';')) {
             const qsizetype eq = fact.indexOf('=');
             if (eq < 0)
@@ -41,11 +46,29 @@ QHash<QString, qint64> parseMlsd(const QByteArray& listing)
                 isFile = value.toLower() == "file";
             else if (key == "size")
                 size = value.toLongLong();
+            else if (key == "modify")
+                modified = value;
         }
-        if (isFile && size >= 0)
-            files.insert(QString::fromUtf8(line.mid(gap + 1)), size);
+        if (!isFile || size < 0)
+            continue;
+        files.insert(QString::fromUtf8(line.mid(gap + 1)), size);
+        if (times && !modified.isEmpty())
+            times->insert(QString::fromUtf8(line.mid(gap + 1)), QString::fromLatin1(modified));
     }
     return files;
+}
+
+bool sameListingTime(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QStringList first = a.split(u' ');
+    const QStringList second = b.split(u' ');
+    if (first.size() != 3 || second.size() != 3)
+        return false;
+    // One shows the hour, the other the year: the file aged past what "ls -l" calls recent.
+    const bool oneHasHour = first[2].contains(u':') != second[2].contains(u':');
+    return oneHasHour && first[0] == second[0] && first[1] == second[1];
 }
 
 } // namespace pkp

@@ -245,8 +245,12 @@ Result<RemoteListing> SshSession::list(const QString& folder)
     }
     RemoteListing listing;
     while (sftp_attributes entry = sftp_readdir(sftp_, dir)) {
-        if (entry->type == SSH_FILEXFER_TYPE_REGULAR)
-            listing.sizes.insert(QString::fromUtf8(entry->name), qint64(entry->size));
+        if (entry->type == SSH_FILEXFER_TYPE_REGULAR) {
+            const QString name = QString::fromUtf8(entry->name);
+            listing.sizes.insert(name, qint64(entry->size));
+            if (entry->flags & SSH_FILEXFER_ATTR_ACMODTIME)
+                listing.times.insert(name, QString::number(entry->mtime));
+        }
         sftp_attributes_free(entry);
     }
     const bool complete = sftp_dir_eof(dir);

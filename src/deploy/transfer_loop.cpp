@@ -2,6 +2,8 @@
 
 #include "deploy_messages.h"
 
+#include <QMap>
+
 namespace pkp {
 
 namespace {
@@ -24,6 +26,7 @@ public:
             if (auto sent = sendOne(localFolder, file, plan.onServer.contains(file.name)); !sent)
                 return failureOf(sent);
         }
+        noteServerTimes();
         for (const QString& name : plan.toRemove) {
             if (auto removed = removeOne(name); !removed)
                 return failureOf(removed);
@@ -76,6 +79,7 @@ private:
             return placed;
         if (auto recorded = record_.markSent(target_, file); !recorded)
             return recorded;
+        sentNames_.append(file.name);
         ++summary_.filesSent;
         summary_.bytesSent += file.size;
         observer_.progressed(summary_.filesSent, summary_.bytesSent);
@@ -109,8 +113,28 @@ private:
         return {};
     }
 
+    // What the server's listing says of the files just sent, so that a later change on the
+    // server to the same size still shows. A listing that fails only leaves that unknown.
+    void noteServerTimes()
+    {
+        QMap<QString, QStringList> byFolder;
+        for (const QString& name : sentNames_)
+            byFolder[folderOf(name)].append(name);
+        for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
+            Result<RemoteListing> listing = remote_.list(it.key());
+            if (!listing)
+                continue;
+            for (const QString& name : it.value()) {
+                const QString time = listing->times.value(name.mid(name.lastIndexOf(u'/') + 1));
+                if (!time.isEmpty())
+                    (void)record_.noteRemoteTime(target_, name, time);
+            }
+        }
+    }
+
     RemoteFolder& remote_;
     TransferRecord& record_;
+    QStringList sentNames_;
     int target_;
     TransferObserver& observer_;
     TransferSummary summary_;

@@ -1,5 +1,7 @@
 #include "transfer_plan.h"
 
+#include "remote_listing.h"
+
 #include <algorithm>
 
 namespace pkp {
@@ -19,7 +21,12 @@ bool needsSending(const SiteFile& file, const QHash<QString, SentFile>& sent,
         return true;
     const RemoteListing& listing = listings.at(folderOf(file.name));
     const auto remote = listing.sizes.constFind(baseName(file.name));
-    return remote == listing.sizes.constEnd() || *remote != file.size;
+    if (remote == listing.sizes.constEnd() || *remote != file.size)
+        return true;
+    // Written again on the server since, though to the same size.
+    const QString time = listing.times.value(baseName(file.name));
+    return !recorded->remoteTime.isEmpty() && !time.isEmpty() &&
+           !sameListingTime(recorded->remoteTime, time);
 }
 
 // Files under the program's temporary suffix that no file of this run will be renamed from.

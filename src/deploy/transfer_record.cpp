@@ -24,7 +24,10 @@ const char* const kSchema = "PRAGMA journal_mode=WAL;"
                             " Key TEXT PRIMARY KEY, Value TEXT NOT NULL);"
                             "CREATE TABLE IF NOT EXISTS t_TargetOption("
                             " TargetId INTEGER PRIMARY KEY, TellCharset INTEGER NOT NULL,"
-                            " PublicUrl TEXT NOT NULL);";
+                            " PublicUrl TEXT NOT NULL);"
+                            "CREATE TABLE IF NOT EXISTS t_SentTime("
+                            " TargetId INTEGER NOT NULL, Name TEXT NOT NULL, Time TEXT NOT NULL,"
+                            " PRIMARY KEY(TargetId, Name));";
 
 int methodNumber(TransferMethod method)
 {
@@ -110,13 +113,16 @@ std::optional<int> TransferRecord::knownTargetId(const TransferTarget& target)
 
 Result<QHash<QString, SentFile>> TransferRecord::sentFiles(int target)
 {
-    Statement read(db_, "SELECT Name, Kind, Size, Hash FROM t_Sent WHERE TargetId = ?");
+    Statement read(db_, "SELECT s.Name, s.Kind, s.Size, s.Hash, coalesce(t.Time, '') "
+                        "FROM t_Sent s LEFT JOIN t_SentTime t "
+                        "ON t.TargetId = s.TargetId AND t.Name = s.Name WHERE s.TargetId = ?");
     read.bind(1, target);
     QHash<QString, SentFile> files;
     while (read.step()) {
         files.insert(read.text(0),
                      SentFile{static_cast<SiteFile::Kind>(read.integer(1, 0)),
-                              static_cast<qint64>(read.real(2)), read.text(3).toLatin1()});
+                              static_cast<qint64>(read.real(2)), read.text(3).toLatin1(),
+                              read.text(4)});
     }
     if (read.failed())
         return failureOf(fail());
@@ -132,6 +138,22 @@ Result<void> TransferRecord::markSent(int target, const SiteFile& file)
     write.bind(3, static_cast<int>(file.kind));
     write.bind(4, static_cast<double>(file.size));
     write.bind(5, QString::fromLatin1(file.hash));
+    // The server's time of the new copy is not known yet; an old one would not match it.
+    Statement clear(db_, "DELETE FROM t_SentTime WHERE TargetId = ? AND Name = ?");
+    clear.bind(1, target);
+    clear.bind(2, file.name);
+    if (!write.run() || !clear.run())
+        return fail();
+    return {};
+}
+
+Result<void> TransferRecord::noteRemoteTime(int target, const QString& name, const QString& time)
+{
+    Statement write(db_, "INSERT OR REPLACE INTO t_SentTime(TargetId, Name, Time) "
+                         "SELECT TargetId, Name, ? FROM t_Sent WHERE TargetId = ? AND Name = ?");
+    write.bind(1, time);
+    write.bind(2, target);
+    write.bind(3, name);
     if (!write.run())
         return fail();
     return {};
@@ -142,7 +164,10 @@ Result<void> TransferRecord::forget(int target, const QString& name)
     Statement erase(db_, "DELETE FROM t_Sent WHERE TargetId = ? AND Name = ?");
     erase.bind(1, target);
     erase.bind(2, name);
-    if (!erase.run())
+    Statement eraseTime(db_, "DELETE FROM t_SentTime WHERE TargetId = ? AND Name = ?");
+    eraseTime.bind(1, target);
+    eraseTime.bind(2, name);
+    if (!erase.run() || !eraseTime.run())
         return fail();
     return {};
 }

@@ -15,6 +15,7 @@ struct SentFile {
     SiteFile::Kind kind = SiteFile::Kind::Page;
     qint64 size = 0;
     QByteArray hash;
+    QString remoteTime; // the server's listing time of the copy sent; empty when unknown
 };
 
 // The dialog's last entries for a project; the password is never among them.
@@ -44,6 +45,8 @@ public:
     // Called only after the server confirmed the file under its final name.
     Result<void> markSent(int target, const SiteFile& file);
     Result<void> forget(int target, const QString& name);
+    // The time the server's listing showed for a file just recorded as sent.
+    Result<void> noteRemoteTime(int target, const QString& name, const QString& time);
 
     // The last entries, with the last server's own options.
     Result<TransferSettings> settings();

@@ -64,11 +64,10 @@ double luminance(const QColor& c)
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
-QTextCharFormat colored(const QColor& color, bool italic = false)
+QTextCharFormat colored(const QColor& color)
 {
     QTextCharFormat format;
     format.setForeground(color);
-    format.setFontItalic(italic);
     return format;
 }
 
@@ -97,7 +96,8 @@ void MarkupHighlighter::setPalette(const QPalette& palette)
     attribute_ = colored(dark_ ? QColor(0xe0, 0xa8, 0xe8) : QColor(0x87, 0x10, 0x94));
     value_ = colored(dark_ ? QColor(0x8f, 0xd8, 0x8f) : QColor(0x06, 0x6b, 0x17));
     reference_ = colored(dark_ ? QColor(0xff, 0xb8, 0x6c) : QColor(0x9a, 0x4c, 0x00));
-    comment_ = colored(dark_ ? QColor(0xa8, 0xa8, 0xa8) : QColor(0x60, 0x60, 0x60), true);
+    // Colour only: another font (italic, bold) would cost each keystroke a font of its own.
+    comment_ = colored(dark_ ? QColor(0xa8, 0xa8, 0xa8) : QColor(0x60, 0x60, 0x60));
     rehighlight();
 }
 
@@ -188,9 +188,13 @@ int MarkupHighlighter::textAt(const QString& text, int i, State& state)
 
 int MarkupHighlighter::tagAt(const QString& text, int i, State& state)
 {
+    // Blanks inside a tag take the tag's colour, so a tag makes few stretches to lay out.
     const int n = int(text.size());
+    const int blanks = i;
     while (i < n && text[i].isSpace())
         ++i;
+    if (i > blanks)
+        setFormat(blanks, i - blanks, tag_);
     if (i == n)
         return n;
     const QChar c = text[i];
@@ -206,6 +210,7 @@ int MarkupHighlighter::tagAt(const QString& text, int i, State& state)
         return i + 1;
     }
     if (c == u'=') {
+        setFormat(i, 1, attribute_);
         int start = i + 1;
         while (start < n && text[start].isSpace())
             ++start;

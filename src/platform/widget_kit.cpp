@@ -173,6 +173,8 @@ void paintLightYellow(QWidget* window)
     window->setAutoFillBackground(true);
     QPalette light = window->palette();
     light.setColor(QPalette::Window, QColor(255, 255, 192));
+    // A dark desktop's light text would vanish on the yellow; the text stays black on it.
+    light.setColor(QPalette::WindowText, Qt::black);
     window->setPalette(light);
 }
 

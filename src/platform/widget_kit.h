@@ -33,7 +33,7 @@ QAction* addNamedAction(QMenu* menu, const char* objectName, const char* caption
 // The help index entry: F1 reaches it from whichever control of `window` has the focus.
 QAction* addHelpIndex(QMenu* menu, QWidget* window, const char* caption);
 
-// The light-yellow background of the splash and version windows.
+// The light-yellow background of the splash and version windows, with black text on it.
 void paintLightYellow(QWidget* window);
 
 // Centres `window` on its screen when it is first shown, and never moves it again.

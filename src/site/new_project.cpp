@@ -4,6 +4,8 @@
 #include "project_database.h"
 #include "prompter.h"
 #include "site_messages.h"
+#include "staged_file.h"
+#include "system_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +34,10 @@ bool passesNewProjectChecks(Prompter& prompter, const QString& path, const QStri
         prompter.showWarning(text(msg::kAbortOtherFolder));
         return false;
     }
-    return true;
+    // Files the new site would write over, made by hand or by another program: only on Yes.
+    const QStringList existing = siteFilesIn(folder);
+    return existing.isEmpty() ||
+           prompter.askYesNoDefaultNo(replaceSiteFilesQuestion(existing)) == AnswerYes;
 }
 
 } // namespace
@@ -54,19 +59,44 @@ Result<void> checkFolderHasNoProject(const QString& folder)
     return {};
 }
 
+QStringList siteFilesIn(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList names = dir.entryList({QStringLiteral("index.htm")}, QDir::Files);
+    names += dir.entryList({QStringLiteral("qph?????.htm")}, QDir::Files, QDir::Name);
+    return names;
+}
+
+QString replaceSiteFilesQuestion(const QStringList& names)
+{
+    constexpr qsizetype kNamed = 5;
+    QString listed = names.mid(0, kNamed).join(text(msg::kFileNameSeparator));
+    if (names.size() > kNamed)
+        listed += text(msg::kMoreFilesLead) + QString::number(names.size() - kNamed) +
+                  text(msg::kMoreFilesTail);
+    return text(msg::kReplaceSiteLead) + listed + text(msg::kReplaceSiteTail);
+}
+
 Result<void> copyTemplateTo(const QString& templatePath, const QString& path)
 {
+    if (!QFileInfo(templatePath).isFile())
+        return failure(systemErrorText(ENOENT));
     // Under a staged file's name, so that a run killed meanwhile leaves nothing the next
     // opening in this folder does not sweep away.
     StagedFile staged;
-    if (auto created = staged.create(newProjectTempStem(path)); !created)
-        return created;
-    if (auto copied = copyTemplateInto(templatePath, staged); !copied)
-        return copied;
-    // An installed template may be read-only; its copy is a project to be written.
-    QFile::setPermissions(staged.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                             QFile::ReadOther);
-    return staged.commitOver(path);
+    Result<void> copied = staged.create(newProjectTempStem(path));
+    if (copied)
+        copied = copyTemplateInto(templatePath, staged);
+    if (copied) {
+        // An installed template may be read-only; its copy is a project to be written.
+        QFile::setPermissions(staged.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                 QFile::ReadGroup | QFile::ReadOther);
+        copied = staged.commitOver(path);
+    }
+    // The system's reason alone, for the caller's parentheses.
+    if (!copied && staged.failedErrno() != 0)
+        return failure(systemErrorText(staged.failedErrno()));
+    return copied;
 }
 
 Result<void> openNewProject(ProjectDatabase& database, const QString& path, const QString& folder)
@@ -102,8 +132,9 @@ bool createProject(ProjectDatabase& database, Prompter& prompter, const QString&
     if (!passesNewProjectChecks(prompter, path, folder))
         return false;
     // The template is copied before the window is reset, so a failed copy changes nothing.
-    if (!copyTemplateTo(templatePath, path)) {
-        prompter.showWarning(text(msg::kTemplateMissing));
+    if (const Result<void> copied = copyTemplateTo(templatePath, path); !copied) {
+        prompter.showWarning(text(msg::kTemplateMissing) + QStringLiteral(" (") + copied.error() +
+                             QLatin1Char(')'));
         prompter.showWarning(text(msg::kCheckTemplate));
         return false;
     }

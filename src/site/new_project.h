@@ -4,6 +4,7 @@
 #include "result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,8 +24,15 @@ Result<void> checkNewProjectName(const QString& path);
 // (letter case aside; hidden files are not counted).
 Result<void> checkFolderHasNoProject(const QString& folder);
 
+// The files of `folder` a new site writes over: index.htm and any "qph?????.htm" (letter
+// case aside; hidden files are not counted), index.htm first, the pages by name.
+QStringList siteFilesIn(const QString& folder);
+// The question before replacing them, naming the first few.
+QString replaceSiteFilesQuestion(const QStringList& names);
+
 // Copies the template to `path` through a staged file beside it, so that a file the user
-// agreed to overwrite is replaced in one step, and only by a complete copy.
+// agreed to overwrite is replaced in one step, and only by a complete copy. Fails with the
+// system's reason alone, to stand in parentheses behind the warning.
 Result<void> copyTemplateTo(const QString& templatePath, const QString& path);
 
 // Opens the fresh copy at `path` and gives it its settings record (FileName `path`,

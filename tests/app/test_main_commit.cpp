@@ -247,7 +247,8 @@ private Q_SLOTS:
         h.window->newProjectCommand();
         QCOMPARE(
             h.prompter.prompts,
-            (QStringList{warning("ぽこぺHTMLのデフォルトqphファイルが見つかりません"),
+            (QStringList{warning("ぽこぺHTMLのデフォルトqphファイルが見つかりません "
+                                 "(ファイルまたはフォルダが見つかりません)"),
                          warning("アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい")}));
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QCOMPARE(h.shownProject(), open);

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void repairEndsOnNoOrCancel_data();
     void repairEndsOnNoOrCancel();
     void repairOutcome();
+    void linkedProjectIsWorkedOnWhereItLies_data();
+    void linkedProjectIsWorkedOnWhereItLies();
     void emptyFileRefused_data();
     void emptyFileRefused();
 };
@@ -230,6 +234,35 @@ void TestMaintenanceCommands::repairOutcome()
              qPrintable(prompts[3]));
     QCOMPARE(bench.hourglass, QList<bool>({false, true, false, true}));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMaintenanceCommands::linkedProjectIsWorkedOnWhereItLies_data()
+{
+    QTest::addColumn<bool>("repairing");
+    QTest::newRow("compaction onto itself") << false;
+    QTest::newRow("repair") << true;
+}
+
+void TestMaintenanceCommands::linkedProjectIsWorkedOnWhereItLies()
+{
+    QFETCH(bool, repairing);
+    Bench bench;
+    const QString folder = bench.dir.filePath(QStringLiteral("shown"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString link = folder + QStringLiteral("/site.qph");
+    QVERIFY(QFile::link(bench.source, link));
+    bench.chooser.answers.append(link);
+    if (!repairing)
+        bench.chooser.answers.append(link);
+    bench.prompter.queueAnswers({pkp::AnswerYes});
+
+    repairing ? bench.repair() : bench.compact();
+
+    QCOMPARE(bench.prompter.prompts.last(),
+             warning(text(repairing ? pkp::msg::kRepairDone : pkp::msg::kCompactDone)));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), bench.source);
+    QCOMPARE(fixture::folderEntries(folder), QStringList{QStringLiteral("site.qph")});
+    QVERIFY(fixture::passesIntegrityCheck(bench.source));
 }
 
 void TestMaintenanceCommands::emptyFileRefused_data()

@@ -39,9 +39,11 @@ Result<RemoteListing> MemoryFolder::list(const QString& folder)
         return failure(failureText);
     RemoteListing listing;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (parentOf(it.key()) == folder)
-            listing.sizes.insert(it.key().mid(folder.isEmpty() ? 0 : folder.size() + 1),
-                                 it.value().size());
+        if (parentOf(it.key()) != folder)
+            continue;
+        const QString name = it.key().mid(folder.isEmpty() ? 0 : folder.size() + 1);
+        listing.sizes.insert(name, it.value().size());
+        listing.times.insert(name, QString::number(written.value(it.key())));
     }
     return listing;
 }
@@ -73,7 +75,14 @@ Result<void> MemoryFolder::send(const QString& localPath, const QString& name, P
     if (sentSoFar)
         sentSoFar(bytes.size());
     files.insert(name, bytes);
+    written.insert(name, ++clock_);
     return {};
+}
+
+void MemoryFolder::overwrite(const QString& name, const QByteArray& bytes)
+{
+    files.insert(name, bytes);
+    written.insert(name, ++clock_);
 }
 
 Result<void> MemoryFolder::remove(const QString& name)
@@ -91,6 +100,7 @@ Result<void> MemoryFolder::rename(const QString& from, const QString& to)
     if (!files.contains(from) || (!replaces && files.contains(to)))
         return failure(QString::fromUtf8(msg::kTransferFailed));
     files.insert(to, files.take(from));
+    written.insert(to, written.take(from));
     return {};
 }
 

@@ -15,6 +15,8 @@ namespace pkp::test {
 // made yet, and (unless `replaces`) a rename onto a file that is there.
 class MemoryFolder : public RemoteFolder {
 public:
+    // Someone else writes a file on the server: it gets a time of its own.
+    void overwrite(const QString& name, const QByteArray& bytes);
     Result<RemoteListing> list(const QString& folder) override;
     Result<void> makeFolder(const QString& folder) override;
     Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
@@ -25,6 +27,7 @@ public:
     void reconnect(int attempt) override;
 
     QMap<QString, QByteArray> files; // by name below the folder
+    QMap<QString, int> written;      // when each file was written, in steps of a clock
     QSet<QString> folders;           // below the site's folder, which is always there
     QStringList steps;               // every call, as "verb name", in order
     bool replaces = false;
@@ -36,6 +39,7 @@ public:
 
 private:
     bool lost_ = false;
+    int clock_ = 0;
     bool fails(const QString& step);
 };
 

@@ -4,6 +4,8 @@
 #include "transfer_observer.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -69,5 +71,20 @@ public:
     std::atomic<bool> cancel{false};
     std::function<void(int)> afterFile; // called with the number of files done
 };
+
+// Someone else writes a file on the server: other bytes, the same size, a time a day earlier.
+inline bool overwriteSameSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    bytes[bytes.size() - 3] = 'X';
+    file.seek(0);
+    file.write(bytes);
+    file.flush();
+    return file.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                            QFileDevice::FileModificationTime);
+}
 
 } // namespace pkp::test

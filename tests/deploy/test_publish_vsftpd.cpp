@@ -93,6 +93,26 @@ private Q_SLOTS:
         QCOMPARE(second->filesSent, 0);
     }
 
+    // vsftpd lists no MLSD: its "ls -l" time shows the change.
+    void sameSizeChangeOnTheServerIsSentAgain_data() { methods_data(); }
+    void sameSizeChangeOnTheServerIsSentAgain()
+    {
+        QFETCH(bool, tls);
+        VsftpdServer server(site_->serverRoot(), {tls, 0});
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const QStringList pages = site_->writePages(3);
+        const PublishRequest request =
+            site_->request(target(server, tls), pages, VsftpdServer::password());
+        RecordingObserver first;
+        QVERIFY(publishSite(request, first).ok());
+        QVERIFY(overwriteSameSize(remote(pages[1])));
+        RecordingObserver second;
+        Result<TransferSummary> result = publishSite(request, second);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(second.sent, QStringList{pages[1]});
+        QCOMPARE(fileBytes(remote(pages[1])), site_->read(pages[1]));
+    }
+
     // Many data connections in one run, and one large file at the newest TLS.
     void wholeSiteGoesInOneRun_data() { methods_data(); }
     void wholeSiteGoesInOneRun()

@@ -206,6 +206,21 @@ private Q_SLOTS:
                               QStringLiteral("keep.txt"), pages[0]}));
     }
 
+    void sameSizeChangeOnTheServerIsSentAgain()
+    {
+        SshServer server;
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        trust(server);
+        const QStringList pages = site_->writePages(3);
+        RecordingObserver first;
+        QVERIFY(publishSite(site_->request(target(server, server.userKey()), pages), first).ok());
+        QVERIFY(overwriteSameSize(remote(pages[1])));
+        RecordingObserver second;
+        QVERIFY(publishSite(site_->request(target(server, server.userKey()), pages), second).ok());
+        QCOMPARE(second.sent, QStringList{pages[1]});
+        QCOMPARE(fileBytes(remote(pages[1])), site_->read(pages[1]));
+    }
+
     void folderThatCannotBeMadeIsNamed()
     {
         SshServer server;

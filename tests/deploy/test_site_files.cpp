@@ -245,13 +245,35 @@ private Q_SLOTS:
         QCOMPARE(paths->commandPath(QStringLiteral("a/b.gif")), command);
     }
 
+    void listingTimesCompareAsFarAsBothTell_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("equal") << "20261220054056" << "20261220054056" << true;
+        QTest::newRow("another second") << "20261220054056" << "20261220054057" << false;
+        QTest::newRow("ls, another minute") << "Dec 20 05:40" << "Dec 20 05:41" << false;
+        QTest::newRow("ls, aged to its year") << "Dec 20 05:40" << "Dec 20 2026" << true;
+        QTest::newRow("ls, aged, another day") << "Dec 20 05:40" << "Dec 21 2026" << false;
+    }
+
+    void listingTimesCompareAsFarAsBothTell()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(sameListingTime(a, b), same);
+    }
+
     void listingsKeepOnlyRegularFiles()
     {
         const QByteArray ls = "drwxr-xr-x    2 u g  4096 Dec 20 05:40 img\n"
                               "-rw-r--r--    1 u g     3 Dec 20 05:40 x.htm\n"
                               "lrwxrwxrwx    1 u g     7 Dec 20 05:40 l.htm -> x.htm\n"
                               "-rw-r--r--    1 u g 12345678901 Jan  1  2020 big.gif\n";
-        const QHash<QString, qint64> fromLs = parseLongListing(ls);
+        QHash<QString, QString> lsTimes;
+        const QHash<QString, qint64> fromLs = parseLongListing(ls, &lsTimes);
+        QCOMPARE(lsTimes.value(QStringLiteral("big.gif")), QStringLiteral("Jan 1 2020"));
         QCOMPARE(fromLs.size(), 2);
         QCOMPARE(fromLs.value(QStringLiteral("x.htm")), 3);
         QCOMPARE(fromLs.value(QStringLiteral("big.gif")), 12345678901);
@@ -259,7 +281,9 @@ private Q_SLOTS:
                                 "type=dir;modify=20261220054056; img\r\n"
                                 "modify=20261220054056;Size=6;Type=File;unique=fe; a.txt\r\n"
                                 "type=file;size=0; empty.htm\r\n";
-        const QHash<QString, qint64> fromMlsd = parseMlsd(mlsd);
+        QHash<QString, QString> mlsdTimes;
+        const QHash<QString, qint64> fromMlsd = parseMlsd(mlsd, &mlsdTimes);
+        QCOMPARE(mlsdTimes.value(QStringLiteral("a.txt")), QStringLiteral("20261220054056"));
         QCOMPARE(fromMlsd.size(), 2);
         QCOMPARE(fromMlsd.value(QStringLiteral("a.txt")), 6);
         QCOMPARE(fromMlsd.value(QStringLiteral("empty.htm"), -1), 0);

@@ -104,6 +104,8 @@ private Q_SLOTS:
         for (const QString& name : {pages[0], pages[1], QStringLiteral("img/logo.gif"),
                                     QStringLiteral("index.htm")})
             first << replaceSteps(name, true);
+        // The listings that note the server's times of what went.
+        first << QStringLiteral("list ") << QStringLiteral("list img");
         QCOMPARE(server.steps, first);
 
         server.steps.clear();
@@ -116,7 +118,7 @@ private Q_SLOTS:
                                                QStringLiteral("mkdir ")}
                                    << replaceSteps(pages[1], replaces)
                                    << replaceSteps(QStringLiteral("index.htm"), replaces)
-                                   << QStringLiteral("remove ") + pages[0];
+                                   << QStringLiteral("list ") << QStringLiteral("remove ") + pages[0];
         QCOMPARE(server.steps, second);
         QCOMPARE(result->filesSent, 2);
         QCOMPARE(result->filesRemoved, 1);
@@ -167,7 +169,19 @@ private Q_SLOTS:
     {
         QFETCH(bool, replaces);
         QFETCH(bool, drops);
-        for (int step = 0;; ++step) {
+        int steps = 0;
+        {
+            SiteFixture site;
+            MemoryFolder clean;
+            clean.replaces = replaces;
+            const QStringList now = writeSecondVersion(site, sendFirstVersion(site, clean));
+            clean.steps.clear();
+            RecordingObserver observer;
+            QVERIFY(publishSiteTo(site.request(memoryTarget(), now), clean, observer).ok());
+            steps = int(clean.steps.size());
+        }
+        QVERIFY(steps > 5);
+        for (int step = 0; step < steps; ++step) {
             SiteFixture site;
             MemoryFolder server;
             server.replaces = replaces;
@@ -179,12 +193,10 @@ private Q_SLOTS:
             RecordingObserver broken;
             Result<TransferSummary> result =
                 publishSiteTo(site.request(memoryTarget(), now), server, broken);
-            if (result.ok() && server.reconnects == 0) {
-                QVERIFY(step > 5);
-                break;
-            }
-            QCOMPARE(result.ok(), drops);
-            if (!drops)
+            // Listing the folders after the files only notes times; its failure costs nothing.
+            const bool noting = step > 1 && server.steps.value(step).startsWith(QLatin1String("list"));
+            QCOMPARE(result.ok(), drops || noting);
+            if (!result.ok())
                 QCOMPARE(result.error(), kLost);
             for (auto it = server.files.cbegin(); it != server.files.cend(); ++it) {
                 if (it.key().endsWith(QLatin1String(".pkp-part")))
@@ -229,6 +241,24 @@ private Q_SLOTS:
         QCOMPARE(server.steps.mid(2), QStringList({QStringLiteral("remove gone.htm.pkp-part"),
                                                    QStringLiteral("remove img/old.gif.pkp-part")}));
         QVERIFY(server.files.contains(QStringLiteral("notes.txt")));
+    }
+
+    // Written again on the server to the same size: its listing time differs from the one
+    // noted after the upload, so it goes again; untouched files stay.
+    void sameSizeChangeOnTheServerIsSentAgain()
+    {
+        SiteFixture site;
+        MemoryFolder server;
+        const QStringList pages = sendFirstVersion(site, server);
+        QByteArray other = server.files.value(pages[1]);
+        other[other.size() - 3] = 'X';
+        server.overwrite(pages[1], other);
+        RecordingObserver observer;
+        QVERIFY(publishSiteTo(site.request(memoryTarget(), pages), server, observer).ok());
+        QCOMPARE(observer.sent, QStringList{pages[1]});
+        QCOMPARE(server.files.value(pages[1]), site.read(pages[1]));
+        RecordingObserver again;
+        QCOMPARE(publishSiteTo(site.request(memoryTarget(), pages), server, again)->filesSent, 0);
     }
 
     void pictureWithAnUnsendableNameIsNamedAndTheRestGoes()

@@ -54,7 +54,8 @@ void TestMarkupHighlighter::colours_data()
     QTest::newRow("tag open") << link << 0 << 0 << int(Part::Tag);
     QTest::newRow("tag name") << link << 0 << 1 << int(Part::Tag);
     QTest::newRow("attribute") << link << 0 << 3 << int(Part::Attribute);
-    QTest::newRow("equals sign") << link << 0 << 7 << -1;
+    QTest::newRow("equals sign") << link << 0 << 7 << int(Part::Attribute);
+    QTest::newRow("blank inside a tag") << link << 0 << 2 << int(Part::Tag);
     QTest::newRow("quoted value") << link << 0 << 10 << int(Part::Value);
     QTest::newRow("tag close") << link << 0 << 15 << int(Part::Tag);
     QTest::newRow("text between") << link << 0 << 16 << -1;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
@@ -90,6 +91,31 @@ private Q_SLOTS:
 
         QVERIFY2(onDark >= 4.5, qPrintable(QString::number(onDark)));
         QCOMPARE(frame->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
+
+    // The splash and version windows keep their light yellow in a dark desktop; their text
+    // must keep a colour that reads on it, before and after the desktop turns dark.
+    void lightYellowKeepsLegibleText()
+    {
+        const QPalette before = QApplication::palette();
+        const QPalette dark = paletteOf(QColor(35, 38, 41), QColor(239, 240, 241), Qt::blue);
+        QApplication::setPalette(dark);
+        QWidget window;
+        paintLightYellow(&window);
+        QLabel* label = new QLabel(QStringLiteral("ぽこぺHTML Version 1.24"), &window);
+        window.show();
+        const QPalette seen = label->palette();
+        QApplication::setPalette(before);
+        QApplication::setPalette(dark);
+        const QPalette afterChange = label->palette();
+        QApplication::setPalette(before);
+
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(255, 255, 192));
+        for (const QPalette& palette : {seen, afterChange}) {
+            const double ratio = contrast(palette.color(QPalette::WindowText),
+                                          window.palette().color(QPalette::Window));
+            QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        }
     }
 
     void centredOnTheFirstShowOnly()

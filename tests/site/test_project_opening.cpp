@@ -159,9 +159,17 @@ private Q_SLOTS:
         QTest::newRow("folder holds a project")
             << "second.qph" << true
             << QStringList{warning(msg::kFolderHasProject), warning(msg::kAbortOtherFolder)};
+        // The copy's failure keeps its two warnings; the first names the system's reason.
         QTest::newRow("no template")
             << "new.qph" << false
-            << QStringList{warning(msg::kTemplateMissing), warning(msg::kCheckTemplate)};
+            << QStringList{warning(msg::kTemplateMissing) +
+                               QString::fromUtf8(" (ファイルまたはフォルダが見つかりません)"),
+                           warning(msg::kCheckTemplate)};
+        QTest::newRow("name too long for the file system")
+            << QString(300, QLatin1Char('a')) + QStringLiteral(".qph") << true
+            << QStringList{warning(msg::kTemplateMissing) +
+                               QString::fromUtf8(" (ファイル名が長すぎます)"),
+                           warning(msg::kCheckTemplate)};
     }
     void aNewProjectIsRefusedBeforeAnythingChanges()
     {
