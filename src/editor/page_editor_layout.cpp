@@ -12,6 +12,7 @@
 #include "versions_dialog.h"
 #include "versions_messages.h"
 #include "widget_kit.h"
+#include "window_runner.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -64,7 +65,10 @@ void PageEditor::buildMenus(QMenuBar* bar)
     connect(addNamedAction(file, "mnu_NewSave", msg::kMenuNewSave), &QAction::triggered, this,
             &PageEditor::saveAsNew);
     connect(addNamedAction(file, "mnu_Versions", msg::kMenuVersions), &QAction::triggered, this,
-            [this] { showPageVersions(*this, context_.session, context_.prompter); });
+            [this] {
+                showPageVersions(*this, context_.session, context_.prompter,
+                                 context_.windows ? *context_.windows : modalWindows());
+            });
     file->addSeparator()->setObjectName(QStringLiteral("mnu_Dmy2"));
     connect(addNamedAction(file, "mnu_Close", msg::kMenuClose), &QAction::triggered, this,
             &PageEditor::reject);

@@ -8,6 +8,7 @@
 #include "ui_metrics.h"
 #include "versions_messages.h"
 #include "widget_kit.h"
+#include "window_runner.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -109,7 +110,8 @@ void VersionsDialog::takeSelected()
     accept();
 }
 
-void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompter)
+void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompter,
+                      WindowRunner& windows)
 {
     Result<std::vector<PageVersion>> versions = session.versions();
     if (!versions) {
@@ -118,7 +120,7 @@ void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompt
         return;
     }
     VersionsDialog dialog(std::move(*versions), &editor);
-    dialog.exec();
+    windows.run(dialog);
     if (dialog.chosen())
         editor.restoreDraft(draftOf(*dialog.chosen()));
 }

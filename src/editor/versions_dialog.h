@@ -16,6 +16,7 @@ namespace pkp {
 class PageEditor;
 class PageSession;
 class Prompter;
+class WindowRunner;
 struct PageDraft;
 
 // ﾌｧｲﾙ > 以前の版: the open page's earlier versions, newest first, with the selected one's
@@ -40,8 +41,9 @@ private:
     QPushButton* restore_ = nullptr;
 };
 
-// Shows the dialog over the editor and puts the chosen version into it as an unsaved change.
-// A failure to read the versions is shown instead.
-void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompter);
+// Shows the dialog over the editor through `windows` and puts the chosen version into the
+// editor as an unsaved change. A failure to read the versions is shown instead.
+void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompter,
+                      WindowRunner& windows);
 
 } // namespace pkp

@@ -34,7 +34,10 @@ bool passesNewProjectChecks(Prompter& prompter, const QString& path, const QStri
         prompter.showWarning(text(msg::kAbortOtherFolder));
         return false;
     }
-    return true;
+    // Files the new site would write over, made by hand or by another program: only on Yes.
+    const QStringList existing = siteFilesIn(folder);
+    return existing.isEmpty() ||
+           prompter.askYesNoDefaultNo(replaceSiteFilesQuestion(existing)) == AnswerYes;
 }
 
 } // namespace
@@ -54,6 +57,24 @@ Result<void> checkFolderHasNoProject(const QString& folder)
     if (!dir.exists() || !dir.entryList({QStringLiteral("*.qph")}, QDir::Files).isEmpty())
         return failure(QString::fromUtf8(msg::kFolderHasProject));
     return {};
+}
+
+QStringList siteFilesIn(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList names = dir.entryList({QStringLiteral("index.htm")}, QDir::Files);
+    names += dir.entryList({QStringLiteral("qph?????.htm")}, QDir::Files, QDir::Name);
+    return names;
+}
+
+QString replaceSiteFilesQuestion(const QStringList& names)
+{
+    constexpr qsizetype kNamed = 5;
+    QString listed = names.mid(0, kNamed).join(text(msg::kFileNameSeparator));
+    if (names.size() > kNamed)
+        listed += text(msg::kMoreFilesLead) + QString::number(names.size() - kNamed) +
+                  text(msg::kMoreFilesTail);
+    return text(msg::kReplaceSiteLead) + listed + text(msg::kReplaceSiteTail);
 }
 
 Result<void> copyTemplateTo(const QString& templatePath, const QString& path)

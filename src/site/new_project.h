@@ -4,6 +4,7 @@
 #include "result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,12 @@ Result<void> checkNewProjectName(const QString& path);
 // One project per folder: fails when `folder` is missing or already holds a "*.qph" file
 // (letter case aside; hidden files are not counted).
 Result<void> checkFolderHasNoProject(const QString& folder);
+
+// The files of `folder` a new site writes over: index.htm and any "qph?????.htm" (letter
+// case aside; hidden files are not counted), index.htm first, the pages by name.
+QStringList siteFilesIn(const QString& folder);
+// The question before replacing them, naming the first few.
+QString replaceSiteFilesQuestion(const QStringList& names);
 
 // Copies the template to `path` through a staged file beside it, so that a file the user
 // agreed to overwrite is replaced in one step, and only by a complete copy. Fails with the

@@ -42,6 +42,12 @@ inline constexpr const char* kNotAPicture =
 // Creating a project.
 inline constexpr const char* kNotAProjectName =
     "プロジェクトファイルの名前は .qph で終わる名前にして下さい";
+// "このフォルダには index.htm があります。新しいサイトで置き換えますか", the files named.
+inline constexpr const char* kReplaceSiteLead = "このフォルダには ";
+inline constexpr const char* kReplaceSiteTail = " があります。新しいサイトで置き換えますか";
+inline constexpr const char* kFileNameSeparator = "、";
+inline constexpr const char* kMoreFilesLead = " ほか ";
+inline constexpr const char* kMoreFilesTail = " 個のファイル";
 inline constexpr const char* kFolderHasProject =
     "このディレクトリには既にｑｐｈファイルが存在します";
 

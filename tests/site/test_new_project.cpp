@@ -3,6 +3,7 @@
 
 #include "project_database.h"
 #include "project_fixture.h"
+#include "scripted_prompter.h"
 #include "site_messages.h"
 
 #include <QDir>
@@ -12,6 +13,15 @@
 #include <QTest>
 
 using namespace pkp;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
 
 class NewProjectTest : public QObject {
     Q_OBJECT
@@ -160,6 +170,59 @@ private Q_SLOTS:
         QVERIFY(!opened.error().isEmpty());
         QVERIFY(!db.isOpen());
         QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    // A folder holding files the new site would write over asks first, naming them; only Yes
+    // goes on, and anything else leaves the folder as it was.
+    void replacingSiteFilesIsAsked_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("asked"); // empty: no question
+        QTest::newRow("nothing of a site") << QStringList{"memo.txt", "qph0001.htm", "qph00001.html"}
+                                           << int(AnswerYes) << QString();
+        QTest::newRow("index.htm, No")
+            << QStringList{"index.htm"} << int(AnswerNo)
+            << u8("このフォルダには index.htm があります。新しいサイトで置き換えますか");
+        QTest::newRow("no box could be shown")
+            << QStringList{"index.htm"} << int(AnswerNone)
+            << u8("このフォルダには index.htm があります。新しいサイトで置き換えますか");
+        QTest::newRow("pages in any case, Yes")
+            << QStringList{"QPH00003.HTM", "qph00000.htm", "index.htm"} << int(AnswerYes)
+            << u8("このフォルダには index.htm、QPH00003.HTM、qph00000.htm があります。"
+                  "新しいサイトで置き換えますか");
+        QTest::newRow("many pages")
+            << QStringList{"qph00000.htm", "qph00001.htm", "qph00002.htm", "qph00003.htm",
+                           "qph00004.htm", "qph00005.htm", "qph00006.htm"}
+            << int(AnswerNo)
+            << u8("このフォルダには qph00000.htm、qph00001.htm、qph00002.htm、qph00003.htm、"
+                  "qph00004.htm ほか 2 個のファイル があります。新しいサイトで置き換えますか");
+    }
+    void replacingSiteFilesIsAsked()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, answer);
+        QFETCH(QString, asked);
+        QTemporaryDir dir;
+        for (const QString& name : files)
+            QVERIFY(fixture::writeBytes(dir.filePath(name), "theirs"));
+        const QStringList before = entries(dir.path());
+        ProjectDatabase db;
+        ScriptedPrompter prompter;
+        if (!asked.isEmpty())
+            prompter.queueAnswers({Answer(answer)});
+
+        const bool created = createProject(db, prompter, fixture::templatePath(),
+                                           dir.filePath(QStringLiteral("site.qph")), {});
+
+        QCOMPARE(prompter.prompts,
+                 asked.isEmpty() ? QStringList() : QStringList{QStringLiteral("QN:") + asked});
+        QCOMPARE(created, asked.isEmpty() || answer == AnswerYes);
+        db.close();
+        if (!created)
+            QCOMPARE(entries(dir.path()), before);
+        for (const QString& name : files)
+            QCOMPARE(fixture::readBytes(dir.filePath(name)), QByteArray("theirs"));
     }
 };
 

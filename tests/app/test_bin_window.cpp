@@ -1,0 +1,238 @@
+// 削除 and 編集 > 削除したﾍﾟｰｼﾞ in the real main window: the bin reached by keyboard, its
+// controls named, a page brought back byte for byte and one removed for good.
+#include "main_window_harness.h"
+
+#include "page_file.h"
+#include "page_list.h"
+#include "project_database.h"
+#include "text_file.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace pkp;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct Seen {
+    QString dialog;
+    QStringList names;
+    QList<QStringList> rows; // the columns of each row, top first
+    bool listHasFocus = false;
+};
+
+// Records the bin window, then runs `act` on it (nullptr: closes it with 閉じる).
+void inBin(Seen& seen, std::function<void(QDialog&)> act)
+{
+    QTimer::singleShot(0, [&seen, act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QApplication::setActiveWindow(dialog);
+        if (!QTest::qWaitForWindowActive(dialog)) {
+            dialog->reject();
+            return;
+        }
+        seen.dialog = dialog->objectName();
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lst_Bin"));
+        if (!list) {
+            dialog->reject();
+            return;
+        }
+        seen.listHasFocus = QApplication::focusWidget() == list;
+        seen.names << list->accessibleName();
+        for (const char* name : {"cmd_Restore", "cmd_Purge", "cmd_Close"}) {
+            auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
+            seen.names << (button ? button->accessibleName() : QString());
+        }
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QStringList columns;
+            for (int c = 1; c < list->columnCount(); ++c)
+                columns << list->topLevelItem(i)->text(c);
+            seen.rows << columns;
+        }
+        if (act)
+            act(*dialog);
+        if (dialog->isVisible())
+            dialog->findChild<QPushButton*>(QStringLiteral("cmd_Close"))->click();
+    });
+}
+
+void press(QDialog& dialog, const char* button)
+{
+    dialog.findChild<QPushButton*>(QLatin1String(button))->click();
+}
+
+} // namespace
+
+class TestBinWindow : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    int projects_ = 0;
+
+    // P, Q and R in qph00000..2.htm, each with its file, in a folder of its own.
+    QString makeSite()
+    {
+        const QString folder = dir_.filePath(QStringLiteral("site%1/").arg(++projects_));
+        QDir().mkpath(folder);
+        fixture::ProjectSetup setup;
+        setup.htmlCounter = 3;
+        setup.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
+        if (!fixture::makeProject(folder + QStringLiteral("site.qph"), setup))
+            return {};
+        for (const PageRow& row : setup.pages) {
+            if (!writePageFile(folder, row.fileName, row.title, row.color,
+                               row.title + QStringLiteral(" の一行目\n二行目")))
+                return {};
+        }
+        return folder + QStringLiteral("site.qph");
+    }
+    static QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + '/'; }
+
+    // Selects `row` in lst_Main and presses Delete there, answering the question Yes.
+    static void deleteByKeyboard(MainWindowHarness& h, int row)
+    {
+        auto* list = h.find<QListView>("lst_Main");
+        list->setCurrentIndex(list->model()->index(row, 0));
+        h.prompter.queueAnswers({AnswerYes});
+        QTest::keyClick(list, Qt::Key_Delete);
+    }
+
+    // Alt+E opens 編集, R its 削除したﾍﾟｰｼﾞ entry.
+    static void openBinByKeyboard(MainWindowHarness& h)
+    {
+        QTest::keyClick(h.window.get(), Qt::Key_E, Qt::AltModifier);
+        if (QWidget* menu = QApplication::activePopupWidget())
+            QTest::keyClick(menu, Qt::Key_R);
+    }
+
+private Q_SLOTS:
+    void deleteThenRestoreByKeyboard()
+    {
+        const QString path = makeSite();
+        const QByteArray file = fixture::readBytes(folderOf(path) + "qph00001.htm");
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        h.window->show();
+        QApplication::setActiveWindow(h.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+
+        deleteByKeyboard(h, 2);
+        QCOMPARE(h.prompter.takePrompts(), QStringList{question("削除しますか")});
+        QCOMPARE(h.listTitles(), QStringList({u8("＜新規＞"), "P", "R"}));
+        QVERIFY(!QFile::exists(folderOf(path) + "qph00001.htm"));
+
+        Seen seen;
+        inBin(seen, [](QDialog& dialog) {
+            // Tab from the list to 元に戻す, pressed with the space bar.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget()->objectName() == QLatin1String("cmd_Restore"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            (void)dialog;
+        });
+        openBinByKeyboard(h);
+
+        QCOMPARE(seen.dialog, QStringLiteral("frm_Bin"));
+        QCOMPARE(seen.names,
+                 QStringList({u8("削除したページ"), u8("元に戻す"), u8("完全に削除"), u8("閉じる")}));
+        QVERIFY(seen.listHasFocus);
+        const QList<QStringList> rows{{"Q", "qph00001.htm", u8("Q の一行目")}};
+        QCOMPARE(seen.rows, rows);
+        QCOMPARE(h.listTitles(), QStringList({u8("＜新規＞"), "Q", "P", "R"}));
+        QCOMPARE(h.pages().selectedRow(), 1);
+        QCOMPARE(fixture::readBytes(folderOf(path) + "qph00001.htm"), file);
+        const auto onDisk = h.onDisk(path);
+        QVERIFY(onDisk);
+        QCOMPARE(*onDisk->readPages(), (std::vector<PageRow>{{"Q", "qph00001.htm", 3},
+                                                            {"P", "qph00000.htm", 2},
+                                                            {"R", "qph00002.htm", 4}}));
+        QVERIFY(onDisk->history().binEntries()->empty());
+        QVERIFY(h.prompter.prompts.isEmpty());
+    }
+
+    // 完全に削除 asks first, No being the default; only Yes empties the bin.
+    void purgeAsksFirst()
+    {
+        const QString path = makeSite();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        deleteByKeyboard(h, 1);
+        deleteByKeyboard(h, 1);
+        h.prompter.takePrompts();
+
+        Seen declined;
+        inBin(declined, [&h](QDialog& dialog) {
+            h.prompter.queueAnswers({AnswerNo});
+            press(dialog, "cmd_Purge");
+        });
+        h.action("mnu_DeletedPages")->trigger();
+        QCOMPARE(declined.rows.size(), 2);
+        QCOMPARE(declined.rows[0].at(0), QStringLiteral("Q")); // the newest first
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{questionDefaultNo("完全に削除しますか　元に戻せなくなります")});
+        QCOMPARE(h.onDisk(path)->history().binEntries()->size(), std::size_t(2));
+
+        Seen confirmed;
+        inBin(confirmed, [&h](QDialog& dialog) {
+            h.prompter.queueAnswers({AnswerYes});
+            press(dialog, "cmd_Purge");
+        });
+        h.action("mnu_DeletedPages")->trigger();
+        h.prompter.takePrompts();
+        const auto left = h.onDisk(path)->history().binEntries();
+        QCOMPARE(left->size(), std::size_t(1));
+        QCOMPARE(left->at(0).row.title, QStringLiteral("P"));
+        QCOMPARE(h.listTitles(), QStringList({u8("＜新規＞"), "R"}));
+    }
+
+    // A refused commit (a main title with a forbidden character) keeps the page listed.
+    void deleteRefusedByTheFieldsKeepsThePage()
+    {
+        const QString path = makeSite();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        h.box("txt_MainTitle")->setText(QStringLiteral("a<b"));
+        deleteByKeyboard(h, 2);
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList({question("削除しますか"),
+                              warning("メインタイトルに無効な文字\",<>等が使用されています")}));
+        QCOMPARE(h.listTitles(), QStringList({u8("＜新規＞"), "P", "Q", "R"}));
+        QVERIFY(QFile::exists(folderOf(path) + "qph00001.htm"));
+    }
+
+    // The bin is empty in a new project; its window opens all the same, with nothing to press.
+    void emptyBin()
+    {
+        const QString path = makeSite();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        Seen seen;
+        bool restoreEnabled = true;
+        inBin(seen, [&restoreEnabled](QDialog& dialog) {
+            restoreEnabled = dialog.findChild<QPushButton*>(QStringLiteral("cmd_Restore"))
+                                 ->isEnabled();
+        });
+        h.action("mnu_DeletedPages")->trigger();
+        QCOMPARE(seen.dialog, QStringLiteral("frm_Bin"));
+        QVERIFY(seen.rows.isEmpty());
+        QVERIFY(!restoreEnabled);
+    }
+};
+
+QTEST_MAIN(TestBinWindow)
+#include "test_bin_window.moc"

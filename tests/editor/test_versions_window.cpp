@@ -1,0 +1,178 @@
+// ﾌｧｲﾙ > 以前の版 in the real editor: reached by keyboard, its controls named, and 戻す
+// putting the chosen version back as an unsaved change.
+#include "editor_fixture.h"
+
+#include "page_file.h"
+#include "text_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace pkp;
+
+namespace {
+
+// What the modal dialog showed, and what the test did in it.
+struct Seen {
+    QString dialog;
+    QStringList names; // accessible names of the list, the view and the buttons
+    QStringList rows;  // the list's titles, top first
+    QString shownText;
+    bool restoreEnabled = false;
+    bool listHasFocus = false;
+};
+
+// Records the dialog's state, then moves down `down` rows and presses 戻す by keyboard,
+// or closes it with 閉じる when `down` is negative.
+void actInDialog(Seen& seen, int down)
+{
+    QTimer::singleShot(0, [&seen, down] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen.dialog = dialog->objectName();
+        QApplication::setActiveWindow(dialog);
+        if (!QTest::qWaitForWindowActive(dialog)) {
+            dialog->reject();
+            return;
+        }
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lst_Versions"));
+        auto* view = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txt_Version"));
+        auto* restore = dialog->findChild<QPushButton*>(QStringLiteral("cmd_Restore"));
+        auto* close = dialog->findChild<QPushButton*>(QStringLiteral("cmd_Close"));
+        if (!list || !view || !restore || !close) {
+            dialog->reject();
+            return;
+        }
+        seen.names = {list->accessibleName(), view->accessibleName(), restore->accessibleName(),
+                      close->accessibleName()};
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            seen.rows << list->topLevelItem(i)->text(1);
+        seen.restoreEnabled = restore->isEnabled();
+        if (down < 0) {
+            close->click();
+            return;
+        }
+        seen.listHasFocus = QApplication::focusWidget() == list;
+        for (int i = 0; i < down; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        seen.shownText = view->toPlainText();
+        // Tab through the view to 戻す, and press it with the space bar.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == restore)
+            QTest::keyClick(restore, Qt::Key_Space);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// Alt+F opens the File menu, V its 以前の版 entry.
+void chooseByKeyboard(PageEditor& editor)
+{
+    QTest::keyClick(&editor, Qt::Key_F, Qt::AltModifier);
+    if (QWidget* menu = QApplication::activePopupWidget())
+        QTest::keyClick(menu, Qt::Key_V);
+}
+
+} // namespace
+
+class TestVersionsWindow : public QObject {
+    Q_OBJECT
+private:
+    // A page saved three times: versions "一" (titled A), "二\r\n" (B) and the file holds "三".
+    bool makePageWithVersions(EditorFixture& f)
+    {
+        if (!f.make(project(1, {page("A", "qph00000.htm", 2)})))
+            return false;
+        f.pages.select(1);
+        if (!writePageFile(f.folder, QStringLiteral("qph00000.htm"), QStringLiteral("A"), 2,
+                           QStringLiteral("一")))
+            return false;
+        f.session.load();
+        return f.session.save({QStringLiteral("B"), u8("二\u00a0\n𠮷"), 5}) &&
+               f.session.save({QStringLiteral("C"), u8("三"), 7});
+    }
+
+private Q_SLOTS:
+    void restoreByKeyboardGivesAnUnsavedChange()
+    {
+        EditorFixture f;
+        QVERIFY(makePageWithVersions(f));
+        auto editor = f.open(1);
+        QVERIFY(showAndActivate(*editor));
+        QVERIFY(!action(*editor, "mnu_Save")->isEnabled());
+        Seen seen;
+        actInDialog(seen, 1);
+
+        chooseByKeyboard(*editor);
+
+        QCOMPARE(seen.dialog, QStringLiteral("frm_Versions"));
+        QCOMPARE(seen.names, QStringList({u8("以前の版"), u8("内容"), u8("戻す"), u8("閉じる")}));
+        QCOMPARE(seen.rows, QStringList({"B", "A"}));
+        QVERIFY(seen.listHasFocus);
+        QCOMPARE(seen.shownText, u8("一"));
+        QCOMPARE(titleBox(*editor)->text(), QStringLiteral("A"));
+        QCOMPARE(textBox(*editor)->toPlainText(), u8("一"));
+        QVERIFY(action(*editor, "mnu_Save")->isEnabled());
+        QVERIFY(editor->hasUnsavedChanges());
+        // Nothing is written until the user saves.
+        QCOMPARE(f.session.load().text, u8("三"));
+        QVERIFY(f.prompter.prompts.isEmpty());
+    }
+
+    // The newest version, with its no-break space and a character outside Shift_JIS, comes
+    // back exactly, colour included; saving it writes it as it was.
+    void restoredVersionIsExact()
+    {
+        EditorFixture f;
+        QVERIFY(makePageWithVersions(f));
+        auto editor = f.open(1);
+        QVERIFY(showAndActivate(*editor));
+        Seen seen;
+        actInDialog(seen, 0);
+        action(*editor, "mnu_Versions")->trigger();
+
+        QCOMPARE(editor->draft(), (PageDraft{"B", u8("二\u00a0\n𠮷"), 5}));
+        QVERIFY(editor->savePage());
+        QCOMPARE(fixture::readBytes(f.path("qph00000.htm")),
+                 encodeCp932(pageFileText("B", 5, u8("二\u00a0\n𠮷"))));
+    }
+
+    void closeChangesNothing()
+    {
+        EditorFixture f;
+        QVERIFY(makePageWithVersions(f));
+        auto editor = f.open(1);
+        Seen seen;
+        actInDialog(seen, -1);
+        action(*editor, "mnu_Versions")->trigger();
+        QCOMPARE(seen.rows.size(), 2);
+        QCOMPARE(textBox(*editor)->toPlainText(), u8("三"));
+        QVERIFY(!editor->hasUnsavedChanges());
+    }
+
+    // A new page has no earlier versions: the list is empty and 戻す cannot be pressed.
+    void newPageHasNone()
+    {
+        EditorFixture f;
+        QVERIFY(f.make(project(0, {})));
+        auto editor = f.open(0);
+        Seen seen;
+        actInDialog(seen, -1);
+        action(*editor, "mnu_Versions")->trigger();
+        QCOMPARE(seen.dialog, QStringLiteral("frm_Versions"));
+        QCOMPARE(seen.rows, QStringList());
+        QVERIFY(!seen.restoreEnabled);
+    }
+};
+
+QTEST_MAIN(TestVersionsWindow)
+#include "test_versions_window.moc"
