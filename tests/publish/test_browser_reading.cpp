@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace pkp;
 
 namespace {
@@ -18,10 +20,13 @@ QString renderedDom(const QString& browser, const QString& file, const QString& 
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(browser,
-                  {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                   QStringLiteral("--disable-gpu"), QStringLiteral("--user-data-dir=") + profile,
-                   QStringLiteral("--dump-dom"), QUrl::fromLocalFile(file).toString()});
+    QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--disable-gpu"),
+                             QStringLiteral("--user-data-dir=") + profile,
+                             QStringLiteral("--dump-dom"), QUrl::fromLocalFile(file).toString()};
+    // The browser's sandbox refuses to start as root, and only then is it left out.
+    if (::geteuid() == 0)
+        arguments.prepend(QStringLiteral("--no-sandbox"));
+    process.start(browser, arguments);
     // A guard against a browser that hangs, not a measure of its speed.
     if (!process.waitForFinished(180000)) {
         process.kill();
