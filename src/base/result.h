@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
-#include <cassert>
 #include <optional>
 #include <utility>
 
@@ -28,7 +28,8 @@ public:
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    // Reading the value of a failed call is a fault of the caller, caught in debug builds.
+    // Reading the value of a failed call is a fault of the caller: it stops the program with a
+    // message in every build, rather than reading what is not there.
     const T& value() const& { return held(); }
     T& value() & { return held(); }
     T&& value() && { return std::move(held()); }
@@ -43,12 +44,14 @@ public:
 private:
     const T& held() const
     {
-        assert(value_.has_value());
+        if (!value_.has_value())
+            qFatal("Result: the value of a failed call was read (%s)", qPrintable(error_));
         return *value_;
     }
     T& held()
     {
-        assert(value_.has_value());
+        if (!value_.has_value())
+            qFatal("Result: the value of a failed call was read (%s)", qPrintable(error_));
         return *value_;
     }
 

@@ -1,8 +1,7 @@
 #include "secret_store.h"
 
+#include "keyring_wait.h"
 #include "platform_messages.h"
-
-#include <QEventLoop>
 
 #include <qt6keychain/keychain.h>
 
@@ -12,20 +11,19 @@ namespace {
 
 const QString kService = QStringLiteral("ぽこぺHTML");
 
-// Runs one keyring job to its end while the window's events go on.
-bool runJob(QKeychain::Job& job)
+// Runs one keyring job to its end, or until the user stops waiting for it.
+bool runJob(QKeychain::Job& job, bool& waited)
 {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    return job.error() == QKeychain::NoError;
+    waited = waitForKeyring(job, SIGNAL(finished(QKeychain::Job*)), [&job] { job.start(); });
+    return waited && job.error() == QKeychain::NoError;
 }
 
-Failure keyringFailure(const QKeychain::Job& job)
+Failure keyringFailure(const QKeychain::Job& job, bool waited)
 {
+    if (!waited)
+        return failure(QString::fromUtf8(msg::kKeyringWaitEnded));
     return failure(QString::fromUtf8(msg::kKeyringUnavailable) + QStringLiteral(" (") +
                    job.errorString() + u')');
 }
@@ -36,11 +34,12 @@ Result<QString> KeychainSecretStore::read(const QString& key)
 {
     QKeychain::ReadPasswordJob job(kService);
     job.setKey(key);
-    if (runJob(job))
+    bool waited = true;
+    if (runJob(job, waited))
         return job.textData();
-    if (job.error() == QKeychain::EntryNotFound)
+    if (waited && job.error() == QKeychain::EntryNotFound)
         return QString();
-    return keyringFailure(job);
+    return keyringFailure(job, waited);
 }
 
 Result<void> KeychainSecretStore::write(const QString& key, const QString& secret)
@@ -48,18 +47,20 @@ Result<void> KeychainSecretStore::write(const QString& key, const QString& secre
     QKeychain::WritePasswordJob job(kService);
     job.setKey(key);
     job.setTextData(secret);
-    if (runJob(job))
+    bool waited = true;
+    if (runJob(job, waited))
         return {};
-    return keyringFailure(job);
+    return keyringFailure(job, waited);
 }
 
 Result<void> KeychainSecretStore::remove(const QString& key)
 {
     QKeychain::DeletePasswordJob job(kService);
     job.setKey(key);
-    if (runJob(job) || job.error() == QKeychain::EntryNotFound)
+    bool waited = true;
+    if (runJob(job, waited) || (waited && job.error() == QKeychain::EntryNotFound))
         return {};
-    return keyringFailure(job);
+    return keyringFailure(job, waited);
 }
 
 } // namespace pkp
