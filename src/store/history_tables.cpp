@@ -1,5 +1,6 @@
 #include "history_tables.h"
 
+#include "project_checks.h"
 #include "sqlite_db.h"
 #include "store_messages.h"
 
@@ -62,6 +63,18 @@ Result<void> ranOn(Database& db, Statement& statement)
 
 } // namespace
 
+// Opening checks only the tables it reads; the whole file, history included, is checked
+// once per open before the history is first read or written.
+Result<void> HistoryTables::checkedOnce()
+{
+    if (wholeFileChecked_)
+        return {};
+    if (Result<void> sound = passesWholeFileCheck(db_); !sound)
+        return sound;
+    wholeFileChecked_ = true;
+    return {};
+}
+
 bool HistoryTables::exist()
 {
     return db_.hasTableOrView("t_PageVersion", "table") && db_.hasTableOrView("t_Bin", "table");
@@ -69,6 +82,8 @@ bool HistoryTables::exist()
 
 Result<void> HistoryTables::ensure()
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     if (!db_.hasTableOrView("t_PageVersion", "table")) {
         if (Result<void> made = db_.exec(kPageVersionTableSql); !made)
             return made;
@@ -80,6 +95,8 @@ Result<void> HistoryTables::ensure()
 
 Result<std::vector<PageVersion>> HistoryTables::versions(const QString& fileName)
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     std::vector<PageVersion> found;
     if (!db_.hasTableOrView("t_PageVersion", "table"))
         return found;
@@ -97,6 +114,8 @@ Result<std::vector<PageVersion>> HistoryTables::versions(const QString& fileName
 
 Result<std::optional<PageVersion>> HistoryTables::newestVersion(const QString& fileName)
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     std::optional<PageVersion> newest;
     if (!db_.hasTableOrView("t_PageVersion", "table"))
         return newest;
@@ -115,6 +134,8 @@ Result<std::optional<PageVersion>> HistoryTables::newestVersion(const QString& f
 Result<std::int64_t> HistoryTables::addVersion(const QString& fileName, const PageVersion& version,
                                                int keep)
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     Statement insert(db_, "INSERT INTO t_PageVersion (FileName, SavedAt, SubTitle, Color, Content) "
                           "VALUES (?1, ?2, ?3, ?4, ?5)");
     insert.bind(1, fileName);
@@ -139,6 +160,8 @@ Result<std::int64_t> HistoryTables::addVersion(const QString& fileName, const Pa
 
 Result<void> HistoryTables::removeVersion(std::int64_t id)
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     Statement remove(db_, "DELETE FROM t_PageVersion WHERE VersionId = ?1");
     remove.bind(1, id);
     return ranOn(db_, remove);
@@ -146,6 +169,8 @@ Result<void> HistoryTables::removeVersion(std::int64_t id)
 
 Result<std::int64_t> HistoryTables::addToBin(const BinEntry& entry)
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     Statement insert(db_, "INSERT INTO t_Bin (DeletedAt, SortingKey, SubTitle, FileName, Color, "
                           "FileBytes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     insert.bind(1, entry.deletedAt);
@@ -165,6 +190,8 @@ Result<std::int64_t> HistoryTables::addToBin(const BinEntry& entry)
 
 Result<std::vector<BinEntry>> HistoryTables::binEntries(bool withBytes)
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     std::vector<BinEntry> found;
     if (!db_.hasTableOrView("t_Bin", "table"))
         return found;
@@ -181,6 +208,8 @@ Result<std::vector<BinEntry>> HistoryTables::binEntries(bool withBytes)
 
 Result<BinEntry> HistoryTables::binEntry(std::int64_t id)
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     Statement query(db_, "SELECT BinId, DeletedAt, SortingKey, SubTitle, FileName, Color, "
                          "FileBytes FROM t_Bin WHERE BinId = ?1");
     query.bind(1, id);
@@ -191,6 +220,8 @@ Result<BinEntry> HistoryTables::binEntry(std::int64_t id)
 
 Result<void> HistoryTables::restoreFromBin(const BinEntry& entry, const QString& fileName)
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     // Versions left under that name by a page that never reached the list are nobody's.
     if (Result<void> dropped = dropVersions(fileName, std::nullopt); !dropped)
         return dropped;
@@ -204,6 +235,8 @@ Result<void> HistoryTables::restoreFromBin(const BinEntry& entry, const QString&
 
 Result<void> HistoryTables::purgeFromBin(const BinEntry& entry)
 {
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
     if (Result<void> dropped = dropVersions(entry.row.fileName, entry.id); !dropped)
         return dropped;
     Statement remove(db_, "DELETE FROM t_Bin WHERE BinId = ?1");

@@ -45,6 +45,8 @@ public:
     explicit HistoryTables(Database& db) : db_(db) {}
 
     bool exist();
+    // Forgets the check of the file, for the next file opened.
+    void forgetCheck() { wholeFileChecked_ = false; }
     // Creates whichever of the two tables the file lacks, as the template defines them.
     Result<void> ensure();
 
@@ -66,11 +68,13 @@ public:
     Result<void> purgeFromBin(const BinEntry& entry);
 
 private:
+    Result<void> checkedOnce();
     Result<void> moveVersions(const QString& from, std::optional<std::int64_t> fromBin,
                               const QString& to, std::optional<std::int64_t> toBin);
     Result<void> dropVersions(const QString& fileName, std::optional<std::int64_t> bin);
 
     Database& db_;
+    bool wholeFileChecked_ = false;
 };
 
 // The definitions the template holds, for projects made before them.

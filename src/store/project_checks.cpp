@@ -60,14 +60,30 @@ Result<void> matchesTemplateQueries(Database& db)
     return {};
 }
 
-Result<void> passesStructureCheck(Database& db)
+namespace {
+
+Result<void> quickCheck(Database& db, const char* pragma)
 {
-    Statement check(db, "PRAGMA quick_check(1)");
+    Statement check(db, pragma);
     const bool answered = check.step();
     if (answered && check.text(0) == QLatin1String("ok"))
         return {};
     const QString reason = check.failed() ? db.lastError() : text(msg::kDamaged);
     return failure(reason + QLatin1Char('\n') + text(msg::kRepairHint));
+}
+
+} // namespace
+
+Result<void> passesStructureCheck(Database& db)
+{
+    if (Result<void> settings = quickCheck(db, "PRAGMA quick_check(t_Main)"); !settings)
+        return settings;
+    return quickCheck(db, "PRAGMA quick_check(t_Body)");
+}
+
+Result<void> passesWholeFileCheck(Database& db)
+{
+    return quickCheck(db, "PRAGMA quick_check(1)");
 }
 
 Result<void> SortingKeyCheck::accept(std::optional<std::int64_t> key)

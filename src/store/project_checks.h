@@ -18,8 +18,13 @@ inline constexpr std::size_t kMaxPages = 32767;
 // later versions add their own.
 Result<void> matchesTemplateQueries(Database& db);
 
-// The engine's check of the file's structure; a failure points to the repair.
+// The engine's check of the structure of the tables an open reads and every commit writes
+// (t_Main, t_Body and their indexes), so opening costs the same however long the history
+// grows; a failure points to the repair.
 Result<void> passesStructureCheck(Database& db);
+// The engine's check of the whole file: the history's tables, the free pages and pages
+// claimed twice as well. Run before the history is first touched.
+Result<void> passesWholeFileCheck(Database& db);
 
 // Follows the SortingKeys of rows read in key order and refuses the list, with the message
 // about the page limit, once one repeats the one before it or lies outside the schema's

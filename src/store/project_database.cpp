@@ -122,6 +122,7 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
 
 void ProjectDatabase::close()
 {
+    history_.forgetCheck();
     mainUpdate_.reset();
     pageTable_.release();
     loaded_.reset();

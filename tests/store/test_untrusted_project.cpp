@@ -36,6 +36,7 @@ private Q_SLOTS:
     void refusedAtOpen();
     void damagedStructureRefused_data();
     void damagedStructureRefused();
+    void damagedHistoryOpensButIsNotTouched();
     void tablesOfLaterVersionsOpen();
     void connectionDistrustsTheFile();
 
@@ -125,6 +126,29 @@ void TestUntrustedProject::damagedStructureRefused()
     QVERIFY(!opened);
     QVERIFY2(opened.error() == u8(pkp::msg::kDamaged) + '\n' + u8(pkp::msg::kRepairHint),
              qPrintable(opened.error()));
+    QCOMPARE(fixture::readBytes(path), image.bytes);
+}
+
+// Opening checks only what it reads, so a long history costs it nothing; the whole file is
+// checked before the history is first used, and damage there refuses that use.
+void TestUntrustedProject::damagedHistoryOpensButIsNotTouched()
+{
+    const QString path = dir_.filePath(QStringLiteral("history.qph"));
+    QVERIFY(fixture::makeProject(path, threePages()));
+    fixture::FileImage image(fixture::readBytes(path));
+    const int page = fixture::rootPage(path, "t_PageVersion");
+    QVERIFY(page > 1);
+    image.bytes[image.headerStart(page) + 7] = 5;
+    QVERIFY(fixture::writeBytes(path, image.bytes));
+
+    ProjectDatabase db;
+    const pkp::Result<void> opened = db.open(path);
+    QVERIFY2(opened, qPrintable(opened.error()));
+    const auto versions = db.history().versions(QStringLiteral("qph00000.htm"));
+    QVERIFY(!versions);
+    QCOMPARE(versions.error(), u8(pkp::msg::kDamaged) + '\n' + u8(pkp::msg::kRepairHint));
+    QVERIFY(!db.history().binEntries());
+    db.close();
     QCOMPARE(fixture::readBytes(path), image.bytes);
 }
 
