@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one commit of the main window costs after each kind of change, beside two floors:
 // the least any program could do to store the same result and replace index.htm.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keystroke in the page editor on a large page, beside the same keystroke in a bare box.
 
 #include "bench_project.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeping a page's earlier versions adds to its save, and the bin to a delete, in a site
 // at the page ceiling. BM_PageSave/history:0 is the save with nothing to record;
 // BM_Commit/kind:delete_bin stands beside bench_commit's BM_Commit/kind:delete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every benchmark in repetitions whose order is shuffled, so the machine's noise falls
 // on a measurement and on its floor alike; flags given on the command line still win.
 #include "bench_project.h"

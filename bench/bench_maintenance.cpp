@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What building the compacted copy beside its target and flushing it before the rename costs,
 // against a bare VACUUM INTO straight to the destination with nothing flushed; and what the
 // search for leftovers of ended runs costs.

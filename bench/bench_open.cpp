@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a project in the main window, beside a floor: the same rows read with raw SQLite
 // and handed to a list view of the same kind as the window's page list.
 

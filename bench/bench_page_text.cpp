@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a page's text back: the file's text decoded, cut at the markers and the
 // writer's references turned back into characters.
 #include "page_file.h"

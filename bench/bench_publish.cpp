@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A first transfer of 1,000 pages by each method to a local server, against the least any
 // program could do for it with the same files on the same server in the same run: OpenSSH's
 // own sftp putting them in one batch, lftp's mirror for FTP and FTPS. All run interleaved.

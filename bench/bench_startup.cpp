@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as the user waits for it, a process each run: the program's own (without the splash)
 // beside a bare Qt window, the floor no start-up can go below.
 #include "app_version.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What opening the project file alone costs now that every record is read and the file's
 // structure checked before it is accepted, against the page read that loading the window
 // does in any case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of start-up: a bare main window of the same Qt, shown, then the first turn of the
 // event loop ends it.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own start-up without the splash's wait: the services main() builds, the main
 // window started up and shown, then the event loop's first turn ends it.
 #include "browser.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's hardening flags, and no trace of the source or build folder in what is built, so
 # that two builds of one commit in different folders give the same bytes.
 find_program(POKOPE_DPKG_BUILDFLAGS dpkg-buildflags)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A Debian package from the same build: cpack -G DEB in the build folder.
 set(CPACK_PACKAGE_NAME pokopehtml)
 set(CPACK_PACKAGE_VENDOR "PokopeHTML developers")

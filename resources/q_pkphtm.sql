@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The empty project: the template that new and converted projects are copied from.
 -- Numbers are 16-bit integers as the format has always had them; texts are unbounded.
 CREATE TABLE t_Main (

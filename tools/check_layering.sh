@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core folders use QtCore only: fails when one of them includes a QtWidgets or QtGui header,
 # by its module path or by a class name that one of those modules provides; and fails when any
 # source folder reaches another folder by a relative path ("../platform/x.h"), past the build's rules.

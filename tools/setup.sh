@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what each command needs from Debian's packages, builds, then runs the program or its tests.
 #   tools/setup.sh run [project.qph]   build the program only and start it (needs a desktop session)
 #   tools/setup.sh package             build the program only and make its Debian package

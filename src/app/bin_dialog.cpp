@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bin_dialog.h"
 
 #include "bin_messages.h"

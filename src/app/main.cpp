@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app_messages.h"
 #include "browser.h"
 #include "command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page list commands of the main window and the hand-over to the page editor.
 #include "main_window.h"
 

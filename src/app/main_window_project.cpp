@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's project commands: start-up, opening, loading, committing, new projects.
 #include "main_window.h"
 

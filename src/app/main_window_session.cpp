@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of the desktop session: the window asks or keeps as its recovery decides.
 #include "main_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "splash_window.h"
 
 #include "ui_metrics.h"

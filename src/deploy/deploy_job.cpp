@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "deploy_job.h"
 
 #include "progress_throttle.h"

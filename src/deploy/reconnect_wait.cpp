@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reconnect_wait.h"
 
 #include <QElapsedTimer>

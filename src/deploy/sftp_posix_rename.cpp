@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sftp_posix_rename.h"
 
 #include <libssh/libssh.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog's entries that belong to one server and folder rather than to the project.
 #include "transfer_record.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's controls and menus, placed in twips inside the client area.
 #include "page_editor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the edited page through the page session, and reading it back.
 #include "page_editor.h"
 

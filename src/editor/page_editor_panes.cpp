@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What stands beside the page text: the preview pane, the find bar, the colours of the
 // markup, and pictures dropped on the text.
 #include "page_editor.h"

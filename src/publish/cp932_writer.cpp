@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cp932_writer.h"
 
 #include "text_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "version_stamp.h"
 
 #include "app_version.h"

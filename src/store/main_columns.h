@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The columns of t_Main, named once for every read and copy of its record, in this order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row's values as they are stored, for the readers that must know whether writing them back
 // would store the same thing.
 #include "sqlite_db.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "staged_file.h"
 
 #include "store_maintenance_messages.h"

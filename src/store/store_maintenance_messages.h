@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Texts of the conversion, compaction and repair, shown inside or instead of the app's messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 削除 and 編集 > 削除したﾍﾟｰｼﾞ in the real main window: the bin reached by keyboard, its
 // controls named, a page brought back byte for byte and one removed for good.
 #include "main_window_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random runs of the main window's and the editor's commands: after every step the project
 // holds exactly what a full rewrite of the last accepted commit stores.
 #include "main_window_harness.h"

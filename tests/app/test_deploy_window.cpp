@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "charset_messages.h"
 #include "charset_notice.h"
 #include "deploy_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's recently-used list: what other programs wrote stays, our entry is kept current.
 #include "desktop_recent.h"
 #include "main_window_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delivered help page, as a browser shows it.
 #include <QFile>
 #include <QRegularExpression>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Before any window: what the command line asks, whether a desktop session is there, and where
 // the program's files lie.
 #include "command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which row of the page list is selected as the focus and the keys move, in the real window.
 #include "main_window_harness.h"
 #include "scratch_folders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commit, new projects, the page list commands and the preview, through the real main window.
 #include "main_window_harness.h"
 #include "scratch_folders.h"

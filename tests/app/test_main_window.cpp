@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, opening and the recent-file list, through the real main window offscreen.
 #include "main_window_harness.h"
 #include "scratch_folders.h"

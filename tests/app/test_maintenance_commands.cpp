@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app_messages.h"
 #include "file_dialog.h"
 #include "maintenance.h"

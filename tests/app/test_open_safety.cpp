@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged, read-only and relocated projects, opened through the real main window.
 #include "main_window_harness.h"
 #include "scratch_folders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window asks for its index page as a page of the site, and for the help as a file.
 #include "main_window_harness.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dropping a project file on the main window opens it exactly as File > open does.
 #include "main_window_harness.h"
 #include "scratch_folders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recent-file list read by position, inside and outside its five entries.
 #include "recent_files.h"
 #include "settings_store.h"

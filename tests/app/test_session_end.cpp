@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of the desktop session through the real windows, and what it kept for the next start.
 #include "main_window_harness.h"
 #include "scratch_folders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session manager's end of the program after the session end: the real close of the windows.
 #include "main_window_harness.h"
 #include "scratch_folders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first page of a new project, end to end through the real windows.
 #include "main_window_harness.h"
 

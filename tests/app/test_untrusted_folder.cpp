@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A site folder prepared by someone else, its names linked to the user's own files elsewhere,
 // opened, edited, saved and closed through the real windows: nothing outside it changes.
 #include "main_window_harness.h"

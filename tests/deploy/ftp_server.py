@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A local FTP/FTPS server for the transfer tests: binds a free loopback port and prints it."""
 import argparse
 import errno

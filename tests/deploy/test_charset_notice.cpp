@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .htaccess that names the pages' character set, decided against every state the server
 // and the record can be in; and the dialog's per-server entries in the record.
 #include "charset_messages.h"

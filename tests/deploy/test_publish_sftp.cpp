@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "deploy_messages.h"
 #include "host_key.h"
 #include "publisher.h"

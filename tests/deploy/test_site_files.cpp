@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "deploy_messages.h"
 #include "remote_listing.h"
 #include "remote_paths.h"

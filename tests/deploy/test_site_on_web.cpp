@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The site as a visitor's browser gets it from a real Apache httpd that serves the folder the
 // real sshd or FTP server wrote into: the .htaccess in each state, and the check from outside.
 #include "charset_messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor_fixture.h"
 #include "editor_messages.h"
 #include "page_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page text taken out of the real text box the editor uses.
 #include "editor_fixture.h"
 #include "page_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ﾌｧｲﾙ > 以前の版 in the real editor: reached by keyboard, its controls named, and 戻す
 // putting the chosen version back as an unsaved change.
 #include "editor_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real launcher against a stand-in xdg-open put first on PATH.
 #include "browser.h"
 #include "project_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's file dialog: what it asks the chooser for, and the name it keeps between uses.
 #include "file_dialog.h"
 #include "scripted_platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared pieces of the windows, built offscreen on light and dark palettes.
 #include "ui_metrics.h"
 #include "widget_kit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real browser reading a page through the preview: the served character set leaves it
 // nothing to guess, so half-width katakana near the start read as typed.
 #include "page_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview server on a real socket: what it serves, byte for byte, and what it refuses.
 #include "http_probe.h"
 #include "preview_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The written pages as a real browser reads them: it guesses the encoding of a page that
 // declares none, and a guess of windows-1252 turns every Japanese title into mojibake.
 #include "index_page.h"

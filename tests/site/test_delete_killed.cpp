@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A delete killed at any point leaves every page listed with its file, or in the bin.
 #include "commit.h"
 #include "page_bin.h"

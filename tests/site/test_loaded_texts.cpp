@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Titles and a back link read from a project that no entry check would let through.
 #include "commit.h"
 #include "project_database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of creating a project, without any window.
 #include "new_project.h"
 

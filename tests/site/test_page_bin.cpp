@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deleted pages in the bin: what a delete keeps, what a restore gives back, and when each
 // is refused.
 #include "page_bin.h"

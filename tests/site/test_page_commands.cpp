@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks and choices of the page list commands, without any window.
 #include "page_commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page's earlier versions: what a save records, what it leaves out, and what comes back.
 #include "page_history.h"
 

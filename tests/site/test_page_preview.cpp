@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "incoming_text.h"
 #include "page_file.h"
 #include "page_preview.h"

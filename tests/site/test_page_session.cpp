@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a page without any window: the files, the page list and the counter.
 #include "page_session.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and creating a project as the File menu does it, without any window.
 #include "new_project.h"
 #include "project_opening.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a session end keeps and the next opening offers back, without any window.
 #include "recovery.h"
 

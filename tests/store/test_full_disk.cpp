@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_size_limit.h"
 #include "project_database.h"
 #include "project_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion, compaction and repair keep the page history and the bin.
 #include "convert.h"
 #include "file_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a commit writes to t_Body for each kind of change, and that the rows always come out
 // as a full rewrite stores them.
 #include "page_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Repairs of files whose damage or values would otherwise cost pages or never end.
 #include "file_image.h"
 #include "maintenance.h"

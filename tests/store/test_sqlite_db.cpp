@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thin SQLite layer: transactions, the error a user is shown, and bound bytes.
 #include "project_database.h"
 #include "sqlite_db.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // While it lives, a test run by root acts as an ordinary user, so that a file of mode 0444

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layering check against small trees: a widget or GUI header in a core folder fails it,
 # the same header in a window folder and QtCore headers anywhere pass; an include that climbs
 # folders by a relative path fails anywhere in src/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a staged prefix and checks what a desktop and a packager rely on:
 # the layout, the desktop entry and AppStream data under one application ID, the icon sizes,
 # and that the installed program finds its template and documents under share/pokopehtml,

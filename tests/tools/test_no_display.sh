@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the program answers on the terminal: without a desktop session, with a display that
 # cannot be reached, and for the options it knows or refuses. None of these opens a window.
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package twice, each time from its own copy of the sources at a different
 # place and depth, with the README's one command, and checks that the two are the same bytes,
 # that lintian finds nothing to warn about, and that the package installs here (simulated).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs tools/setup.sh against stand-ins for dpkg-query, id, sudo, apt-get, cmake and cpack, so that
 # every way of getting (or not getting) the missing packages is tried without a second user
 # account, and each command is seen to ask for its own package list only.

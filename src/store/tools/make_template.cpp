@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the template project database from its schema file at build time.
 #include <sqlite3.h>
 
