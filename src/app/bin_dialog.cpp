@@ -17,24 +17,6 @@
 
 namespace pkp {
 
-namespace {
-
-QString shownTime(const QString& stamp)
-{
-    const QDateTime time = QDateTime::fromString(stamp, Qt::ISODate);
-    return time.isValid() ? time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : stamp;
-}
-
-QPushButton* addButton(QDialogButtonBox* box, const char* name, const char* caption)
-{
-    auto* button = box->addButton(text(caption), QDialogButtonBox::ActionRole);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(text(caption));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 BinDialog::BinDialog(BinContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context))
@@ -52,9 +34,9 @@ BinDialog::BinDialog(BinContext context, QWidget* parent)
     layout->addWidget(list_, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    restore_ = addButton(buttons, "cmd_Restore", msg::kBinRestore);
-    purge_ = addButton(buttons, "cmd_Purge", msg::kBinPurge);
-    QPushButton* close = addButton(buttons, "cmd_Close", msg::kBinClose);
+    restore_ = addDialogButton(buttons, "cmd_Restore", msg::kBinRestore);
+    purge_ = addDialogButton(buttons, "cmd_Purge", msg::kBinPurge);
+    QPushButton* close = addDialogButton(buttons, "cmd_Close", msg::kBinClose);
     layout->addWidget(buttons);
 
     connect(list_, &QTreeWidget::currentItemChanged, this, &BinDialog::selectionMoved);

@@ -22,24 +22,6 @@
 
 namespace pkp {
 
-namespace {
-
-QString shownTime(const QString& savedAt)
-{
-    const QDateTime time = QDateTime::fromString(savedAt, Qt::ISODate);
-    return time.isValid() ? time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : savedAt;
-}
-
-QPushButton* addButton(QDialogButtonBox* box, const char* name, const char* caption)
-{
-    auto* button = box->addButton(text(caption), QDialogButtonBox::ActionRole);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(text(caption));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 VersionsDialog::VersionsDialog(std::vector<PageVersion> versions, QWidget* parent)
     : QDialog(parent), versions_(std::move(versions))
@@ -73,8 +55,8 @@ VersionsDialog::VersionsDialog(std::vector<PageVersion> versions, QWidget* paren
     layout->addWidget(view_, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    restore_ = addButton(buttons, "cmd_Restore", msg::kVersionsRestore);
-    QPushButton* close = addButton(buttons, "cmd_Close", msg::kVersionsClose);
+    restore_ = addDialogButton(buttons, "cmd_Restore", msg::kVersionsRestore);
+    QPushButton* close = addDialogButton(buttons, "cmd_Close", msg::kVersionsClose);
     layout->addWidget(buttons);
 
     connect(list_, &QTreeWidget::currentItemChanged, this, &VersionsDialog::showSelected);

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPointer>
+#include <QPushButton>
 
 namespace pkp {
 
@@ -182,6 +185,21 @@ void paintLightYellow(QWidget* window)
 void centreOnFirstShow(QWidget* window)
 {
     window->installEventFilter(new FirstShowCentring(window));
+}
+
+QPushButton* addDialogButton(QDialogButtonBox* box, const char* objectName, const char* caption)
+{
+    auto* button = box->addButton(text(caption), QDialogButtonBox::ActionRole);
+    button->setObjectName(QLatin1String(objectName));
+    button->setAccessibleName(text(caption));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString shownTime(const QString& stamp)
+{
+    const QDateTime time = QDateTime::fromString(stamp, Qt::ISODate);
+    return time.isValid() ? time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : stamp;
 }
 
 } // namespace pkp

@@ -7,11 +7,14 @@
 
 class QAction;
 class QCheckBox;
+class QDialogButtonBox;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPalette;
+class QPushButton;
+class QString;
 class QWidget;
 
 namespace pkp {
@@ -33,6 +36,11 @@ QMenu* addNamedMenu(QMenuBar* bar, const char* objectName, const char* caption);
 QAction* addNamedAction(QMenu* menu, const char* objectName, const char* caption);
 // The help index entry: F1 reaches it from whichever control of `window` has the focus.
 QAction* addHelpIndex(QMenu* menu, QWidget* window, const char* caption);
+
+// A button of a dialog's own that Enter never presses, named and captioned alike.
+QPushButton* addDialogButton(QDialogButtonBox* box, const char* objectName, const char* caption);
+// A stored ISO-8601 time as lists show it; a text that is not one is shown as it stands.
+QString shownTime(const QString& stamp);
 
 // The light-yellow background of the splash and version windows, with black text on it.
 void paintLightYellow(QWidget* window);

@@ -96,6 +96,22 @@ Result<void> HistoryTables::ensure()
 
 Result<std::vector<PageVersion>> HistoryTables::versions(const QString& fileName)
 {
+    return listedVersions(fileName, "");
+}
+
+Result<std::optional<PageVersion>> HistoryTables::newestVersion(const QString& fileName)
+{
+    Result<std::vector<PageVersion>> newest = listedVersions(fileName, " LIMIT 1");
+    if (!newest)
+        return failureOf(newest);
+    if (newest.value().empty())
+        return std::optional<PageVersion>{};
+    return std::optional<PageVersion>{newest.value().front()};
+}
+
+Result<std::vector<PageVersion>> HistoryTables::listedVersions(const QString& fileName,
+                                                              const char* limit)
+{
     if (Result<void> sound = checkedOnce(); !sound)
         return failureOf(sound);
     std::vector<PageVersion> found;
@@ -103,7 +119,7 @@ Result<std::vector<PageVersion>> HistoryTables::versions(const QString& fileName
         return found;
     const QByteArray sql = QByteArray("SELECT ") + kVersionColumns +
                            " FROM t_PageVersion WHERE FileName = ?1 AND BinId IS NULL "
-                           "ORDER BY VersionId DESC";
+                           "ORDER BY VersionId DESC" + limit;
     Statement query(db_, sql.constData());
     query.bind(1, fileName);
     while (query.step())
@@ -111,25 +127,6 @@ Result<std::vector<PageVersion>> HistoryTables::versions(const QString& fileName
     if (query.failed())
         return failure(db_.lastError());
     return found;
-}
-
-Result<std::optional<PageVersion>> HistoryTables::newestVersion(const QString& fileName)
-{
-    if (Result<void> sound = checkedOnce(); !sound)
-        return failureOf(sound);
-    std::optional<PageVersion> newest;
-    if (!db_.hasTableOrView("t_PageVersion", "table"))
-        return newest;
-    const QByteArray sql = QByteArray("SELECT ") + kVersionColumns +
-                           " FROM t_PageVersion WHERE FileName = ?1 AND BinId IS NULL "
-                           "ORDER BY VersionId DESC LIMIT 1";
-    Statement query(db_, sql.constData());
-    query.bind(1, fileName);
-    if (query.step())
-        newest = versionFrom(query);
-    if (query.failed())
-        return failure(db_.lastError());
-    return newest;
 }
 
 Result<std::int64_t> HistoryTables::addVersion(const QString& fileName, const PageVersion& version,

@@ -70,6 +70,8 @@ public:
 
 private:
     Result<void> checkedOnce();
+    // The listed page's versions, newest first, with `limit` (an SQL LIMIT clause or "").
+    Result<std::vector<PageVersion>> listedVersions(const QString& fileName, const char* limit);
     Result<void> moveVersions(const QString& from, std::optional<std::int64_t> fromBin,
                               const QString& to, std::optional<std::int64_t> toBin);
     Result<void> dropVersions(const QString& fileName, std::optional<std::int64_t> bin);
