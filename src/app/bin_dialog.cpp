@@ -17,7 +17,6 @@
 
 namespace pkp {
 
-
 BinDialog::BinDialog(BinContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context))
 {
@@ -58,8 +57,8 @@ void BinDialog::refill()
     entries_ = entries ? std::move(*entries) : std::vector<BinEntry>();
     list_->clear();
     for (const BinEntry& entry : entries_) {
-        new QTreeWidgetItem(list_, {shownTime(entry.deletedAt), entry.row.title,
-                                    entry.row.fileName, firstTextLine(entry)});
+        new QTreeWidgetItem(list_, {shownTime(entry.deletedAt), entry.row.title, entry.row.fileName,
+                                    firstTextLine(entry)});
     }
     if (list_->topLevelItemCount() > 0)
         list_->setCurrentItem(list_->topLevelItem(0));

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's project commands: start-up, opening, loading, committing, new projects.
+// The main window's project commands: start-up, opening, committing, new projects, transfer.
 #include "main_window.h"
 
 #include "about_window.h"
 #include "app_messages.h"
 #include "browser.h"
+#include "deploy_command.h"
 #include "desktop_recent.h"
 #include "maintenance_commands.h"
 #include "new_project.h"
@@ -241,6 +242,17 @@ void MainWindow::compactCommand()
 void MainWindow::repairCommand()
 {
     runRepairCommand(services_.prompter, dialog_, templateIn(services_.appFolder));
+}
+
+// File > transfer: the site goes up as the last commit left it, so a refused commit stops it.
+void MainWindow::deployCommand()
+{
+    if (!projectOpen() || !commitMainPage())
+        return;
+    DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.settings,
+                   this, services_.windowRunner(), database_.path(), database_.folder(),
+                   pageFileNames(pages_)})
+        .run();
 }
 
 } // namespace pkp

@@ -22,7 +22,6 @@
 
 namespace pkp {
 
-
 VersionsDialog::VersionsDialog(std::vector<PageVersion> versions, QWidget* parent)
     : QDialog(parent), versions_(std::move(versions))
 {
@@ -38,9 +37,9 @@ VersionsDialog::VersionsDialog(std::vector<PageVersion> versions, QWidget* paren
                             text(msg::kVersionsColumnSize)});
     const QLocale locale(QLocale::Japanese, QLocale::Japan);
     for (const PageVersion& version : versions_) {
-        new QTreeWidgetItem(list_, {shownTime(version.savedAt), version.title,
-                                    locale.toString(version.text.size()) +
-                                        text(msg::kVersionsSizeUnit)});
+        new QTreeWidgetItem(list_,
+                            {shownTime(version.savedAt), version.title,
+                             locale.toString(version.text.size()) + text(msg::kVersionsSizeUnit)});
     }
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(list_);
@@ -98,8 +97,7 @@ void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompt
 {
     Result<std::vector<PageVersion>> versions = session.versions();
     if (!versions) {
-        prompter.showWarning(text(msg::kVersionsUnreadable) + versions.error() +
-                             QLatin1Char(')'));
+        prompter.showWarning(text(msg::kVersionsUnreadable) + versions.error() + QLatin1Char(')'));
         return;
     }
     VersionsDialog dialog(std::move(*versions), &editor);

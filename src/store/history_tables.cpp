@@ -110,7 +110,7 @@ Result<std::optional<PageVersion>> HistoryTables::newestVersion(const QString& f
 }
 
 Result<std::vector<PageVersion>> HistoryTables::listedVersions(const QString& fileName,
-                                                              const char* limit)
+                                                               const char* limit)
 {
     if (Result<void> sound = checkedOnce(); !sound)
         return failureOf(sound);
@@ -119,7 +119,8 @@ Result<std::vector<PageVersion>> HistoryTables::listedVersions(const QString& fi
         return found;
     const QByteArray sql = QByteArray("SELECT ") + kVersionColumns +
                            " FROM t_PageVersion WHERE FileName = ?1 AND BinId IS NULL "
-                           "ORDER BY VersionId DESC" + limit;
+                           "ORDER BY VersionId DESC" +
+                           limit;
     Statement query(db_, sql.constData());
     query.bind(1, fileName);
     while (query.step())
