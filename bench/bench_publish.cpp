@@ -115,10 +115,17 @@ QStringList sftpFloorArguments()
     files.append(QStringLiteral("index.htm"));
     for (const QString& name : files)
         batch.write("put " + QFile::encodeName(bench->site.folder() + name) + "\n");
-    return {QStringLiteral("-q"), QStringLiteral("-b"), batch.fileName(), QStringLiteral("-i"),
-            bench->ssh.userKey(), QStringLiteral("-P"), QString::number(bench->ssh.port()),
-            QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + bench->knownHosts,
-            QStringLiteral("-o"), QStringLiteral("BatchMode=yes"),
+    return {QStringLiteral("-q"),
+            QStringLiteral("-b"),
+            batch.fileName(),
+            QStringLiteral("-i"),
+            bench->ssh.userKey(),
+            QStringLiteral("-P"),
+            QString::number(bench->ssh.port()),
+            QStringLiteral("-o"),
+            QStringLiteral("UserKnownHostsFile=") + bench->knownHosts,
+            QStringLiteral("-o"),
+            QStringLiteral("BatchMode=yes"),
             SshServer::loginUser() + QStringLiteral("@127.0.0.1")};
 }
 
@@ -132,8 +139,7 @@ QStringList lftpFloorArguments(bool tls)
     const QString mirror = QStringLiteral("mirror -R --no-perms -I '*.htm' %1 www/site; quit")
                                .arg(bench->site.folder());
     return {QStringLiteral("-u"), ftpUser() + u',' + ftpPassword(), QStringLiteral("-e"),
-            settings + mirror,
-            QStringLiteral("ftp://127.0.0.1:%1").arg(ftpPort(tls))};
+            settings + mirror, QStringLiteral("ftp://127.0.0.1:%1").arg(ftpPort(tls))};
 }
 
 void BM_PublishFloor(benchmark::State& state, TransferMethod method)
@@ -185,8 +191,8 @@ bool startFtpServers()
             if (!bench->vsftpd[tls]->start())
                 return false;
         } else {
-            bench->pyftpd[tls] = std::make_unique<FtpServer>(bench->site.serverRoot(),
-                                                             FtpServer::Options{tls});
+            bench->pyftpd[tls] =
+                std::make_unique<FtpServer>(bench->site.serverRoot(), FtpServer::Options{tls});
             if (!bench->pyftpd[tls]->start())
                 return false;
         }
@@ -196,20 +202,19 @@ bool startFtpServers()
 
 void registerBenchmarks()
 {
-    const std::pair<const char*, TransferMethod> methods[] = {
-        {"sftp", TransferMethod::Sftp}, {"ftps", TransferMethod::Ftps}, {"ftp", TransferMethod::Ftp}};
+    const std::pair<const char*, TransferMethod> methods[] = {{"sftp", TransferMethod::Sftp},
+                                                              {"ftps", TransferMethod::Ftps},
+                                                              {"ftp", TransferMethod::Ftp}};
     for (const auto& [name, method] : methods) {
         const std::string suffix = std::string("/method:") + name + "/pages:1000";
         benchmark::RegisterBenchmark(("BM_Publish" + suffix).c_str(), BM_Publish, method)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_PublishFloor" + suffix).c_str(), BM_PublishFloor,
-                                     method)
+        benchmark::RegisterBenchmark(("BM_PublishFloor" + suffix).c_str(), BM_PublishFloor, method)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    benchmark::RegisterBenchmark("BM_PublishOneChange/method:sftp/pages:1000",
-                                 BM_PublishOneChange)
+    benchmark::RegisterBenchmark("BM_PublishOneChange/method:sftp/pages:1000", BM_PublishOneChange)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }

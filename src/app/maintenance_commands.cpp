@@ -42,9 +42,9 @@ void runCompactCommand(Prompter& prompter, FileDialog& dialog)
     const QString destination = *chosenDestination;
 
     BusyCursor busy;
-    const Result<void> compacted =
-        realProjectPath(destination) == source ? compactInPlace(source)
-                                               : compactDatabase(source, destination);
+    const Result<void> compacted = realProjectPath(destination) == source
+                                       ? compactInPlace(source)
+                                       : compactDatabase(source, destination);
     if (!compacted)
         prompter.showWarning(failedWith(msg::kCompactFailedLead, compacted.error()));
     else

@@ -130,8 +130,9 @@ void CurlSession::setFtpOptions()
     // At TLS 1.3 common servers break data connections (no session to reuse, large files
     // cut), so TLS 1.2 it is, unless the server speaks nothing older.
     curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
-                     tls13Only_ ? long(CURL_SSLVERSION_TLSv1_3)
-                                : long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+                     tls13Only_
+                         ? long(CURL_SSLVERSION_TLSv1_3)
+                         : long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile_.isEmpty())
@@ -154,8 +155,8 @@ Result<void> CurlSession::perform(const QString& name)
     }
     if (curl_)
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &lastResponse_);
-    lost_ = connected_ && !observer_.cancelled() &&
-            (stalled_ || isConnectionFailure(lastCode_)) && !isRefusalReply(lastResponse_);
+    lost_ = connected_ && !observer_.cancelled() && (stalled_ || isConnectionFailure(lastCode_)) &&
+            !isRefusalReply(lastResponse_);
     CurlFailure f;
     f.code = stalled_ ? CURLE_OPERATION_TIMEDOUT : lastCode_;
     f.response = lastResponse_;
@@ -240,8 +241,8 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, Pr
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(curlMessage(
-            CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true}, name));
+        return failure(
+            curlMessage(CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true}, name));
     prepare(paths_.url(name));
     sentSoFar_ = std::move(sentSoFar);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);

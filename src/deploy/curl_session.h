@@ -70,7 +70,7 @@ private:
     bool lost_ = false;
     bool cancellable_ = true; // commands are short and always run to their end
     qint64 uploadSize_ = 0;
-    bool tls13Only_ = false; // the server refused TLS 1.2
+    bool tls13Only_ = false;       // the server refused TLS 1.2
     QSet<QByteArray> madeFolders_; // asked for once per session
 };
 

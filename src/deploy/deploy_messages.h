@@ -21,8 +21,7 @@ inline constexpr const char* kServerCannotWrite =
 inline constexpr const char* kCannotMakeFolder = "転送先フォルダを作れません";
 inline constexpr const char* kNotSshServer =
     "サーバーがSFTPで応答しません。ポート番号と転送方法を確かめて下さい";
-inline constexpr const char* kNoCommonCipher =
-    "サーバーと暗号化の方式が合わないため接続できません";
+inline constexpr const char* kNoCommonCipher = "サーバーと暗号化の方式が合わないため接続できません";
 inline constexpr const char* kConnectionLost = "サーバーとの接続が切れました";
 inline constexpr const char* kTransferFailed = "転送に失敗しました";
 inline constexpr const char* kCancelled = "転送を中止しました";

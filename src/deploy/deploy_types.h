@@ -41,10 +41,10 @@ struct TransferSummary {
     int filesSent = 0;
     qint64 bytesSent = 0;
     int filesRemoved = 0;
-    QString warning;     // what went wrong without stopping the transfer, for the final message
-    QStringList skipped; // files of the site left unsent because they lie outside the folder
+    QString warning;        // what went wrong without stopping the transfer, for the final message
+    QStringList skipped;    // files of the site left unsent because they lie outside the folder
     QStringList unsendable; // files left unsent because no server path may hold their names
-    QString siteCheck;   // what the pages looked like from their public address; empty: unchecked
+    QString siteCheck; // what the pages looked like from their public address; empty: unchecked
 };
 
 } // namespace pkp

@@ -80,8 +80,8 @@ Result<TransferSummary> publishSite(const PublishRequest& request, TransferObser
         return failureOf(paths);
     std::unique_ptr<RemoteFolder> remote;
     if (request.target.method == TransferMethod::Sftp)
-        remote = std::make_unique<SshSession>(request.target, paths.value(), request.password,
-                                              observer);
+        remote =
+            std::make_unique<SshSession>(request.target, paths.value(), request.password, observer);
     else
         remote = std::make_unique<CurlSession>(request.target, paths.value(), request.password,
                                                observer);

@@ -29,8 +29,8 @@ void appendString(QByteArray& packet, const QByteArray& text)
 bool readExactly(ssh_channel channel, char* into, int size, int timeoutMs)
 {
     for (int got = 0; got < size;) {
-        const int n = ssh_channel_read_timeout(channel, into + got, quint32(size - got), 0,
-                                               timeoutMs);
+        const int n =
+            ssh_channel_read_timeout(channel, into + got, quint32(size - got), 0, timeoutMs);
         if (n <= 0)
             return false;
         got += n;

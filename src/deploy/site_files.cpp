@@ -36,9 +36,9 @@ bool isSafeSegment(QStringView segment)
 // program's temporaries, upload leftovers and editors' backups.
 bool isProjectCompanion(const QString& name)
 {
-    static const char* const kSuffixes[] = {".qph", ".qpa", ".qpt", "-journal", "-wal",
-                                            "-shm", ".recovery", ".pkp-part", ".tmp", ".bak",
-                                            "~"};
+    static const char* const kSuffixes[] = {".qph", ".qpa", ".qpt",      "-journal",
+                                            "-wal", "-shm", ".recovery", ".pkp-part",
+                                            ".tmp", ".bak", "~"};
     for (const char* suffix : kSuffixes) {
         if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return true;

@@ -180,8 +180,9 @@ bool SshSession::logInWithKey()
 {
     ssh_key raw = nullptr;
     const QByteArray path = QFile::encodeName(keyFile_);
-    if (ssh_pki_import_privkey_file(path.constData(), secret_.isEmpty() ? nullptr : secret_.constData(),
-                                    nullptr, nullptr, &raw) != SSH_OK)
+    if (ssh_pki_import_privkey_file(path.constData(),
+                                    secret_.isEmpty() ? nullptr : secret_.constData(), nullptr,
+                                    nullptr, &raw) != SSH_OK)
         return false;
     const KeyHandle key(raw);
     return ssh_userauth_publickey(ssh_, nullptr, key.get()) == SSH_AUTH_SUCCESS;
@@ -235,8 +236,8 @@ Result<RemoteListing> SshSession::list(const QString& folder)
 {
     if (auto opened = open(); !opened)
         return failureOf(opened);
-    const QByteArray path = folder.isEmpty() && pathOf({}).isEmpty() ? QByteArray(".")
-                                                                       : pathOf(folder);
+    const QByteArray path =
+        folder.isEmpty() && pathOf({}).isEmpty() ? QByteArray(".") : pathOf(folder);
     sftp_dir dir = sftp_opendir(sftp_, path.constData());
     if (!dir) {
         const int status = ssh_is_connected(ssh_) ? sftp_get_error(sftp_) : -1;
@@ -318,8 +319,8 @@ Result<void> SshSession::writeAll(const QString& localPath, const QString& name,
             return failure(QString::fromUtf8(msg::kCancelled));
         }
         chunk = file.read(kChunk);
-        ok = !chunk.isEmpty() && sftp_write(remote, chunk.constData(), size_t(chunk.size())) ==
-                                     ssize_t(chunk.size());
+        ok = !chunk.isEmpty() &&
+             sftp_write(remote, chunk.constData(), size_t(chunk.size())) == ssize_t(chunk.size());
         sent += chunk.size();
         if (ok && sentSoFar)
             sentSoFar(sent);

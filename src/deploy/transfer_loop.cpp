@@ -47,8 +47,7 @@ public:
 private:
     // Runs a step again on a new connection when the old one dropped, a few times in a row
     // at most; the record makes a repeated step safe. The first drop is what the user hears.
-    template <typename Step>
-    Result<void> retried(Step step)
+    template <typename Step> Result<void> retried(Step step)
     {
         Result<void> done = step();
         if (done || !remote_.connectionLost())

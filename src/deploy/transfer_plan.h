@@ -19,8 +19,8 @@ struct TransferPlan {
     QSet<QString> onServer; // of those to send, the ones the server already holds
     QStringList toRemove;   // pages sent earlier, still on the server
     QStringList toForget;   // pages sent earlier, already gone from the server
-    QStringList folders; // below the site's folder, parents first, that the files to send need
-    QStringList leftovers; // temporary files of earlier runs that this run does not rename
+    QStringList folders;    // below the site's folder, parents first, that the files to send need
+    QStringList leftovers;  // temporary files of earlier runs that this run does not rename
     qint64 bytes = 0;
 };
 

@@ -120,10 +120,9 @@ Result<QHash<QString, SentFile>> TransferRecord::sentFiles(int target)
     read.bind(1, target);
     QHash<QString, SentFile> files;
     while (read.step()) {
-        files.insert(read.text(0),
-                     SentFile{static_cast<SiteFile::Kind>(read.integer(1, 0)),
-                              static_cast<qint64>(read.real(2)), read.text(3).toLatin1(),
-                              read.text(4)});
+        files.insert(read.text(0), SentFile{static_cast<SiteFile::Kind>(read.integer(1, 0)),
+                                            static_cast<qint64>(read.real(2)),
+                                            read.text(3).toLatin1(), read.text(4)});
     }
     if (read.failed())
         return failureOf(fail());

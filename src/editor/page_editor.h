@@ -35,9 +35,9 @@ struct EditorContext {
     Prompter& prompter;
     FileChooser& chooser; // for File > read (the editor keeps its own FileDialog over it)
     BrowserLauncher& launcher;
-    QString appFolder;   // where help.htm lies
-    QString mainCaption; // the main window's caption
-    WindowRunner* windows = nullptr; // runs the insertion dialogs; null: their own modal loop
+    QString appFolder;                 // where help.htm lies
+    QString mainCaption;               // the main window's caption
+    WindowRunner* windows = nullptr;   // runs the insertion dialogs; null: their own modal loop
     SettingsStore* settings = nullptr; // remembers whether the preview is shown; none: shown
 };
 

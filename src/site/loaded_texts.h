@@ -11,8 +11,8 @@ namespace pkp {
 
 // A project from elsewhere may hold in its titles, page file names and back link what no
 // entry check lets through (a line break writes lines of its own into index.htm): each such
-// character becomes a space before anything shows or writes it. Returns the message naming what changed, or
-// empty text when nothing did.
+// character becomes a space before anything shows or writes it. Returns the message naming what
+// changed, or empty text when nothing did.
 QString replaceRefusedInLoaded(MainRecord& record, std::vector<PageRow>& pages);
 
 } // namespace pkp

@@ -39,8 +39,8 @@ Result<void> copyTable(Database& from, Database& to, const TableCopy& table, boo
 {
     if (!from.hasTableOrView(table.name, "table"))
         return {};
-    const QByteArray select = QByteArray("SELECT rowid, ") + table.columns + " FROM " +
-                              table.name + " WHERE rowid >= ?1 ORDER BY rowid";
+    const QByteArray select = QByteArray("SELECT rowid, ") + table.columns + " FROM " + table.name +
+                              " WHERE rowid >= ?1 ORDER BY rowid";
     Statement scan(from, select.constData());
     if (!scan.ok())
         return readableOnly ? Result<void>() : failure(from.lastError());

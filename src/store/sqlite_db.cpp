@@ -161,8 +161,7 @@ Result<void> Database::openExclusive(const QString& path)
 
 Result<void> Database::openForCreate(const QString& path)
 {
-    return openWithFlags(path,
-                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
+    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
 }
 
 bool Database::isReadOnly() const

@@ -145,4 +145,3 @@ struct MainWindowHarness {
         openThroughDialog(path);
     }
 };
-

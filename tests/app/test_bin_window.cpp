@@ -93,7 +93,8 @@ private:
         QDir().mkpath(folder);
         fixture::ProjectSetup setup;
         setup.htmlCounter = 3;
-        setup.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
+        setup.pages = {
+            {"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
         if (!fixture::makeProject(folder + QStringLiteral("site.qph"), setup))
             return {};
         for (const PageRow& row : setup.pages) {
@@ -149,8 +150,8 @@ private Q_SLOTS:
         openBinByKeyboard(h);
 
         QCOMPARE(seen.dialog, QStringLiteral("frm_Bin"));
-        QCOMPARE(seen.names,
-                 QStringList({u8("削除したページ"), u8("元に戻す"), u8("完全に削除"), u8("閉じる")}));
+        QCOMPARE(seen.names, QStringList({u8("削除したページ"), u8("元に戻す"), u8("完全に削除"),
+                                          u8("閉じる")}));
         QVERIFY(seen.listHasFocus);
         const QList<QStringList> rows{{"Q", "qph00001.htm", u8("Q の一行目")}};
         QCOMPARE(seen.rows, rows);
@@ -160,8 +161,8 @@ private Q_SLOTS:
         const auto onDisk = h.onDisk(path);
         QVERIFY(onDisk);
         QCOMPARE(*onDisk->readPages(), (std::vector<PageRow>{{"Q", "qph00001.htm", 3},
-                                                            {"P", "qph00000.htm", 2},
-                                                            {"R", "qph00002.htm", 4}}));
+                                                             {"P", "qph00000.htm", 2},
+                                                             {"R", "qph00002.htm", 4}}));
         QVERIFY(onDisk->history().binEntries()->empty());
         QVERIFY(h.prompter.prompts.isEmpty());
     }
@@ -225,8 +226,8 @@ private Q_SLOTS:
         Seen seen;
         bool restoreEnabled = true;
         inBin(seen, [&restoreEnabled](QDialog& dialog) {
-            restoreEnabled = dialog.findChild<QPushButton*>(QStringLiteral("cmd_Restore"))
-                                 ->isEnabled();
+            restoreEnabled =
+                dialog.findChild<QPushButton*>(QStringLiteral("cmd_Restore"))->isEnabled();
         });
         h.action("mnu_DeletedPages")->trigger();
         QCOMPARE(seen.dialog, QStringLiteral("frm_Bin"));

@@ -86,7 +86,8 @@ private Q_SLOTS:
         QVERIFY(h.action("mnu_Delete")->isEnabled()); // the Edit menu keeps its state
         h.prompter.takePrompts();
         QTest::keyClick(list(h), Qt::Key_Delete);
-        QCOMPARE(h.prompter.takePrompts(), QStringList{warning("削除するタイトルを選択して下さい")});
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{warning("削除するタイトルを選択して下さい")});
         QTest::keyClick(list(h), Qt::Key_Return);
         QVERIFY(h.prompter.prompts.isEmpty());
         QVERIFY(nothingSelected(h));

@@ -38,7 +38,8 @@ private:
     {
         fixture::ProjectSetup setup;
         setup.htmlCounter = 3;
-        setup.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
+        setup.pages = {
+            {"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
         return setup;
     }
 
@@ -246,11 +247,11 @@ private Q_SLOTS:
         h.box("txt_MainTitle")->setText(QStringLiteral("kept"));
         h.chooser.answers.enqueue(folder + QStringLiteral("/site.qph"));
         h.window->newProjectCommand();
-        QCOMPARE(
-            h.prompter.prompts,
-            (QStringList{warning("ぽこぺHTMLのデフォルトqphファイルが見つかりません "
-                                 "(ファイルまたはフォルダが見つかりません)"),
-                         warning("アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい")}));
+        QCOMPARE(h.prompter.prompts,
+                 (QStringList{
+                     warning("ぽこぺHTMLのデフォルトqphファイルが見つかりません "
+                             "(ファイルまたはフォルダが見つかりません)"),
+                     warning("アプリケーションパスにq_pkphtm.qpaがあるか否かチェックして下さい")}));
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QCOMPARE(h.shownProject(), open);
         QCOMPARE(h.box("txt_MainTitle")->text(), QStringLiteral("kept"));
@@ -318,9 +319,10 @@ private Q_SLOTS:
         QCOMPARE(h.prompter.takePrompts(),
                  (QStringList{warning("移動するタイトルを選択して下さい"),
                               warning("変更するタイトルを選択して下さい"),
-                              warning("削除するタイトルを選択して下さい"), warning("＜新規＞ は削除できません"),
-                              warning("移動するタイトルを選択して下さい"), warning("上に移動できません"),
-                              warning("下に移動できません")}));
+                              warning("削除するタイトルを選択して下さい"),
+                              warning("＜新規＞ は削除できません"),
+                              warning("移動するタイトルを選択して下さい"),
+                              warning("上に移動できません"), warning("下に移動できません")}));
 
         pages.select(1);
         h.window->moveDownCommand();
@@ -352,7 +354,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder + "/qph00001.htm"));
         h.prompter.queueAnswers({AnswerYes});
         h.window->deleteCommand();
-        QCOMPARE(h.prompter.takePrompts(), (QStringList{question("削除しますか"), question("削除しますか")}));
+        QCOMPARE(h.prompter.takePrompts(),
+                 (QStringList{question("削除しますか"), question("削除しますか")}));
         QCOMPARE(h.listTitles(), (QStringList{"＜新規＞", "P", "R"}));
         QCOMPARE(pages.selectedRow(), -1);
         QVERIFY(!QFile::exists(folder + "/qph00001.htm"));
@@ -363,7 +366,8 @@ private Q_SLOTS:
         QCOMPARE(stored[1], (PageRow{"R", "qph00002.htm", 4}));
         QCOMPARE(disk->readMainRecord()->htmlCounter, 3);
         h.window->deleteCommand();
-        QCOMPARE(h.prompter.takePrompts(), QStringList{warning("削除するタイトルを選択して下さい")});
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{warning("削除するタイトルを選択して下さい")});
     }
 
     void deleteNeverLeavesTheProjectFolder()

@@ -38,7 +38,7 @@ private:
         setup.htmlCounter = 12;
         setup.filePath = QStringLiteral("/somewhere/else/");
         setup.pages = {{QStringLiteral("日記"), QStringLiteral("qph00003.htm"), 2},
-                      {QStringLiteral("写真"), QStringLiteral("qph00011.htm"), 6}};
+                       {QStringLiteral("写真"), QStringLiteral("qph00011.htm"), 6}};
         return setup;
     }
 
@@ -211,7 +211,8 @@ private Q_SLOTS:
             h.prompter.takePrompts(),
             (QStringList{
                 warning("このファイルは新しいバージョン (v1.3) で作成されています"),
-                warning("問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい"),
+                warning(
+                    "問題が発生するかもしれません 詳細情報についてヘルプで確認後に実行して下さい"),
                 question("このファイルを開きますか")}));
         QCOMPARE(h.window->projectOpen(), opened);
         QCOMPARE(h.editingEnabled(), opened);
@@ -230,10 +231,11 @@ private Q_SLOTS:
         h.prompter.queueAnswers({AnswerNo});
         h.openThroughDialog(path);
         QCOMPARE(h.prompter.takePrompts(),
-                 (QStringList{warning("このファイルは古いバージョン (v1.2) で作成されています"),
-                              warning("変換ツールにより自動的に新しい形式に変換できますが、事前のバックア"
-                                "ップをお勧めします"),
-                              question("このファイルを新しいバージョンの形式に変換しますか")}));
+                 (QStringList{
+                     warning("このファイルは古いバージョン (v1.2) で作成されています"),
+                     warning("変換ツールにより自動的に新しい形式に変換できますが、事前のバックア"
+                             "ップをお勧めします"),
+                     question("このファイルを新しいバージョンの形式に変換しますか")}));
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
         QVERIFY(h.maintenanceEnabled());
@@ -308,7 +310,8 @@ private Q_SLOTS:
         QVERIFY(h.prompter.prompts[0].startsWith(QStringLiteral("W:")));
         QVERIFY(h.prompter.prompts[0].size() > 2);
         if (kind == "foreign")
-            QCOMPARE(h.prompter.prompts[0], warning("ぽこぺHTMLのプロジェクトファイルではありません"));
+            QCOMPARE(h.prompter.prompts[0],
+                     warning("ぽこぺHTMLのプロジェクトファイルではありません"));
         QVERIFY(!h.window->projectOpen()); // the earlier project was closed first
         QVERIFY(h.editingDisabled());
         QCOMPARE(fixture::readBytes(bad), before);

@@ -57,8 +57,7 @@ private Q_SLOTS:
 
         const QStringList prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 1);
-        QVERIFY2(prompts[0].startsWith(warning(msg::kDamaged)),
-                 qPrintable(prompts[0]));
+        QVERIFY2(prompts[0].startsWith(warning(msg::kDamaged)), qPrintable(prompts[0]));
         QVERIFY(prompts[0].endsWith(u8(msg::kPagesUnreadable) + u8(msg::kRepairHint)));
         QVERIFY(!h.window->projectOpen());
         QVERIFY(h.editingDisabled());
@@ -213,8 +212,7 @@ private Q_SLOTS:
         h.chooser.answers.enqueue(folder + QStringLiteral("/index.htm"));
         h.window->newProjectCommand();
 
-        QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{warning(msg::kNotAProjectName)});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kNotAProjectName)});
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(h.shownProject(), open);
         QCOMPARE(h.window->windowTitle(), caption);

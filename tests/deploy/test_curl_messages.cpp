@@ -21,15 +21,15 @@ private Q_SLOTS:
         const auto m = [](const char* text) {
             return QString::fromUtf8(text) + QStringLiteral(" (a.gif)");
         };
-        QTest::newRow("451 at the upload") << int(CURLE_PARTIAL_FILE) << 451L
-                                           << m(msg::kServerCannotWrite);
+        QTest::newRow("451 at the upload")
+            << int(CURLE_PARTIAL_FILE) << 451L << m(msg::kServerCannotWrite);
         QTest::newRow("452, then the connection closed")
             << int(CURLE_RECV_ERROR) << 452L << m(msg::kNoSpace);
-        QTest::newRow("550 to PASV") << int(CURLE_FTP_WEIRD_PASV_REPLY) << 550L
-                                     << m(msg::kPermissionDenied);
+        QTest::newRow("550 to PASV")
+            << int(CURLE_FTP_WEIRD_PASV_REPLY) << 550L << m(msg::kPermissionDenied);
         QTest::newRow("a plain drop") << int(CURLE_RECV_ERROR) << 0L << m(msg::kConnectionLost);
-        QTest::newRow("upload refused") << int(CURLE_UPLOAD_FAILED) << 553L
-                                        << m(msg::kPermissionDenied);
+        QTest::newRow("upload refused")
+            << int(CURLE_UPLOAD_FAILED) << 553L << m(msg::kPermissionDenied);
     }
 
     void serverRepliesComeBeforeTheTransport()

@@ -84,9 +84,9 @@ private Q_SLOTS:
         Result<TransferSummary> sent = publishSite(
             site_->request(target(server, tls), pages, VsftpdServer::password()), first);
         QVERIFY2(sent.ok(), qPrintable(sent.error() + server.log().right(3000)));
-        verifyServerHolds(QStringList(pages) << QStringLiteral("pics/a.gif")
-                                             << QStringLiteral("pics/deep/b.png")
-                                             << QStringLiteral("index.htm"));
+        verifyServerHolds(QStringList(pages)
+                          << QStringLiteral("pics/a.gif") << QStringLiteral("pics/deep/b.png")
+                          << QStringLiteral("index.htm"));
         RecordingObserver again;
         Result<TransferSummary> second = publishSite(
             site_->request(target(server, tls), pages, VsftpdServer::password()), again);
@@ -131,8 +131,8 @@ private Q_SLOTS:
             site_->request(target(server, tls), pages, VsftpdServer::password()), observer);
         QVERIFY2(sent.ok(), qPrintable(sent.error() + server.log().right(3000)));
         QCOMPARE(sent->filesSent, 26);
-        verifyServerHolds(QStringList(pages) << QStringLiteral("big.jpg")
-                                             << QStringLiteral("index.htm"));
+        verifyServerHolds(QStringList(pages)
+                          << QStringLiteral("big.jpg") << QStringLiteral("index.htm"));
         QCOMPARE(server.logins(), 1);
     }
 };

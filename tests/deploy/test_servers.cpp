@@ -110,7 +110,7 @@ QString SshServer::addUserKey(const QString& type, const QString& passphrase, bo
 {
     const QString file = dir_.filePath(QStringLiteral("key_%1_%2").arg(type).arg(pem ? 1 : 0));
     QStringList arguments{QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"),
-                          passphrase, QStringLiteral("-f"), file};
+                          passphrase,           QStringLiteral("-f"), file};
     if (pem)
         arguments << QStringLiteral("-m") << QStringLiteral("PEM");
     if (!runTool(QStringLiteral("ssh-keygen"), arguments))
@@ -144,11 +144,11 @@ bool SshServer::generateKeys()
     for (const char* name : {"host_key", "user_key", "other_key"}) {
         if (QFile::exists(dir_.filePath(QLatin1String(name))))
             continue;
-        const QString type = qstrcmp(name, "host_key") == 0 ? hostKeyType_ : QStringLiteral("ed25519");
+        const QString type =
+            qstrcmp(name, "host_key") == 0 ? hostKeyType_ : QStringLiteral("ed25519");
         if (!runTool(QStringLiteral("ssh-keygen"),
-                     {QStringLiteral("-q"), QStringLiteral("-t"), type,
-                      QStringLiteral("-N"), QString(), QStringLiteral("-f"),
-                      dir_.filePath(QLatin1String(name))}))
+                     {QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"),
+                      QString(), QStringLiteral("-f"), dir_.filePath(QLatin1String(name))}))
             return false;
     }
     // A restart keeps the keys added since the first start.
@@ -263,7 +263,8 @@ bool makeCertificate(const QTemporaryDir& dir_, bool rsa)
     const QStringList ec =
         rsa ? QStringList{QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                           QStringLiteral("-nodes")}
-            : QStringList{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+            : QStringList{QStringLiteral("-newkey"), QStringLiteral("ec"),
+                          QStringLiteral("-pkeyopt"),
                           QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     return runTool(QStringLiteral("openssl"),
                    QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +

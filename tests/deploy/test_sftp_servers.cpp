@@ -74,7 +74,8 @@ private Q_SLOTS:
         QTest::newRow("RSA") << "rsa" << false << none << none << true;
         QTest::newRow("RSA in PEM form") << "rsa" << true << none << none << true;
         QTest::newRow("ECDSA") << "ecdsa" << false << none << none << true;
-        QTest::newRow("ed25519 with a passphrase") << "ed25519" << false << phrase << phrase << true;
+        QTest::newRow("ed25519 with a passphrase")
+            << "ed25519" << false << phrase << phrase << true;
         QTest::newRow("RSA with a passphrase") << "rsa" << false << phrase << phrase << true;
         QTest::newRow("wrong passphrase") << "ed25519" << false << phrase << "x" << false;
         QTest::newRow("passphrase not given") << "ecdsa" << false << phrase << none << false;

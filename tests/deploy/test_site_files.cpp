@@ -108,9 +108,9 @@ private Q_SLOTS:
         QTest::newRow("page outside the folder")
             << QStringList{"../evil.htm", page} << QByteArray() << QStringList{page, index}
             << QStringList{"../evil.htm"} << QString();
-        QTest::newRow("page with a blank") << QStringList{"a b.htm"} << QByteArray()
-                                           << QStringList{index} << QStringList{"a b.htm"}
-                                           << QString();
+        QTest::newRow("page with a blank")
+            << QStringList{"a b.htm"} << QByteArray() << QStringList{index}
+            << QStringList{"a b.htm"} << QString();
         QTest::newRow("image with a Japanese name")
             << QStringList{page} << QByteArray("<img src=\"\x8e\xca\x90\x5e.gif\"><img src=ok.gif>")
             << QStringList{page, "ok.gif", index} << QStringList{QStringLiteral("写真.gif")}
@@ -138,9 +138,8 @@ private Q_SLOTS:
         SiteFixture site;
         site.write(QStringLiteral("qph00000.htm"), pageText);
         for (const char* name : {"my pic.gif", "写真.gif", ".dot.gif", "ok.gif", "site.qph",
-                                 "site.qph.recovery", "site.qpt", "site.qph-wal",
-                                 "ok.gif.pkp-part", "site.qph.main.recovery", "a b.htm",
-                                 "../evil.htm"})
+                                 "site.qph.recovery", "site.qpt", "site.qph-wal", "ok.gif.pkp-part",
+                                 "site.qph.main.recovery", "a b.htm", "../evil.htm"})
             site.write(QString::fromUtf8(name), "bytes");
         site.writeIndex(pages);
         QStringList named{QStringLiteral("stale")};
@@ -251,11 +250,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
-        QTest::newRow("equal") << "20261220054056" << "20261220054056" << true;
-        QTest::newRow("another second") << "20261220054056" << "20261220054057" << false;
-        QTest::newRow("ls, another minute") << "Dec 20 05:40" << "Dec 20 05:41" << false;
-        QTest::newRow("ls, aged to its year") << "Dec 20 05:40" << "Dec 20 2026" << true;
-        QTest::newRow("ls, aged, another day") << "Dec 20 05:40" << "Dec 21 2026" << false;
+        QTest::newRow("equal") << "20261220054056"
+                               << "20261220054056" << true;
+        QTest::newRow("another second") << "20261220054056"
+                                        << "20261220054057" << false;
+        QTest::newRow("ls, another minute") << "Dec 20 05:40"
+                                            << "Dec 20 05:41" << false;
+        QTest::newRow("ls, aged to its year") << "Dec 20 05:40"
+                                              << "Dec 20 2026" << true;
+        QTest::newRow("ls, aged, another day") << "Dec 20 05:40"
+                                               << "Dec 21 2026" << false;
     }
 
     void listingTimesCompareAsFarAsBothTell()

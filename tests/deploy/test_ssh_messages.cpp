@@ -32,23 +32,23 @@ private Q_SLOTS:
             << "kex error : no match for method server host key algo" << m(msg::kNoCommonCipher);
         QTest::newRow("not an SSH server") << SshStage::Connect << 0 << true << false
                                            << "Protocol mismatch: 220 ftp" << m(msg::kNotSshServer);
-        QTest::newRow("write refused") << SshStage::Write << SSH_FX_PERMISSION_DENIED << false
-                                       << false << "Permission denied"
-                                       << m(msg::kPermissionDenied) + name;
-        QTest::newRow("folder missing at write") << SshStage::Write << SSH_FX_NO_SUCH_FILE << false
-                                                 << false << "No such file"
-                                                 << m(msg::kCannotMakeFolder) + name;
-        QTest::newRow("folder refused") << SshStage::MakeFolder << SSH_FX_PERMISSION_DENIED
-                                        << false << false << "Permission denied"
-                                        << m(msg::kCannotMakeFolder) + name;
-        QTest::newRow("failure with a full disk")
-            << SshStage::Write << SSH_FX_FAILURE << false << true << "Failure"
-            << m(msg::kNoSpace) + name;
-        QTest::newRow("dropped session") << SshStage::Rename << 0 << true << false
-                                         << "Socket error: disconnected"
-                                         << m(msg::kConnectionLost) + name;
+        QTest::newRow("write refused")
+            << SshStage::Write << SSH_FX_PERMISSION_DENIED << false << false << "Permission denied"
+            << m(msg::kPermissionDenied) + name;
+        QTest::newRow("folder missing at write")
+            << SshStage::Write << SSH_FX_NO_SUCH_FILE << false << false << "No such file"
+            << m(msg::kCannotMakeFolder) + name;
+        QTest::newRow("folder refused")
+            << SshStage::MakeFolder << SSH_FX_PERMISSION_DENIED << false << false
+            << "Permission denied" << m(msg::kCannotMakeFolder) + name;
+        QTest::newRow("failure with a full disk") << SshStage::Write << SSH_FX_FAILURE << false
+                                                  << true << "Failure" << m(msg::kNoSpace) + name;
+        QTest::newRow("dropped session")
+            << SshStage::Rename << 0 << true << false << "Socket error: disconnected"
+            << m(msg::kConnectionLost) + name;
         QTest::newRow("anything else keeps its detail")
-            << SshStage::Rename << SSH_FX_OP_UNSUPPORTED << false << false << "Operation unsupported"
+            << SshStage::Rename << SSH_FX_OP_UNSUPPORTED << false << false
+            << "Operation unsupported"
             << m(msg::kTransferFailed) + name + QStringLiteral(" (Operation unsupported)");
     }
 

@@ -60,8 +60,8 @@ private:
         const QStringList pages = site.writePages(2, "<img src=\"img/logo.gif\">");
         site.write(QStringLiteral("img/logo.gif"), "GIF89a-one");
         RecordingObserver observer;
-        Result<TransferSummary> sent = publishSiteTo(site.request(memoryTarget(), pages), server,
-                                                     observer);
+        Result<TransferSummary> sent =
+            publishSiteTo(site.request(memoryTarget(), pages), server, observer);
         return sent ? pages : QStringList();
     }
 
@@ -102,8 +102,8 @@ private Q_SLOTS:
         QVERIFY(!pages.isEmpty());
         QStringList first{QStringLiteral("list "), QStringLiteral("list img"),
                           QStringLiteral("mkdir "), QStringLiteral("mkdir img")};
-        for (const QString& name : {pages[0], pages[1], QStringLiteral("img/logo.gif"),
-                                    QStringLiteral("index.htm")})
+        for (const QString& name :
+             {pages[0], pages[1], QStringLiteral("img/logo.gif"), QStringLiteral("index.htm")})
             first << replaceSteps(name, true);
         // The listings that note the server's times of what went.
         first << QStringLiteral("list ") << QStringLiteral("list img");
@@ -119,7 +119,8 @@ private Q_SLOTS:
                                                QStringLiteral("mkdir ")}
                                    << replaceSteps(pages[1], replaces)
                                    << replaceSteps(QStringLiteral("index.htm"), replaces)
-                                   << QStringLiteral("list ") << QStringLiteral("remove ") + pages[0];
+                                   << QStringLiteral("list ")
+                                   << QStringLiteral("remove ") + pages[0];
         QCOMPARE(server.steps, second);
         QCOMPARE(result->filesSent, 2);
         QCOMPARE(result->filesRemoved, 1);
@@ -195,15 +196,16 @@ private Q_SLOTS:
             Result<TransferSummary> result =
                 publishSiteTo(site.request(memoryTarget(), now), server, broken);
             // Listing the folders after the files only notes times; its failure costs nothing.
-            const bool noting = step > 1 && server.steps.value(step).startsWith(QLatin1String("list"));
+            const bool noting =
+                step > 1 && server.steps.value(step).startsWith(QLatin1String("list"));
             QCOMPARE(result.ok(), drops || noting);
             if (!result.ok())
                 QCOMPARE(result.error(), kLost);
             for (auto it = server.files.cbegin(); it != server.files.cend(); ++it) {
                 if (it.key().endsWith(QLatin1String(".pkp-part")))
                     continue;
-                const bool whole = it.value() == before.value(it.key()) ||
-                                   it.value() == site.read(it.key());
+                const bool whole =
+                    it.value() == before.value(it.key()) || it.value() == site.read(it.key());
                 QVERIFY2(whole, qPrintable(server.steps.last()));
             }
             verifyRecordClaimsNoMore(site, server);
@@ -274,7 +276,8 @@ private Q_SLOTS:
         QVERIFY2(result.ok(), qPrintable(result.error()));
         QCOMPARE(result->filesSent, 3);
         QCOMPARE(result->unsendable, QStringList{QStringLiteral("写真.gif")});
-        QCOMPARE(server.files.keys(), QStringList({QStringLiteral("index.htm"), pages[0], pages[1]}));
+        QCOMPARE(server.files.keys(),
+                 QStringList({QStringLiteral("index.htm"), pages[0], pages[1]}));
     }
 
     void cancelStopsBeforeTheNextFileAndKeepsWhatWasConfirmed_data()
@@ -283,8 +286,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("filesRecorded");
         QTest::newRow("second page") << QStringLiteral("send qph00001.htm.pkp-part") << 2;
         QTest::newRow("the last file") << QStringLiteral("send index.htm.pkp-part") << 4;
-        QTest::newRow("the last rename") << QStringLiteral("rename index.htm.pkp-part index.htm")
-                                         << 4;
+        QTest::newRow("the last rename")
+            << QStringLiteral("rename index.htm.pkp-part index.htm") << 4;
     }
 
     // The file under way is finished and recorded; nothing after it starts.

@@ -38,20 +38,20 @@ bool VsftpdServer::writeConfig()
     QFile config(dir_.filePath(QStringLiteral("vsftpd.conf")));
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    QByteArray text = "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" +
-                      QByteArray::number(port_) +
-                      "\nbackground=NO\nanonymous_enable=YES\nlocal_enable=NO\n"
-                      "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
-                      "anon_other_write_enable=YES\nanon_umask=022\nftp_username=ftp\n"
-                      "anon_root=" + QFile::encodeName(root_) +
-                      "\nsecure_chroot_dir=" + QFile::encodeName(kEmptyFolder) +
-                      "\nseccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\n"
-                      "use_localtime=NO\nxferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=" +
-                      QFile::encodeName(dir_.filePath(QStringLiteral("vsftpd.log"))) + "\n";
+    QByteArray text =
+        "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" + QByteArray::number(port_) +
+        "\nbackground=NO\nanonymous_enable=YES\nlocal_enable=NO\n"
+        "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+        "anon_other_write_enable=YES\nanon_umask=022\nftp_username=ftp\n"
+        "anon_root=" +
+        QFile::encodeName(root_) + "\nsecure_chroot_dir=" + QFile::encodeName(kEmptyFolder) +
+        "\nseccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\n"
+        "use_localtime=NO\nxferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=" +
+        QFile::encodeName(dir_.filePath(QStringLiteral("vsftpd.log"))) + "\n";
     if (options_.passivePorts > 0) {
         const int first = freePort();
-        text += "pasv_min_port=" + QByteArray::number(first) + "\npasv_max_port=" +
-                QByteArray::number(first + options_.passivePorts - 1) + "\n";
+        text += "pasv_min_port=" + QByteArray::number(first) +
+                "\npasv_max_port=" + QByteArray::number(first + options_.passivePorts - 1) + "\n";
     }
     if (options_.tls)
         text += "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\n"

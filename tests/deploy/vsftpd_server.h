@@ -10,9 +10,9 @@
 namespace pkp::test {
 
 // vsftpd on a free loopback port in Debian's settings (FTPS with an RSA certificate, its
-// one TLS 1.2 cipher, and the control connection's TLS session required on data connections), serving `root` to an anonymous login
-// with write rights. vsftpd insists on a root that its login cannot write, so the tests
-// write below root/www. It runs as root only.
+// one TLS 1.2 cipher, and the control connection's TLS session required on data connections),
+// serving `root` to an anonymous login with write rights. vsftpd insists on a root that its login
+// cannot write, so the tests write below root/www. It runs as root only.
 class VsftpdServer {
 public:
     struct Options {

@@ -32,7 +32,7 @@ bool EditorFixture::make(const fixture::ProjectSetup& setup)
 std::unique_ptr<pkp::PageEditor> EditorFixture::open(int row)
 {
     pages.select(row);
-    const pkp::EditorContext context{session,    prompter,    chooser, launcher,
+    const pkp::EditorContext context{session,    prompter,    chooser,  launcher,
                                      dir.path(), mainCaption, &windows, settings};
     auto editor = std::make_unique<pkp::PageEditor>(context);
     editor->setWindowTitle(mainCaption + QStringLiteral(" / ") + pages.row(row).title);

@@ -54,7 +54,7 @@ QString u8(const char* text);
 
 pkp::PageRow page(const char* title, const char* fileName, int color = 1);
 fixture::ProjectSetup project(int htmlCounter, std::vector<pkp::PageRow> pages,
-                             QString filePath = {});
+                              QString filePath = {});
 // A page file in an older layout: the reader looks only at the markers.
 QByteArray pageWithText(const QByteArray& cp932Text);
 

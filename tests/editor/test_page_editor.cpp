@@ -91,8 +91,8 @@ void TestPageEditor::layoutAndMenus()
         return captions(editor->findChild<QMenu*>(QLatin1String(name))->actions());
     };
     QCOMPARE(menu("mnu_File"), QStringList({u8("ﾌｧｲﾙから読込み(&R)"), u8("-"), u8("保存(&S)"),
-                                            u8("新規として保存(&N)"), u8("以前の版(&V)..."), u8("-"),
-                                            u8("閉じる(&X)")}));
+                                            u8("新規として保存(&N)"), u8("以前の版(&V)..."),
+                                            u8("-"), u8("閉じる(&X)")}));
     QCOMPARE(
         menu("mnu_Edit"),
         QStringList({u8("切り取り(&X)"), u8("ｺﾋﾟｰ(&C)"), u8("貼り付け(&V)"), u8("-"),
@@ -354,9 +354,8 @@ void TestPageEditor::previewIsServedHelpIsAFile()
     auto editor = f.open(1);
     action(*editor, "mnu_View_Brows")->trigger();
     action(*editor, "mnu_HelpIndex")->trigger();
-    QCOMPARE(f.launcher.launched,
-             QStringList({QStringLiteral("http://127.0.0.1:1/t/qph00000.htm"),
-                          f.dir.path() + QStringLiteral("/help.htm")}));
+    QCOMPARE(f.launcher.launched, QStringList({QStringLiteral("http://127.0.0.1:1/t/qph00000.htm"),
+                                               f.dir.path() + QStringLiteral("/help.htm")}));
 }
 
 void TestPageEditor::helpOnF1()

@@ -160,7 +160,7 @@ void TestBrowser::pageGoesToTheServedAddress()
         return served;
     });
     (asPage ? openPageWithBrowser : openWithBrowser)(prompter, launcher, desktop.dir.path(),
-                                                      QStringLiteral("page.htm"));
+                                                     QStringLiteral("page.htm"));
     QTRY_VERIFY_WITH_TIMEOUT(desktop.started() && desktop.launcherGone(), kPatience);
     QCOMPARE(fixture::readBytes(desktop.file("argument")),
              (opensAddress ? served : desktop.page).toUtf8());

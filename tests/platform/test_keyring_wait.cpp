@@ -17,7 +17,8 @@ namespace {
 bool waitFor(QTimer& job, int ms, int noticeAfterMs)
 {
     job.setSingleShot(true);
-    return waitForKeyring(job, SIGNAL(timeout()), [&job, ms] { job.start(ms); }, noticeAfterMs);
+    return waitForKeyring(
+        job, SIGNAL(timeout()), [&job, ms] { job.start(ms); }, noticeAfterMs);
 }
 
 QDialog* notice()

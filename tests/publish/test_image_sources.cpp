@@ -24,8 +24,8 @@ private Q_SLOTS:
             << QByteArray("<img src=e.gif>text src=no.gif<img src=f.gif>")
             << QStringList{"e.gif", "f.gif"};
         QTest::newRow("no src") << QByteArray("<img alt=x>") << QStringList{};
-        QTest::newRow("Shift_JIS name")
-            << QByteArray("<img src=\"\x8e\xca\x90\x5e.gif\">") << QStringList{QString::fromUtf8("写真.gif")};
+        QTest::newRow("Shift_JIS name") << QByteArray("<img src=\"\x8e\xca\x90\x5e.gif\">")
+                                        << QStringList{QString::fromUtf8("写真.gif")};
         QTest::newRow("tag never closed") << QByteArray("<img src=\"g.gif") << QStringList{"g.gif"};
     }
 

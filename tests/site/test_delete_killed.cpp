@@ -110,8 +110,9 @@ private:
         QVERIFY(listed && bin);
         for (int i = 0; i < kPages; ++i) {
             const QString name = pageFileName(i);
-            const bool isListed = std::any_of(listed->begin(), listed->end(),
-                                              [&](const PageRow& row) { return row.fileName == name; });
+            const bool isListed =
+                std::any_of(listed->begin(), listed->end(),
+                            [&](const PageRow& row) { return row.fileName == name; });
             const auto binned = std::find_if(bin->begin(), bin->end(), [&](const BinEntry& entry) {
                 return entry.row.fileName == name;
             });

@@ -101,8 +101,9 @@ private Q_SLOTS:
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
 
         // A name longer than the file system takes fails with the system's reason alone.
-        const Result<void> tooLong = copyTemplateTo(
-            fixture::templatePath(), dir.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".qph")));
+        const Result<void> tooLong =
+            copyTemplateTo(fixture::templatePath(),
+                           dir.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".qph")));
         QVERIFY(!tooLong);
         QCOMPARE(tooLong.error(), QString::fromUtf8("ファイル名が長すぎます"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("site.qph")});
@@ -180,8 +181,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("asked"); // empty: no question
-        QTest::newRow("nothing of a site") << QStringList{"memo.txt", "qph0001.htm", "qph00001.html"}
-                                           << int(AnswerYes) << QString();
+        QTest::newRow("nothing of a site")
+            << QStringList{"memo.txt", "qph0001.htm", "qph00001.html"} << int(AnswerYes)
+            << QString();
         QTest::newRow("index.htm, No")
             << QStringList{"index.htm"} << int(AnswerNo)
             << u8("このフォルダには index.htm があります。新しいサイトで置き換えますか");

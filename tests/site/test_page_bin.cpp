@@ -45,12 +45,14 @@ struct Project {
     {
         fixture::ProjectSetup setup;
         setup.htmlCounter = 3;
-        setup.pages = {{"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 4}, {"R", "qph00002.htm", 6}};
+        setup.pages = {
+            {"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 4}, {"R", "qph00002.htm", 6}};
         if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup))
             return false;
         for (const PageRow& row : setup.pages) {
-            if (!fixture::writeBytes(folder + row.fileName,
-                                     pageBytes(row.title, row.color, row.title + u8("の本文\r\n二行目"))))
+            if (!fixture::writeBytes(
+                    folder + row.fileName,
+                    pageBytes(row.title, row.color, row.title + u8("の本文\r\n二行目"))))
                 return false;
         }
         if (dropTables && !fixture::execSql(path, QString::fromLatin1(dropTables)))
@@ -97,8 +99,8 @@ private Q_SLOTS:
 
         QVERIFY2(deleted, qPrintable(deleted.error()));
         QVERIFY(deleted->accepted() && deleted->stored);
-        QCOMPARE(p.stored(), (std::vector<PageRow>{{"P", "qph00000.htm", 2},
-                                                   {"R", "qph00002.htm", 6}}));
+        QCOMPARE(p.stored(),
+                 (std::vector<PageRow>{{"P", "qph00000.htm", 2}, {"R", "qph00002.htm", 6}}));
         QVERIFY(!QFile::exists(p.folder + "qph00001.htm"));
         const auto bin = p.bin();
         QCOMPARE(bin.size(), std::size_t(1));

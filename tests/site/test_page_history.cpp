@@ -108,8 +108,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("versions");
         QTest::newRow("saved unchanged") << QStringList{"a", "a", "a"} << QStringList{};
         QTest::newRow("changed once") << QStringList{"b", "b"} << QStringList{"a"};
-        QTest::newRow("there and back") << QStringList{"b", "a", "b"}
-                                        << QStringList{"a", "b", "a"};
+        QTest::newRow("there and back") << QStringList{"b", "a", "b"} << QStringList{"a", "b", "a"};
     }
     void identicalVersionsAreNotDoubled()
     {

@@ -92,8 +92,8 @@ private Q_SLOTS:
         const QStringList versions = rowsOf(path, "t_PageVersion");
         const QStringList bin = rowsOf(path, "t_Bin");
 
-        const auto done = pkp::convertOldProject(dir.path() + QLatin1Char('/'), path,
-                                                 fixture::templatePath());
+        const auto done =
+            pkp::convertOldProject(dir.path() + QLatin1Char('/'), path, fixture::templatePath());
 
         QVERIFY2(done, qPrintable(done.error()));
         QCOMPARE(rowsOf(path, "t_PageVersion"), versions);
@@ -108,9 +108,10 @@ private Q_SLOTS:
         fixture::ProjectSetup setup;
         setup.aplVersion = double(1.2f);
         QVERIFY(fixture::makeProject(path, setup));
-        QVERIFY(fixture::execSql(path, QStringLiteral("DROP TABLE t_PageVersion; DROP TABLE t_Bin")));
-        QVERIFY(pkp::convertOldProject(dir.path() + QLatin1Char('/'), path,
-                                       fixture::templatePath()));
+        QVERIFY(
+            fixture::execSql(path, QStringLiteral("DROP TABLE t_PageVersion; DROP TABLE t_Bin")));
+        QVERIFY(
+            pkp::convertOldProject(dir.path() + QLatin1Char('/'), path, fixture::templatePath()));
         QCOMPARE(rowsOf(path, "t_PageVersion"), QStringList());
         QCOMPARE(rowsOf(path, "t_Bin"), QStringList());
     }

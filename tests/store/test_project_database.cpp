@@ -169,7 +169,8 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i) {
             // Long titles spread 80 pages over several leaves of the b-tree.
             const QString title = damage == "leaf" ? QString(200, QChar(0x3042)) : QString();
-            setup.pages.push_back({title + QString::number(i), QStringLiteral("p%1.htm").arg(i), 1});
+            setup.pages.push_back(
+                {title + QString::number(i), QStringLiteral("p%1.htm").arg(i), 1});
         }
         QVERIFY(fixture::makeProject(file, setup));
         if (damage == "pageheader")

@@ -34,7 +34,8 @@ bool makeProject(const QString& path, const ProjectSetup& setup)
     if (!setup.nullStamp)
         main.bind(1, setup.aplVersion);
     main.bind(2, setup.fileName.isEmpty() ? info.absoluteFilePath() : setup.fileName);
-    main.bind(3, setup.filePath.isEmpty() ? info.absolutePath() + QLatin1Char('/') : setup.filePath);
+    main.bind(3,
+              setup.filePath.isEmpty() ? info.absolutePath() + QLatin1Char('/') : setup.filePath);
     main.bind(4, setup.htmlCounter);
     main.bind(5, setup.mainTitle);
     main.bind(6, setup.backName);
