@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,32 +70,52 @@ void typeLines(benchmark::State& bench, QPlainTextEdit* box)
     }
 }
 
+// The page editor open on one page of the project that holds `text`, as the user has it.
+class EditorOnPage {
+public:
+    explicit EditorOnPage(const QString& text)
+    {
+        const std::vector<pkp::PageRow> rows = bench::makePages(1);
+        if (!project_.ok() || !database_.open(project_.file()) ||
+            !pkp::writePageFile(project_.folder(), rows[0].fileName, rows[0].title, 1, text).ok())
+            return;
+        pages_.reset(pkp::pageFileName(1), rows);
+        pages_.select(1);
+        session_.emplace(pages_, database_);
+        editor_.emplace(pkp::EditorContext{*session_, prompter_, chooser_, launcher_,
+                                           project_.folder(), QStringLiteral("bench")});
+        editor_->show();
+    }
+
+    // The editor's text box; null when the page could not be made.
+    QPlainTextEdit* box()
+    {
+        return editor_ ? editor_->findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit")) : nullptr;
+    }
+
+private:
+    bench::ProjectCopy project_{1};
+    pkp::ProjectDatabase database_;
+    pkp::PageList pages_;
+    ScriptedPrompter prompter_;
+    QueuedFileChooser chooser_;
+    RecordingLauncher launcher_;
+    std::optional<pkp::PageSession> session_;
+    std::optional<pkp::PageEditor> editor_;
+};
+
 // Typing into the page editor's own box on a 1 MB page full of markup: highlight:1 as the
 // user has it, highlight:0 with its markup colouring taken away (the editor as it was).
 void BM_Keystroke(benchmark::State& bench)
 {
-    bench::ProjectCopy project(1);
-    pkp::ProjectDatabase database;
-    pkp::PageList pages;
-    ScriptedPrompter prompter;
-    QueuedFileChooser chooser;
-    RecordingLauncher launcher;
-    const std::vector<pkp::PageRow> rows = bench::makePages(1);
-    if (!project.ok() || !database.open(project.file()) ||
-        !pkp::writePageFile(project.folder(), rows[0].fileName, rows[0].title, 1, largeMarkup())
-             .ok()) {
+    EditorOnPage page(largeMarkup());
+    QPlainTextEdit* box = page.box();
+    if (!box) {
         bench.SkipWithError("cannot make the page");
         return;
     }
-    pages.reset(pkp::pageFileName(1), rows);
-    pages.select(1);
-    pkp::PageSession session(pages, database);
-    pkp::PageEditor editor(
-        {session, prompter, chooser, launcher, project.folder(), QStringLiteral("bench")});
-    auto* box = editor.findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
     if (bench.range(0) == 0)
         delete box->document()->findChild<QSyntaxHighlighter*>();
-    editor.show();
     typeLines(bench, box);
 }
 
@@ -109,26 +130,12 @@ void BM_KeystrokeBareBox(benchmark::State& bench)
 
 void BM_EditorKeystroke(benchmark::State& bench)
 {
-    bench::ProjectCopy project(1);
-    pkp::ProjectDatabase database;
-    pkp::PageList pages;
-    ScriptedPrompter prompter;
-    QueuedFileChooser chooser;
-    RecordingLauncher launcher;
-    const std::vector<pkp::PageRow> rows = bench::makePages(1);
-    if (!project.ok() || !database.open(project.file()) ||
-        !pkp::writePageFile(project.folder(), rows[0].fileName, rows[0].title, 1, largeText())
-             .ok()) {
+    EditorOnPage page(largeText());
+    QPlainTextEdit* box = page.box();
+    if (!box) {
         bench.SkipWithError("cannot make the page");
         return;
     }
-    pages.reset(pkp::pageFileName(1), rows);
-    pages.select(1);
-    pkp::PageSession session(pages, database);
-    pkp::PageEditor editor(
-        {session, prompter, chooser, launcher, project.folder(), QStringLiteral("bench")});
-    editor.show();
-    auto* box = editor.findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
     box->moveCursor(QTextCursor::End);
     typeInto(bench, box);
 }
