@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_image.h"
 #include "maintenance.h"
+#include "maintenance_fixture.h"
 #include "project_database.h"
 #include "project_fixture.h"
 #include "sqlite_db.h"
@@ -17,50 +18,12 @@
 #include <set>
 
 using fixture::FileImage;
+using fixture::manyPages;
 using fixture::rootPage;
+using fixture::snapshot;
 using pkp::PageRow;
 
 namespace {
-
-QString longTitle(int number)
-{
-    return QStringLiteral("%1 ").arg(number, 3, 10, QLatin1Char('0')) +
-           QString(220, QChar(0x3042)); // 660 bytes, a few rows to a database page
-}
-
-fixture::ProjectSetup manyPages(int count)
-{
-    fixture::ProjectSetup setup;
-    setup.mainTitle = QStringLiteral("大きなサイト");
-    setup.backName = QStringLiteral("戻る");
-    setup.backUrl = QStringLiteral("http://example.com/");
-    setup.color = 4;
-    setup.editLinkPosition = 3;
-    setup.htmlCounter = count;
-    for (int i = 0; i < count; ++i)
-        setup.pages.push_back(
-            {longTitle(i), QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), i % 7 + 1});
-    return setup;
-}
-
-struct Snapshot {
-    pkp::MainRecord main;
-    std::vector<PageRow> pages;
-};
-
-std::optional<Snapshot> snapshot(const QString& path)
-{
-    pkp::ProjectDatabase project;
-    if (!project.open(path))
-        return std::nullopt;
-    const auto main = project.readMainRecord();
-    if (!main)
-        return std::nullopt;
-    const auto pages = project.readPages();
-    if (!pages)
-        return std::nullopt;
-    return Snapshot{*main, *pages};
-}
 
 void compareMain(const pkp::MainRecord& a, const pkp::MainRecord& b)
 {

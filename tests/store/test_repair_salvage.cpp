@@ -2,6 +2,7 @@
 // Repairs of files whose damage or values would otherwise cost pages or never end.
 #include "file_image.h"
 #include "maintenance.h"
+#include "maintenance_fixture.h"
 #include "project_database.h"
 #include "project_fixture.h"
 #include "sqlite_db.h"
@@ -13,37 +14,12 @@
 #include <set>
 
 using fixture::FileImage;
+using fixture::manyPages;
 using fixture::rootPage;
+using fixture::snapshot;
 using pkp::PageRow;
 
 namespace {
-
-// Titles long enough to spread a few dozen pages over several database pages.
-fixture::ProjectSetup manyPages(int count)
-{
-    fixture::ProjectSetup setup;
-    setup.htmlCounter = count;
-    for (int i = 0; i < count; ++i)
-        setup.pages.push_back(
-            {QStringLiteral("%1 ").arg(i, 3, 10, QLatin1Char('0')) + QString(220, QChar(0x3042)),
-             QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), i % 7 + 1});
-    return setup;
-}
-
-struct Snapshot {
-    std::vector<PageRow> pages;
-};
-
-std::optional<Snapshot> snapshot(const QString& path)
-{
-    pkp::ProjectDatabase project;
-    if (!project.open(path))
-        return std::nullopt;
-    const auto pages = project.readPages();
-    if (!pages)
-        return std::nullopt;
-    return Snapshot{*pages};
-}
 
 QMap<qint64, PageRow> pagesByRowid(const QString& path)
 {
