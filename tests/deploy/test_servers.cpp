@@ -40,6 +40,16 @@ bool canConnect(int port)
     return ok;
 }
 
+bool startsAnswering(const QProcess& process, int port, int polls)
+{
+    for (int poll = 0; poll < polls && process.state() == QProcess::Running; ++poll) {
+        if (canConnect(port))
+            return true;
+        QThread::msleep(25);
+    }
+    return false;
+}
+
 // Its own process group, so stopping the server also ends the sessions it forked.
 std::unique_ptr<QProcess> newGroupProcess()
 {
@@ -209,11 +219,8 @@ bool SshServer::start()
                          dir_.filePath(QStringLiteral("sshd_config"))});
         if (!process_->waitForStarted())
             return false;
-        for (int poll = 0; poll < kReadyPolls && process_->state() == QProcess::Running; ++poll) {
-            if (canConnect(port_))
-                return true;
-            QThread::msleep(25);
-        }
+        if (startsAnswering(*process_, port_, kReadyPolls))
+            return true;
         killGroup(process_);
     }
     return false;

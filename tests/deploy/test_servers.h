@@ -83,6 +83,9 @@ bool makeCertificate(const QTemporaryDir& dir, bool rsa = false);
 std::unique_ptr<QProcess> newGroupProcess();
 void killGroup(std::unique_ptr<QProcess>& process);
 bool canConnect(int port);
+// Waits for a started server to take connections on `port`: false when it ends first or
+// stays silent through `polls` waits of 25 ms.
+bool startsAnswering(const QProcess& process, int port, int polls);
 
 // Lets every account reach a folder and what lies in it (a QTemporaryDir is its owner's).
 bool openToAll(const QString& folder);

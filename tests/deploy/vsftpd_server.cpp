@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -76,11 +75,8 @@ bool VsftpdServer::start()
         process_->start(kProgram, {dir_.filePath(QStringLiteral("vsftpd.conf"))});
         if (!process_->waitForStarted())
             return false;
-        for (int poll = 0; poll < 200 && process_->state() == QProcess::Running; ++poll) {
-            if (canConnect(port_))
-                return true;
-            QThread::msleep(25);
-        }
+        if (startsAnswering(*process_, port_, 200))
+            return true;
         killGroup(process_);
     }
     return false;

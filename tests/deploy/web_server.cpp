@@ -4,12 +4,7 @@
 #include "test_servers.h"
 
 #include <QFile>
-#include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace pkp::test {
@@ -18,18 +13,6 @@ namespace {
 
 constexpr int kStartTries = 5;
 constexpr int kReadyPolls = 400; // of 25 ms each
-
-bool answers(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
 
 QByteArray modulePath(const char* name)
 {
@@ -118,8 +101,7 @@ bool WebServer::start()
         port_ = freePort();
         if (!writeConfig())
             return false;
-        process_ = std::make_unique<QProcess>();
-        process_->setChildProcessModifier([] { ::setsid(); });
+        process_ = newGroupProcess();
         process_->setStandardOutputFile(QProcess::nullDevice());
         process_->setStandardErrorFile(dir_.filePath(QStringLiteral("stderr.log")));
         process_->start(QStringLiteral("/usr/sbin/apache2"),
@@ -127,11 +109,8 @@ bool WebServer::start()
                          QStringLiteral("-DFOREGROUND")});
         if (!process_->waitForStarted())
             return false;
-        for (int poll = 0; poll < kReadyPolls && process_->state() == QProcess::Running; ++poll) {
-            if (answers(port_))
-                return true;
-            QThread::msleep(25);
-        }
+        if (startsAnswering(*process_, port_, kReadyPolls))
+            return true;
         stop();
     }
     return false;
@@ -139,14 +118,8 @@ bool WebServer::start()
 
 void WebServer::stop()
 {
-    if (!process_)
-        return;
-    if (process_->state() != QProcess::NotRunning) {
-        // The workers are in the server's own process group.
-        ::kill(-pid_t(process_->processId()), SIGKILL);
-        process_->waitForFinished(5000);
-    }
-    process_.reset();
+    // The workers are in the server's own process group.
+    killGroup(process_);
 }
 
 } // namespace pkp::test
