@@ -24,11 +24,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double seconds(Clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
 template <typename F> bool timed(benchmark::State& bench, F&& work)
 {
     const auto start = Clock::now();
     const bool ok = work();
-    bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    bench.SetIterationTime(seconds(Clock::now() - start));
     return ok;
 }
 
@@ -46,7 +51,7 @@ QString diaryText(int iteration)
 // replaces a text that must be in the project file before the page file changes; without,
 // the session never showed it and nothing is recorded first. Between two presses of 保存
 // the editor's event loop turns and records the saved text: that runs untimed here, its
-// own time reported as record_ms.
+// own time reported as record_ms, the session's first save as first_ms.
 void BM_PageSave(benchmark::State& bench)
 {
     const bool history = bench.range(0) != 0;
@@ -77,13 +82,17 @@ void BM_PageSave(benchmark::State& bench)
         if (!history)
             session = std::make_unique<pkp::PageSession>(pages, database);
         const pkp::PageDraft draft{page.title, diaryText(++iteration), page.color};
+        const auto saveStart = Clock::now();
         if (!timed(bench, [&] { return session->save(draft).ok(); })) {
             bench.SkipWithError("save failed");
             return;
         }
+        // Timed with the rest, and shown apart: it checks the whole file, once per open.
+        if (iteration == 1)
+            bench.counters["first_ms"] = seconds(Clock::now() - saveStart) * 1000;
         const auto start = Clock::now();
         QCoreApplication::processEvents();
-        recordSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        recordSeconds += seconds(Clock::now() - start);
     }
     bench.counters["record_ms"] =
         benchmark::Counter(recordSeconds * 1000, benchmark::Counter::kAvgIterations);
