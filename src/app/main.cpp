@@ -5,6 +5,7 @@
 #include "desktop_recent.h"
 #include "launch_environment.h"
 #include "main_window.h"
+#include "menu_style.h"
 #include "platform_messages.h"
 #include "preview_server.h"
 #include "qt_file_chooser.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     QTranslator translator;
     loadQtJapanese(app, translator);
     pkp::installFontSubstitutions();
+    pkp::installMenuCaptionStyle();
 
     pkp::QtPrompter prompter;
     pkp::QtFileChooser chooser;
