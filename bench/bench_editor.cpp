@@ -105,7 +105,8 @@ private:
 };
 
 // Typing into the page editor's own box on a 1 MB page full of markup: highlight:1 as the
-// user has it, highlight:0 with its markup colouring taken away (the editor as it was).
+// user has it, highlight:0 with its markup colouring taken away (the font it left unshaped
+// stays so), which leaves what the colours themselves cost.
 void BM_Keystroke(benchmark::State& bench)
 {
     EditorOnPage page(largeMarkup());

@@ -82,8 +82,14 @@ double contrastRatio(const QColor& a, const QColor& b)
 }
 
 MarkupHighlighter::MarkupHighlighter(QPlainTextEdit& box)
-    : QSyntaxHighlighter(box.document()), box_(box)
+    : QSyntaxHighlighter(box.document()), box_(box), unshaped_(box.font()),
+      shaping_(box.font().styleStrategy())
 {
+    if (unshaped_.fontAllows()) {
+        QFont font = box.font();
+        font.setStyleStrategy(QFont::StyleStrategy(shaping_ | QFont::PreferNoShaping));
+        box.setFont(font);
+    }
     dark_ = box.palette().color(QPalette::Base).lightness() < 128;
     setPalette(box.palette());
     box.installEventFilter(this);
@@ -93,12 +99,17 @@ void MarkupHighlighter::setPalette(const QPalette& palette)
 {
     dark_ = palette.color(QPalette::Base).lightness() < 128;
     // Each colour keeps a contrast of at least 4.5 to 1 against its kind of background.
-    tag_ = colored(dark_ ? QColor(0x6c, 0xb6, 0xff) : QColor(0x00, 0x33, 0xb3));
-    attribute_ = colored(dark_ ? QColor(0xe0, 0xa8, 0xe8) : QColor(0x87, 0x10, 0x94));
-    value_ = colored(dark_ ? QColor(0x8f, 0xd8, 0x8f) : QColor(0x06, 0x6b, 0x17));
-    reference_ = colored(dark_ ? QColor(0xff, 0xb8, 0x6c) : QColor(0x9a, 0x4c, 0x00));
+    colours_.tag = colored(dark_ ? QColor(0x6c, 0xb6, 0xff) : QColor(0x00, 0x33, 0xb3));
+    colours_.attribute = colored(dark_ ? QColor(0xe0, 0xa8, 0xe8) : QColor(0x87, 0x10, 0x94));
+    colours_.value = colored(dark_ ? QColor(0x8f, 0xd8, 0x8f) : QColor(0x06, 0x6b, 0x17));
+    colours_.reference = colored(dark_ ? QColor(0xff, 0xb8, 0x6c) : QColor(0x9a, 0x4c, 0x00));
     // Colour only: another font (italic, bold) would cost each keystroke a font of its own.
-    comment_ = colored(dark_ ? QColor(0xa8, 0xa8, 0xa8) : QColor(0x60, 0x60, 0x60));
+    colours_.comment = colored(dark_ ? QColor(0xa8, 0xa8, 0xa8) : QColor(0x60, 0x60, 0x60));
+    shapedColours_ = colours_;
+    for (QTextCharFormat* format :
+         {&shapedColours_.text, &shapedColours_.tag, &shapedColours_.attribute,
+          &shapedColours_.value, &shapedColours_.reference, &shapedColours_.comment})
+        format->setFontStyleStrategy(shaping_);
     rehighlight();
 }
 
@@ -106,15 +117,15 @@ QColor MarkupHighlighter::colorOf(Part part) const
 {
     switch (part) {
     case Part::Tag:
-        return tag_.foreground().color();
+        return colours_.tag.foreground().color();
     case Part::Attribute:
-        return attribute_.foreground().color();
+        return colours_.attribute.foreground().color();
     case Part::Value:
-        return value_.foreground().color();
+        return colours_.value.foreground().color();
     case Part::Reference:
-        return reference_.foreground().color();
+        return colours_.reference.foreground().color();
     case Part::Comment:
-        return comment_.foreground().color();
+        return colours_.comment.foreground().color();
     }
     return {};
 }
@@ -135,6 +146,11 @@ void MarkupHighlighter::highlightBlock(const QString& text)
     if (state != InTag && state != InComment && state != InDoubleQuoted && state != InSingleQuoted)
         state = Text;
     const int n = int(text.size());
+    line_ = &colours_;
+    if (unshaped_.fontAllows() && !unshaped_.lineAllows(text)) {
+        line_ = &shapedColours_;
+        setFormat(0, n, line_->text);
+    }
     for (int i = 0; i < n;) {
         switch (state) {
         case Text:
@@ -166,11 +182,11 @@ int MarkupHighlighter::textAt(const QString& text, int i, State& state)
         const int length = referenceLength(text, i);
         if (length == 0)
             return i + 1;
-        setFormat(i, length, reference_);
+        setFormat(i, length, line_->reference);
         return i + length;
     }
     if (QStringView(text).mid(i, 4) == u"<!--") {
-        setFormat(i, 4, comment_);
+        setFormat(i, 4, line_->comment);
         state = InComment;
         return i + 4;
     }
@@ -182,7 +198,7 @@ int MarkupHighlighter::textAt(const QString& text, int i, State& state)
     if (end == i + 1) // "</": the name follows the slash
         for (++end; end < n && !endsAttributeName(text[end]);)
             ++end;
-    setFormat(i, end - i, tag_);
+    setFormat(i, end - i, line_->tag);
     state = InTag;
     return end;
 }
@@ -195,23 +211,23 @@ int MarkupHighlighter::tagAt(const QString& text, int i, State& state)
     while (i < n && text[i].isSpace())
         ++i;
     if (i > blanks)
-        setFormat(blanks, i - blanks, tag_);
+        setFormat(blanks, i - blanks, line_->tag);
     if (i == n)
         return n;
     const QChar c = text[i];
     if (c == u'>' || c == u'/') {
-        setFormat(i, 1, tag_);
+        setFormat(i, 1, line_->tag);
         if (c == u'>')
             state = Text;
         return i + 1;
     }
     if (c == u'"' || c == u'\'') {
-        setFormat(i, 1, value_);
+        setFormat(i, 1, line_->value);
         state = c == u'"' ? InDoubleQuoted : InSingleQuoted;
         return i + 1;
     }
     if (c == u'=') {
-        setFormat(i, 1, attribute_);
+        setFormat(i, 1, line_->attribute);
         int start = i + 1;
         while (start < n && text[start].isSpace())
             ++start;
@@ -219,13 +235,13 @@ int MarkupHighlighter::tagAt(const QString& text, int i, State& state)
         while (end < n && !text[end].isSpace() && text[end] != u'>' && text[end] != u'"' &&
                text[end] != u'\'')
             ++end;
-        setFormat(start, end - start, value_);
+        setFormat(start, end - start, line_->value);
         return std::max(end, i + 1);
     }
     int end = i;
     while (end < n && !endsAttributeName(text[end]))
         ++end;
-    setFormat(i, end - i, attribute_);
+    setFormat(i, end - i, line_->attribute);
     return end;
 }
 
@@ -233,7 +249,7 @@ int MarkupHighlighter::commentAt(const QString& text, int i, State& state)
 {
     const int close = int(text.indexOf(QLatin1String("-->"), i));
     const int end = close < 0 ? int(text.size()) : close + 3;
-    setFormat(i, end - i, comment_);
+    setFormat(i, end - i, line_->comment);
     if (close >= 0)
         state = Text;
     return end;
@@ -244,7 +260,7 @@ int MarkupHighlighter::quotedAt(const QString& text, int i, State& state)
     const QChar quote = state == InDoubleQuoted ? u'"' : u'\'';
     const int close = int(text.indexOf(quote, i));
     const int end = close < 0 ? int(text.size()) : close + 1;
-    setFormat(i, end - i, value_);
+    setFormat(i, end - i, line_->value);
     if (close >= 0)
         state = InTag;
     return end;

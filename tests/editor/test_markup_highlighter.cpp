@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "markup_highlighter.h"
+#include "ui_metrics.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -34,6 +38,36 @@ QPalette paletteWithBase(const QColor& base, const QColor& text)
     return palette;
 }
 
+QImage drawn(const QTextLayout& layout)
+{
+    QImage image(900, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(0, 0));
+    return image;
+}
+
+// The box's first line laid out again with `font`, shaping every character, in the colours
+// the highlighter gave it.
+QImage drawnShaped(QPlainTextEdit& box, const QFont& font)
+{
+    const QTextBlock block = box.document()->firstBlock();
+    const QTextLine boxLine = block.layout()->lineAt(0);
+    QList<QTextLayout::FormatRange> colours = block.layout()->formats();
+    for (QTextLayout::FormatRange& range : colours)
+        range.format.clearProperty(QTextFormat::FontStyleStrategy);
+    QTextLayout shaped(block.text(), font, box.viewport());
+    shaped.setFormats(colours);
+    shaped.setTextOption(block.layout()->textOption());
+    shaped.beginLayout();
+    QTextLine line = shaped.createLine();
+    line.setLineWidth(boxLine.width());
+    line.setPosition(boxLine.position());
+    shaped.endLayout();
+    return drawn(shaped);
+}
+
 } // namespace
 
 class TestMarkupHighlighter : public QObject {
@@ -43,6 +77,8 @@ private Q_SLOTS:
     void colours();
     void legibleOnLightAndDark_data();
     void legibleOnLightAndDark();
+    void drawsEveryLineAsShaped_data();
+    void drawsEveryLineAsShaped();
 };
 
 void TestMarkupHighlighter::colours_data()
@@ -118,6 +154,50 @@ void TestMarkupHighlighter::legibleOnLightAndDark()
         QVERIFY2(contrastRatio(colour, base) >= 4.5, qPrintable(colour.name()));
     }
     QCOMPARE(colourAt(box, 0, 0), highlighter->colorOf(Part::Tag));
+}
+
+void TestMarkupHighlighter::drawsEveryLineAsShaped_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("unshaped"); // whether the box draws plain lines unshaped
+    const QString mincho = QString::fromUtf8(kMincho);
+    const auto row = [](const char* name, const QString& family, const char16_t* text,
+                        bool unshaped) {
+        QTest::newRow(name) << family << QString::fromUtf16(text) << unshaped;
+    };
+    row("markup", mincho,
+        u"<b>今日は</b>京都の<a href=\"qph00001.htm\">嵐山</a>を歩きました &amp; "
+        u"<font COLOR=\"#FF0000\">紅葉</font><!-- メモ -->",
+        true);
+    row("latin and kerning pairs", mincho, u"AVAWAY To Ta office fi ffl Straße naïve", true);
+    row("symbols and half-width kana", mincho, u"「ﾌﾟﾚﾋﾞｭｰ」※①→★♪…—“”㈱㌔\t〜", true);
+    // Lines that need shaping keep it.
+    row("kana with combining voiced marks", mincho, u"<b>か\u3099き\u3099</b>", true);
+    row("latin with a combining accent", mincho, u"cafe\u0301 <i>", true);
+    row("arabic", mincho, u"<p>مرحبا بالعالم</p>", true);
+    row("kanji with a variation selector", mincho, u"葛\U000E0100城 <br>", true);
+    // A font that kerns its letters is shaped everywhere.
+    row("a kerning font", QStringLiteral("DejaVu Sans"), u"<b>AVAWAY To</b> office", false);
+}
+
+void TestMarkupHighlighter::drawsEveryLineAsShaped()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(bool, unshaped);
+    installFontSubstitutions();
+    QFont font(family);
+    font.setPointSizeF(11.25);
+    QPlainTextEdit box;
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    box.setFont(font);
+    new MarkupHighlighter(box);
+    box.setPlainText(text);
+    QCOMPARE(bool(box.font().styleStrategy() & QFont::PreferNoShaping), unshaped);
+    const QTextBlock line = box.document()->firstBlock();
+    box.document()->documentLayout()->blockBoundingRect(line); // lays the line out
+    QCOMPARE(drawn(*line.layout()), drawnShaped(box, font));
 }
 
 QTEST_MAIN(TestMarkupHighlighter)
