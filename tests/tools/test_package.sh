@@ -38,7 +38,7 @@ fi
 
 mkdir -p "$work/unpacked" && dpkg-deb -x "$one" "$work/unpacked"
 grep -rlF "$work" "$work/unpacked" && { echo "FAIL: the package names the folder it was built in"; failures=1; }
-mkdir -p "$work/home"
+mkdir -m 700 -p "$work/home"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
     XDG_RUNTIME_DIR="$work/home" QT_QPA_PLATFORM=offscreen \
     timeout 5 "$work/unpacked/usr/bin/pokopehtml" >/dev/null 2>"$work/start.log" </dev/null
