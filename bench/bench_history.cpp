@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What keeping a page's earlier versions adds to its save, and the bin to a delete, in a site
-// at the page ceiling. BM_PageSave/history:0 is the save with nothing to record;
+// at the page ceiling. BM_PageSave/history:0 is the save with nothing to record first;
 // BM_Commit/kind:delete_bin stands beside bench_commit's BM_Commit/kind:delete.
 
 #include "bench_project.h"
@@ -13,6 +13,8 @@
 #include "project_database.h"
 #include "text_file.h"
 
+#include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,11 +24,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double seconds(Clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
 template <typename F> bool timed(benchmark::State& bench, F&& work)
 {
     const auto start = Clock::now();
     const bool ok = work();
-    bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    bench.SetIterationTime(seconds(Clock::now() - start));
     return ok;
 }
 
@@ -40,8 +47,11 @@ QString diaryText(int iteration)
     return text;
 }
 
-// With history, the editor has shown the page, so each save replaces a version it records;
-// without, the session never showed it and records nothing.
+// The save the user waits for. With history, the editor has shown the page, so each save
+// replaces a text that must be in the project file before the page file changes; without,
+// the session never showed it and nothing is recorded first. Between two presses of 保存
+// the editor's event loop turns and records the saved text: that runs untimed here, its
+// own time reported as record_ms, the session's first save as first_ms.
 void BM_PageSave(benchmark::State& bench)
 {
     const bool history = bench.range(0) != 0;
@@ -66,19 +76,31 @@ void BM_PageSave(benchmark::State& bench)
     if (history)
         session->load();
     int iteration = 0;
+    double recordSeconds = 0;
     for (auto _ : bench) {
         // A session that has shown nothing has no version to record.
         if (!history)
             session = std::make_unique<pkp::PageSession>(pages, database);
         const pkp::PageDraft draft{page.title, diaryText(++iteration), page.color};
+        const auto saveStart = Clock::now();
         if (!timed(bench, [&] { return session->save(draft).ok(); })) {
             bench.SkipWithError("save failed");
             return;
         }
+        // Timed with the rest, and shown apart: it checks the whole file, once per open.
+        if (iteration == 1)
+            bench.counters["first_ms"] = seconds(Clock::now() - saveStart) * 1000;
+        const auto start = Clock::now();
+        QCoreApplication::processEvents();
+        recordSeconds += seconds(Clock::now() - start);
     }
-    const auto versions = session->versions();
-    if (!versions || versions->empty() != !history)
-        bench.SkipWithError("the versions are not what the save should have recorded");
+    bench.counters["record_ms"] =
+        benchmark::Counter(recordSeconds * 1000, benchmark::Counter::kAvgIterations);
+    const auto stored = database.history().versions(page.fileName);
+    const auto earlier = session->versions();
+    if (!stored || stored->empty() || stored->front().text != diaryText(iteration) || !earlier ||
+        earlier->empty() != (!history && iteration == 1))
+        bench.SkipWithError("the versions are not what the saves should have recorded");
 }
 
 // 削除 as the user gives it: with the bin, the page's file is read, kept in the bin in the

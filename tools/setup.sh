@@ -24,7 +24,7 @@ run_packages=(
 )
 # What the tests and benchmarks add: checkers, a browser, servers and a keyring to talk to.
 test_packages=(
-    libbenchmark-dev xvfb xauth
+    libbenchmark-dev xvfb xauth fonts-dejavu-core
     desktop-file-utils appstream lintian
     chromium
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd lftp gnome-keyring dbus dbus-x11

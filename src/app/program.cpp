@@ -5,6 +5,7 @@
 #include "browser.h"
 #include "desktop_recent.h"
 #include "main_window.h"
+#include "menu_style.h"
 #include "ondemand_module.h"
 #include "platform_messages.h"
 #include "qt_file_chooser.h"
@@ -45,6 +46,7 @@ int runProgram(QApplication& app, const ProgramStart& start, const std::function
     QTranslator translator;
     loadQtJapanese(app, translator);
     installFontSubstitutions();
+    installMenuCaptionStyle();
 
     QtPrompter prompter;
     QtFileChooser chooser;

@@ -73,10 +73,15 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
 
     connect(title_, &QLineEdit::textChanged, this, &PageEditor::changeTest);
     connect(text_, &QPlainTextEdit::textChanged, this, &PageEditor::changeTest);
+    // A saved text the history could not take is told where the save itself would be.
+    context_.session.setRecordFailureReport([this](const QString& message) { warn(message); });
     load();
 }
 
-PageEditor::~PageEditor() = default;
+PageEditor::~PageEditor()
+{
+    context_.session.setRecordFailureReport({});
+}
 
 void PageEditor::load()
 {
@@ -129,8 +134,11 @@ bool PageEditor::queryClose()
 
 void PageEditor::reject()
 {
-    if (queryClose())
-        QDialog::reject();
+    if (!queryClose())
+        return;
+    // While the editor can still tell of a failure.
+    (void)context_.session.recordSavedVersion();
+    QDialog::reject();
 }
 
 void PageEditor::keyPressEvent(QKeyEvent* event)

@@ -4,42 +4,46 @@
 #include "page_session.h"
 #include "project_database.h"
 
-#include <QDateTime>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace pkp {
 
-Result<std::optional<std::int64_t>> recordReplacedVersion(ProjectDatabase& database,
-                                                          const QString& fileName,
-                                                          const PageVersion& replaced,
-                                                          const PageDraft& saving)
+Result<std::vector<std::int64_t>> recordReplacedVersions(ProjectDatabase& database,
+                                                         const QString& fileName,
+                                                         std::vector<PageVersion> replaced,
+                                                         const PageDraft& saving)
 {
-    std::optional<std::int64_t> recorded;
-    if (replaced.text.isEmpty() || draftOf(replaced) == saving)
-        return recorded;
-    HistoryTables& history = database.history();
-    const Result<void> stored = database.inTransaction([&]() -> Result<void> {
-        const auto newest = history.newestVersion(fileName);
-        if (!newest)
-            return failureOf(newest);
-        if (*newest && (*newest)->sameContent(replaced))
-            return {};
-        if (Result<void> made = history.ensure(); !made)
-            return made;
-        const Result<std::int64_t> added = history.addVersion(fileName, replaced, kKeptVersions);
-        if (!added)
-            return failureOf(added);
-        recorded = *added;
-        return {};
+    std::erase_if(replaced, [&](const PageVersion& version) {
+        return version.text.isEmpty() || draftOf(version) == saving;
     });
-    if (!stored)
-        return failureOf(stored);
-    return recorded;
+    if (replaced.empty())
+        return std::vector<std::int64_t>();
+    return database.history().record(fileName, std::move(replaced));
 }
 
-void forgetVersion(ProjectDatabase& database, std::int64_t id)
+void forgetVersions(ProjectDatabase& database, const std::vector<std::int64_t>& ids)
 {
-    (void)database.inTransaction([&] { return database.history().removeVersion(id); });
+    if (ids.empty())
+        return;
+    (void)database.inTransaction([&]() -> Result<void> {
+        for (const std::int64_t id : ids) {
+            if (Result<void> removed = database.history().removeVersion(id); !removed)
+                return removed;
+        }
+        return {};
+    });
+}
+
+std::vector<PageVersion> earlierVersions(std::vector<PageVersion> recorded,
+                                         const std::optional<PageVersion>& current)
+{
+    if (!recorded.empty() && current && recorded.front().sameContent(*current))
+        recorded.erase(recorded.begin());
+    if (recorded.size() > std::size_t(kKeptVersions))
+        recorded.resize(std::size_t(kKeptVersions));
+    return recorded;
 }
 
 PageDraft draftOf(const PageVersion& version)
@@ -57,6 +61,14 @@ QString pageSavedAt(const QString& folder, const QString& fileName)
     const QFileInfo file(folder + fileName);
     const QDateTime written = file.exists() ? file.lastModified() : QDateTime::currentDateTime();
     return written.toString(Qt::ISODate);
+}
+
+PageFileStamp pageFileStamp(const QString& folder, const QString& fileName)
+{
+    const QFileInfo file(folder + fileName);
+    if (!file.exists())
+        return {};
+    return {true, file.size(), file.lastModified()};
 }
 
 } // namespace pkp

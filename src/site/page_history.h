@@ -4,6 +4,7 @@
 #include "history_tables.h"
 #include "result.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -15,20 +16,22 @@ namespace pkp {
 class ProjectDatabase;
 struct PageDraft;
 
-// How many earlier versions each page keeps; older ones go as new ones come.
-inline constexpr int kKeptVersions = 50;
+// Records `replaced`, the texts a save is about to overwrite (oldest first), as the page's
+// newest versions before the new text replaces them. Left out: an empty text, one `saving`
+// holds, one the newest recorded version already holds; when nothing is left, nothing is
+// committed at all. The values are the new versions' ids.
+Result<std::vector<std::int64_t>> recordReplacedVersions(ProjectDatabase& database,
+                                                         const QString& fileName,
+                                                         std::vector<PageVersion> replaced,
+                                                         const PageDraft& saving);
 
-// Records `replaced`, the page as the editor last showed it, as the newest earlier version
-// of the page in `fileName`, in a transaction of its own and before the new text replaces
-// it. Nothing is recorded for a page that had no text, nor when `replaced` is what
-// `saving` or the newest recorded version already holds. The value is the new version's id.
-Result<std::optional<std::int64_t>> recordReplacedVersion(ProjectDatabase& database,
-                                                          const QString& fileName,
-                                                          const PageVersion& replaced,
-                                                          const PageDraft& saving);
+// Takes back versions whose save did not happen after all.
+void forgetVersions(ProjectDatabase& database, const std::vector<std::int64_t>& ids);
 
-// Takes back a version whose save did not happen after all.
-void forgetVersion(ProjectDatabase& database, std::int64_t id);
+// The earlier versions among a page's recorded ones (newest first): the newest is left out
+// when it holds `current`, the page's saved text, and at most kKeptVersions remain.
+std::vector<PageVersion> earlierVersions(std::vector<PageVersion> recorded,
+                                         const std::optional<PageVersion>& current);
 
 // The version as the editor shows it.
 PageDraft draftOf(const PageVersion& version);
@@ -36,5 +39,15 @@ PageVersion versionOf(const PageDraft& draft, const QString& savedAt);
 
 // When the page file was last written, as UpdateDate holds times; now when it has none.
 QString pageSavedAt(const QString& folder, const QString& fileName);
+
+// What a look at a page file tells without reading it: a different one means it was written.
+struct PageFileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+
+    bool operator==(const PageFileStamp&) const = default;
+};
+PageFileStamp pageFileStamp(const QString& folder, const QString& fileName);
 
 } // namespace pkp

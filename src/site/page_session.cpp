@@ -55,6 +55,15 @@ std::optional<int> pageNumberIn(const QString& name)
 PageSession::PageSession(PageList& pages, ProjectDatabase& database)
     : pages_(pages), database_(database)
 {
+    deferredRecord_.setSingleShot(true);
+    deferredRecord_.setInterval(0);
+    QObject::connect(&deferredRecord_, &QTimer::timeout, &deferredRecord_,
+                     [this] { (void)recordSavedVersion(); });
+}
+
+PageSession::~PageSession()
+{
+    (void)recordSavedVersion();
 }
 
 PageDraft PageSession::load()
@@ -72,6 +81,7 @@ PageDraft PageSession::load()
         draft.text = readPageText(database_.folder(), page.fileName);
         shownFile_ = page.fileName;
         shown_ = versionOf(draft, pageSavedAt(database_.folder(), page.fileName));
+        shownStamp_ = pageFileStamp(database_.folder(), page.fileName);
     }
     return draft;
 }
@@ -139,31 +149,78 @@ Result<PageDraft> PageSession::save(const PageDraft& draft)
     if (isPageFileName(fileName) && database_.isProjectFile(folder + fileName))
         return notWritten(text(msg::kPageIsProject));
     const PageDraft saved{trimSpaces(draft.title), draft.text, draft.color};
+    // Not told here: a text it failed to record is found unrecorded below and recorded first.
+    deferredRecord_.stop();
+    (void)database_.history().recordDeferred();
     // The text about to be replaced is in the project file before the page file changes.
-    const Result<std::optional<std::int64_t>> version = recordReplaced(fileName, saved);
-    if (!version)
-        return notWritten(text(msg::kVersionNotRecorded) + version.error());
+    const Result<std::vector<std::int64_t>> versions = recordReplaced(fileName, saved);
+    if (!versions)
+        return notWritten(text(msg::kVersionNotRecorded) + versions.error());
     // Nothing is recorded when the write fails: the list, the counter and the file stay.
     if (const Result<void> written =
             writePageFile(folder, fileName, saved.title, saved.color, saved.text);
         !written) {
-        if (*version)
-            forgetVersion(database_, **version);
+        forgetVersions(database_, *versions);
         return notWritten(written.error());
     }
     recordSavedPage({saved.title, fileName, saved.color}, number);
-    shownFile_ = fileName;
-    shown_ = versionOf(saved, now());
+    deferSavedVersion(fileName, saved);
     return saved;
 }
 
-Result<std::optional<std::int64_t>> PageSession::recordReplaced(const QString& fileName,
-                                                                const PageDraft& saving)
+Result<std::vector<std::int64_t>> PageSession::recordReplaced(const QString& fileName,
+                                                              const PageDraft& saving)
 {
     // A new page replaces nothing; nor does a page whose text was never shown.
     if (pages_.selectedRow() == 0 || shownFile_ != fileName)
-        return std::optional<std::int64_t>();
-    return recordReplacedVersion(database_, fileName, shown_, saving);
+        return std::vector<std::int64_t>();
+    std::vector<PageVersion> replaced{shown_};
+    const QString folder = database_.folder();
+    if (pageFileStamp(folder, fileName) != shownStamp_) {
+        // Written by someone else since it was shown: that text is replaced too.
+        const PageRow& row = pages_.row(pages_.selectedRow());
+        replaced.push_back(versionOf({row.title, readPageText(folder, fileName), row.color},
+                                     pageSavedAt(folder, fileName)));
+    }
+    return recordReplacedVersions(database_, fileName, std::move(replaced), saving);
+}
+
+void PageSession::deferSavedVersion(const QString& fileName, const PageDraft& saved)
+{
+    shownFile_ = fileName;
+    shown_ = versionOf(saved, now());
+    shownStamp_ = pageFileStamp(database_.folder(), fileName);
+    // The text is safe in its file meanwhile; until recorded, the next save records it first.
+    database_.history().defer(fileName, shown_);
+    deferredRecord_.start();
+}
+
+Result<void> PageSession::recordSavedVersion()
+{
+    deferredRecord_.stop();
+    if (!database_.isOpen() || !database_.history().hasDeferred())
+        return {};
+    const Result<void> recorded = database_.history().recordDeferred();
+    if (!recorded && reportRecordFailure_)
+        reportRecordFailure_(text(msg::kVersionNotRecorded) + recorded.error());
+    return recorded;
+}
+
+void PageSession::setRecordFailureReport(std::function<void(const QString&)> report)
+{
+    reportRecordFailure_ = std::move(report);
+}
+
+std::optional<PageVersion> PageSession::currentVersion(const QString& fileName) const
+{
+    const QString folder = database_.folder();
+    if (shownFile_ == fileName && pageFileStamp(folder, fileName) == shownStamp_)
+        return shown_;
+    const PageRow& row = pages_.row(pages_.selectedRow());
+    const QString text = readPageText(folder, fileName);
+    if (text.isEmpty())
+        return std::nullopt;
+    return versionOf({row.title, text, row.color}, QString());
 }
 
 Result<std::vector<PageVersion>> PageSession::versions()
@@ -171,7 +228,12 @@ Result<std::vector<PageVersion>> PageSession::versions()
     const int row = pages_.selectedRow();
     if (row <= 0 || !database_.isOpen())
         return std::vector<PageVersion>();
-    return database_.history().versions(pages_.row(row).fileName);
+    (void)recordSavedVersion();
+    const QString fileName = pages_.row(row).fileName;
+    Result<std::vector<PageVersion>> recorded = database_.history().versions(fileName);
+    if (!recorded)
+        return recorded;
+    return earlierVersions(std::move(*recorded), currentVersion(fileName));
 }
 
 Result<PageDraft> PageSession::saveAsNew(const PageDraft& draft)

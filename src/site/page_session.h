@@ -2,11 +2,14 @@
 #pragma once
 
 #include "history_tables.h"
+#include "page_history.h"
 #include "project_types.h"
 #include "result.h"
 
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,9 +31,14 @@ struct PageDraft {
 // (row 0 a new one). Saving writes its file beside the project file, puts title and colour
 // back into the row and, for a new page, moves it to row 1 and raises HtmlCounter at once.
 // Nothing reaches t_Body or index.htm: the main window commits when the editor closes.
+//
+// Once saved here, a page's file holds its newest recorded version: each save records the
+// text it wrote at the next turn of the event loop, so the save after it, replacing a text
+// already recorded, commits nothing before it writes.
 class PageSession {
 public:
     PageSession(PageList& pages, ProjectDatabase& database);
+    ~PageSession();
     PageSession(const PageSession&) = delete;
     PageSession& operator=(const PageSession&) = delete;
 
@@ -50,22 +58,34 @@ public:
     // The page list the session works on, for offering the site's pages.
     const PageList& pages() const { return pages_; }
 
-    // The earlier versions of the page in the editor, newest first; none for a new page.
+    // The earlier versions of the page in the editor, newest first, its saved text left out;
+    // none for a new page.
     Result<std::vector<PageVersion>> versions();
+
+    // Records at once the text the last save left to the next turn of the event loop.
+    Result<void> recordSavedVersion();
+    // Where a failure of that record is told: the save itself had succeeded.
+    void setRecordFailureReport(std::function<void(const QString&)> report);
 
 private:
     Result<void> check(const PageDraft& draft) const;
     std::optional<int> newPageNumber(const MainRecord& record) const;
     std::vector<bool> numbersTakenFrom(int first) const;
     void recordSavedPage(const PageRow& row, std::optional<int> newNumber);
-    Result<std::optional<std::int64_t>> recordReplaced(const QString& fileName,
-                                                       const PageDraft& saving);
+    Result<std::vector<std::int64_t>> recordReplaced(const QString& fileName,
+                                                     const PageDraft& saving);
+    void deferSavedVersion(const QString& fileName, const PageDraft& saved);
+    std::optional<PageVersion> currentVersion(const QString& fileName) const;
 
     PageList& pages_;
     ProjectDatabase& database_;
     // The page as the editor last showed it (loaded or saved), the version a save replaces.
     QString shownFile_;
     PageVersion shown_;
+    // The file as it was when shown: a different one was written by someone else since.
+    PageFileStamp shownStamp_;
+    QTimer deferredRecord_;
+    std::function<void(const QString&)> reportRecordFailure_;
 };
 
 // Fails with the message to show when the page's file is a link out of the open project's

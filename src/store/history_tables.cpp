@@ -166,6 +166,74 @@ Result<void> HistoryTables::removeVersion(std::int64_t id)
     return ranOn(db_, remove);
 }
 
+Result<std::vector<PageVersion>> HistoryTables::unrecorded(const QString& fileName,
+                                                           std::vector<PageVersion> versions)
+{
+    const Result<std::optional<PageVersion>> newest = newestVersion(fileName);
+    if (!newest)
+        return failureOf(newest);
+    std::optional<PageVersion> last = *newest;
+    std::vector<PageVersion> fresh;
+    for (PageVersion& version : versions) {
+        if (last && last->sameContent(version))
+            continue;
+        last = version;
+        fresh.push_back(std::move(version));
+    }
+    return fresh;
+}
+
+Result<std::vector<std::int64_t>> HistoryTables::record(const QString& fileName,
+                                                        std::vector<PageVersion> versions)
+{
+    // Read first: a text already recorded costs no commit, and so no flush of the file.
+    const Result<std::vector<PageVersion>> fresh = unrecorded(fileName, std::move(versions));
+    if (!fresh)
+        return failureOf(fresh);
+    std::vector<std::int64_t> ids;
+    if (fresh->empty())
+        return ids;
+    Transaction transaction(db_);
+    if (!transaction.begun())
+        return failure(db_.lastError());
+    if (Result<void> made = ensure(); !made)
+        return failureOf(made);
+    for (const PageVersion& version : *fresh) {
+        const Result<std::int64_t> added = addVersion(fileName, version, kKeptVersions + 1);
+        if (!added)
+            return failureOf(added);
+        ids.push_back(*added);
+    }
+    if (Result<void> committed = transaction.commit(); !committed)
+        return failureOf(committed);
+    return ids;
+}
+
+void HistoryTables::defer(const QString& fileName, const PageVersion& version)
+{
+    for (DeferredVersion& waiting : deferred_) {
+        if (waiting.fileName == fileName) {
+            waiting.version = version;
+            return;
+        }
+    }
+    deferred_.push_back({fileName, version});
+}
+
+Result<void> HistoryTables::recordDeferred()
+{
+    std::vector<DeferredVersion> waiting;
+    waiting.swap(deferred_);
+    Result<void> outcome;
+    for (DeferredVersion& deferred : waiting) {
+        const Result<std::vector<std::int64_t>> recorded =
+            record(deferred.fileName, {std::move(deferred.version)});
+        if (!recorded && outcome)
+            outcome = failureOf(recorded);
+    }
+    return outcome;
+}
+
 Result<std::int64_t> HistoryTables::addToBin(const BinEntry& entry)
 {
     if (Result<void> sound = checkedOnce(); !sound)

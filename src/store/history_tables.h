@@ -15,6 +15,9 @@ namespace pkp {
 
 class Database;
 
+// Earlier versions kept per page; the row holding the page's current text comes on top.
+inline constexpr int kKeptVersions = 50;
+
 // One earlier version of a page: what the editor showed of it, and when it was saved.
 struct PageVersion {
     std::int64_t id = 0;
@@ -46,8 +49,12 @@ public:
     explicit HistoryTables(Database& db) : db_(db) {}
 
     bool exist();
-    // Forgets the check of the file, for the next file opened.
-    void forgetCheck() { wholeFileChecked_ = false; }
+    // Forgets the check of the file and anything deferred, for the next file opened.
+    void forgetCheck()
+    {
+        wholeFileChecked_ = false;
+        deferred_.clear();
+    }
     // Creates whichever of the two tables the file lacks, as the template defines them.
     Result<void> ensure();
 
@@ -57,6 +64,19 @@ public:
     // Adds a version and drops the oldest beyond `keep`; the value is the new version's id.
     Result<std::int64_t> addVersion(const QString& fileName, const PageVersion& version, int keep);
     Result<void> removeVersion(std::int64_t id);
+    // Records `versions` (oldest first) as the page's newest, in a transaction of its own,
+    // leaving out each that holds what the newest already does: nothing written, no commit,
+    // when none is new. Keeps kKeptVersions besides the newest. The values are the new ids.
+    Result<std::vector<std::int64_t>> record(const QString& fileName,
+                                             std::vector<PageVersion> versions);
+
+    // A version to record at the next chance rather than now: its text is safe in its page
+    // file meanwhile. A later one for the same page takes its place.
+    void defer(const QString& fileName, const PageVersion& version);
+    bool hasDeferred() const { return !deferred_.empty(); }
+    // Records what was deferred; it is dropped whether or not that succeeds, as a later save
+    // finds an unrecorded text and records it first. Never inside another transaction.
+    Result<void> recordDeferred();
 
     // Puts a page into the bin and its versions with it; the value is the entry's id.
     Result<std::int64_t> addToBin(const BinEntry& entry);
@@ -76,8 +96,18 @@ private:
                               const QString& to, std::optional<std::int64_t> toBin);
     Result<void> dropVersions(const QString& fileName, std::optional<std::int64_t> bin);
 
+    // Those of `versions` that would each change what the page's newest version holds.
+    Result<std::vector<PageVersion>> unrecorded(const QString& fileName,
+                                                std::vector<PageVersion> versions);
+
+    struct DeferredVersion {
+        QString fileName;
+        PageVersion version;
+    };
+
     Database& db_;
     bool wholeFileChecked_ = false;
+    std::vector<DeferredVersion> deferred_;
 };
 
 // The definitions the template holds, for projects made before them.

@@ -123,6 +123,9 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
 
 void ProjectDatabase::close()
 {
+    // Not reported: the deferred text is in its page file, and its next save records it.
+    if (isOpen())
+        (void)history_.recordDeferred();
     history_.forgetCheck();
     mainUpdate_.reset();
     pageTable_.release();
@@ -330,6 +333,7 @@ Result<void> ProjectDatabase::saveProjectRecords(const MainPageState& fields,
                                                  const std::function<Result<void>()>& alongside)
 {
     loaded_.reset();
+    (void)history_.recordDeferred(); // what a save deferred comes before what follows it
     Result<void> saved = failure(QString());
     {
         Transaction transaction(db_);
@@ -350,6 +354,7 @@ Result<void> ProjectDatabase::saveProjectRecords(const MainPageState& fields,
 
 Result<void> ProjectDatabase::inTransaction(const std::function<Result<void>()>& work)
 {
+    (void)history_.recordDeferred(); // what a save deferred comes before what follows it
     Transaction transaction(db_);
     if (!transaction.begun())
         return failure(db_.lastError());

@@ -3,7 +3,10 @@
 // putting the chosen version back as an unsaved change.
 #include "editor_fixture.h"
 
+#include "editor_messages.h"
+#include "file_size_limit.h"
 #include "page_file.h"
+#include "site_messages.h"
 #include "text_file.h"
 
 #include <QAction>
@@ -118,6 +121,8 @@ private Q_SLOTS:
         QCOMPARE(seen.dialog, QStringLiteral("frm_Versions"));
         QCOMPARE(seen.names, QStringList({u8("以前の版"), u8("内容"), u8("戻す"), u8("閉じる")}));
         QCOMPARE(seen.rows, QStringList({"B", "A"}));
+        // Stored, and left out of the list: the page's current text.
+        QCOMPARE(f.database.history().versions("qph00000.htm")->front().text, u8("三"));
         QVERIFY(seen.listHasFocus);
         QCOMPARE(seen.shownText, u8("一"));
         QCOMPARE(titleBox(*editor)->text(), QStringLiteral("A"));
@@ -158,6 +163,42 @@ private Q_SLOTS:
         QCOMPARE(seen.rows.size(), 2);
         QCOMPARE(textBox(*editor)->toPlainText(), u8("三"));
         QVERIFY(!editor->hasUnsavedChanges());
+    }
+
+    // A saved text the project file could not take as a version is told, after 保存 as
+    // after the save asked on closing; the page file holds the text all the same.
+    void failedRecordIsTold_data()
+    {
+        QTest::addColumn<bool>("onClosing");
+        QTest::newRow("保存") << false;
+        QTest::newRow("saved on closing") << true;
+    }
+    void failedRecordIsTold()
+    {
+        QFETCH(bool, onClosing);
+        EditorFixture f;
+        QVERIFY(makePageWithVersions(f));
+        auto editor = f.open(1);
+        QCoreApplication::processEvents();
+        typeInto(*editor, QStringLiteral("C"), u8("四"));
+        {
+            FileSizeLimit limit(2048); // room for the page file, none for the engine's journal
+            QVERIFY(limit.active());
+            if (onClosing) {
+                f.prompter.queueAnswers({AnswerYes});
+                editor->reject();
+            } else {
+                QVERIFY(editor->savePage());
+                QCoreApplication::processEvents();
+            }
+        }
+        QCOMPARE(fixture::readBytes(f.path("qph00000.htm")),
+                 encodeCp932(pageFileText("C", 7, u8("四"))));
+        QStringList prompts = f.prompter.takePrompts();
+        if (onClosing)
+            QCOMPARE(prompts.takeFirst(), question3(msg::kSaveOnClose));
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].startsWith(warning(msg::kVersionNotRecorded)), qPrintable(prompts[0]));
     }
 
     // A new page has no earlier versions: the list is empty and 戻す cannot be pressed.

@@ -10,6 +10,7 @@
 #include "sqlite_db.h"
 #include "text_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +100,10 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), kKeptVersions);
         QCOMPARE(texts.first(), QStringLiteral("v%1").arg(kKeptVersions + 2));
         QCOMPARE(texts.last(), QStringLiteral("v3"));
+        // Stored on top of them: the page's current text.
+        const auto stored = p.database.history().versions("qph00000.htm");
+        QCOMPARE(stored->size(), std::size_t(kKeptVersions + 1));
+        QCOMPARE(stored->front().text, QStringLiteral("v%1").arg(kKeptVersions + 3));
     }
 
     // A save that changes nothing, or brings back what the newest version holds, adds none.
@@ -123,18 +128,21 @@ private Q_SLOTS:
         QCOMPARE(p.texts(), versions);
     }
 
-    // A version another editor session left as the newest is not recorded again either.
+    // The text an earlier editor session saved is its newest version already: the next
+    // session's first save does not record it again.
     void newestRecordedVersionIsNotRecordedTwice()
     {
         Project p;
         QVERIFY(p.make(pageBytes("Old", 3, "a")));
+        {
+            PageSession before(p.pages, p.database);
+            before.load();
+            QVERIFY(before.save({"Old", "b", 3}));
+        }
         p.session.load();
-        QVERIFY(p.session.save({"Old", "b", 3}));
-        QVERIFY(fixture::writeBytes(p.folder + "qph00000.htm", pageBytes("Old", 3, "a")));
-        PageSession again(p.pages, p.database);
-        again.load();
-        QVERIFY(again.save({"Old", "c", 3}));
-        QCOMPARE(p.texts(), QStringList({"a"}));
+        QVERIFY(p.session.save({"Old", "c", 3}));
+        QCOMPARE(p.texts(), QStringList({"b", "a"}));
+        QCOMPARE(p.database.history().versions("qph00000.htm")->size(), std::size_t(3));
     }
 
     // Line breaks, a no-break space and characters outside Shift_JIS come back exactly.
@@ -182,11 +190,14 @@ private Q_SLOTS:
         QVERIFY(!p.database.history().exist());
         p.session.load();
         QCOMPARE(p.texts(), QStringList());
+        QVERIFY(!p.database.history().exist()); // reading adds nothing
         QVERIFY(p.session.save({"Old", "a", 3}));
-        QVERIFY(!p.database.history().exist()); // nothing recorded, nothing added
+        QVERIFY(!p.database.history().exist()); // nothing replaced, nothing recorded first
 
-        QVERIFY(p.session.save({"Old", "b", 3}));
+        QCoreApplication::processEvents(); // the saved text becomes the first version
         QVERIFY(p.database.history().exist());
+        QCOMPARE(p.texts(), QStringList());
+        QVERIFY(p.session.save({"Old", "b", 3}));
         QCOMPARE(p.texts(), QStringList({"a"}));
         p.database.close();
         QCOMPARE(schemaOf(p.path), schemaOf(fixture::templatePath()));
