@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "deploy_messages.h"
 #include "http_probe.h"
+#include "keyring_session.h"
 #include "ondemand_messages.h"
 #include "ondemand_module.h"
 #include "scripted_prompter.h"
@@ -135,6 +136,19 @@ private Q_SLOTS:
         QVERIFY(prompter.prompts.isEmpty());
     }
 
+    // The module's keyring keeps and forgets a password in a real Secret Service.
+    void keyringThroughTheModuleKeepsAPassword()
+    {
+        QVERIFY(test::KeyringSession::shared());
+        OnDemandModule module({QStringLiteral(POKOPE_BUILT_MODULE_DIR)});
+        OnDemandKeyring keyring(module);
+        const QString key = QStringLiteral("sftp://me@example.com:22");
+        QVERIFY(keyring.write(key, QStringLiteral("秘密 pass")).ok());
+        QCOMPARE(keyring.read(key).value(), QStringLiteral("秘密 pass"));
+        QVERIFY(keyring.remove(key).ok());
+        QCOMPARE(keyring.read(key).value(), QString());
+    }
+
     // libcurl and libssh in the module reach the network: a closed port is the server's absence.
     void transferThroughTheModuleMeetsTheNetwork_data()
     {
@@ -156,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOnDemandModule)
+QTEST_MAIN(TestOnDemandModule)
 #include "test_ondemand_module.moc"
