@@ -5,6 +5,8 @@
 #include "picture_import.h"
 
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QUrl>
 
 namespace pkp {
@@ -23,7 +25,22 @@ QStringList localPictures(const QMimeData& source)
 
 } // namespace
 
-PageTextBox::PageTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+PageTextBox::PageTextBox(QWidget* parent) : QPlainTextEdit(parent), shapedLine_(document())
+{
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &PageTextBox::keepCaretLineShaped);
+    keepCaretLineShaped();
+}
+
+// Each keystroke lays out the caret's line and then measures the caret in it; keeping that
+// one line's glyphs spares a second shaping of the whole line. Other lines let theirs go.
+void PageTextBox::keepCaretLineShaped()
+{
+    const QTextBlock caretLine = textCursor().block();
+    if (shapedLine_.block() != caretLine)
+        shapedLine_.block().layout()->setCacheEnabled(false);
+    shapedLine_.setPosition(caretLine.position());
+    caretLine.layout()->setCacheEnabled(true);
+}
 
 bool PageTextBox::canInsertFromMimeData(const QMimeData* source) const
 {

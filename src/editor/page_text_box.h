@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <functional>
 
@@ -25,7 +26,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void keepCaretLineShaped();
+
     std::function<void(const QStringList&)> pictureHandler_;
+    QTextCursor shapedLine_; // in the block whose glyphs are kept; follows edits as the caret does
 };
 
 } // namespace pkp

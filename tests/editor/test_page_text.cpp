@@ -2,11 +2,14 @@
 // The page text taken out of the real text box the editor uses.
 #include "editor_fixture.h"
 #include "page_text.h"
+#include "page_text_box.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace pkp;
 
@@ -19,6 +22,7 @@ private Q_SLOTS:
     void savedAsTheBoxHoldsIt_data();
     void savedAsTheBoxHoldsIt();
     void shiftEnterInTheEditorWritesALineBreak();
+    void onlyTheCaretLineKeepsItsGlyphs();
 };
 
 void TestPageText::keepsEveryCharacter_data()
@@ -116,6 +120,38 @@ void TestPageText::shiftEnterInTheEditorWritesALineBreak()
     QTest::keyClicks(textBox(*editor), QStringLiteral("b"));
     QVERIFY(editor->savePage());
     QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("T", 1, "a\r\nb"));
+}
+
+namespace {
+
+// The lines whose layouts keep their glyphs between layouts, by number.
+QList<int> linesKeepingGlyphs(const QPlainTextEdit& box)
+{
+    QList<int> lines;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        if (block.layout()->cacheEnabled())
+            lines << block.blockNumber();
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestPageText::onlyTheCaretLineKeepsItsGlyphs()
+{
+    PageTextBox box;
+    box.setPlainText(QStringLiteral("one\ntwo\nthree"));
+    QCOMPARE(linesKeepingGlyphs(box), QList<int>{0});
+    box.moveCursor(QTextCursor::Down);
+    QCOMPARE(linesKeepingGlyphs(box), QList<int>{1});
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(linesKeepingGlyphs(box), QList<int>{3});
+    // Joined to the line above, the kept line goes; the caret's new line keeps its glyphs.
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCOMPARE(linesKeepingGlyphs(box), QList<int>{2});
+    box.setPlainText(QStringLiteral("new\ntext"));
+    QCOMPARE(linesKeepingGlyphs(box), QList<int>{0});
 }
 
 QTEST_MAIN(TestPageText)
