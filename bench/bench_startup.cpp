@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as the user waits for it, a process each run: the program's own (without the splash)
-// beside a bare Qt window, the floor no start-up can go below.
+// beside a bare Qt window, the floor no start-up can go below, and beside that window drawing
+// Japanese text, the floor of any window that shows a Japanese word.
 #include "app_version.h"
 #include "version_notice.h"
 
@@ -41,6 +42,12 @@ void BM_StartupFloor(benchmark::State& state)
     runProcess(state, "startup_floor");
 }
 BENCHMARK(BM_StartupFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartupFloorText(benchmark::State& state)
+{
+    runProcess(state, "startup_floor_text");
+}
+BENCHMARK(BM_StartupFloorText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Startup(benchmark::State& state)
 {

@@ -123,7 +123,7 @@ void DeployCommand::transfer(const TransferSettings& settings, const QString& pa
                            settings.publicUrl};
     request.target.knownHostsFile =
         c_.settings.value(QStringLiteral("Transfer"), QStringLiteral("KnownHosts"), QString());
-    DeployJob job;
+    DeployJob job(c_.publish);
     job.setHostKeyQuestion([this](const QString& host, const QString& fingerprint) {
         return c_.prompter.askYesNoDefaultNo(
                    QString::fromUtf8(msg::kAskHostKey).arg(host, fingerprint)) == AnswerYes;

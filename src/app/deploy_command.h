@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "site_transfer.h"
 #include "transfer_record.h"
 
 #include <QStringList>
@@ -20,6 +21,7 @@ struct DeployContext {
     Prompter& prompter;
     FileChooser& chooser;
     SecretStore* secrets; // null: no keyring, the password is asked each time
+    Publishing publish;
     SettingsStore& settings;
     QWidget* window;
     WindowRunner& windows; // runs the dialog and the progress window

@@ -8,6 +8,7 @@
 #include "project_database.h"
 #include "recent_files.h"
 #include "recovery.h"
+#include "site_transfer.h"
 #include "window_runner.h"
 
 #include <QMainWindow>
@@ -48,6 +49,7 @@ struct AppServices {
     DesktopRecentList* desktopRecent = nullptr; // the session's list, besides our own five
     SecretStore* secrets = nullptr;             // the desktop's keyring; null when there is none
     WindowRunner* windows = nullptr;            // runs the modal windows; null: their own loops
+    Publishing publish = {};                    // File > transfer; empty: it says it cannot
 
     QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
     WindowRunner& windowRunner() const { return windows ? *windows : modalWindows(); }

@@ -249,9 +249,9 @@ void MainWindow::deployCommand()
 {
     if (!projectOpen() || !commitMainPage())
         return;
-    DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.settings,
-                   this, services_.windowRunner(), database_.path(), database_.folder(),
-                   pageFileNames(pages_)})
+    DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.publish,
+                   services_.settings, this, services_.windowRunner(), database_.path(),
+                   database_.folder(), pageFileNames(pages_)})
         .run();
 }
 

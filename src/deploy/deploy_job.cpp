@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "deploy_job.h"
 
+#include "deploy_messages.h"
 #include "progress_throttle.h"
 
 #include <QElapsedTimer>
@@ -62,7 +63,8 @@ private:
     bool countsShown_ = true;
 };
 
-DeployJob::DeployJob(QObject* parent) : QObject(parent)
+DeployJob::DeployJob(Publishing publish, QObject* parent)
+    : QObject(parent), publish_(std::move(publish))
 {
     connect(&watcher_, &QFutureWatcher<void>::finished, this, &DeployJob::finished);
 }
@@ -79,7 +81,8 @@ void DeployJob::start(PublishRequest request)
     result_.reset();
     watcher_.setFuture(QtConcurrent::run([this, request = std::move(request)] {
         Relay relay(*this);
-        Result<TransferSummary> result = publishSite(request, relay);
+        Result<TransferSummary> result =
+            publish_ ? publish_(request, relay) : Failure{QString::fromUtf8(msg::kNoTransferPart)};
         relay.flush();
         result_.emplace(std::move(result));
     }));

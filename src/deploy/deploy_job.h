@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "publisher.h"
+#include "site_transfer.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -19,7 +19,8 @@ public:
     // Asked on the job's own thread when a server's host key is not yet known.
     using HostKeyQuestion = std::function<bool(const QString& host, const QString& fingerprint)>;
 
-    explicit DeployJob(QObject* parent = nullptr);
+    // `publish` runs on the pool thread; an empty one fails with the reason it is missing.
+    explicit DeployJob(Publishing publish, QObject* parent = nullptr);
     ~DeployJob() override; // waits for the transfer to stop
 
     void setHostKeyQuestion(HostKeyQuestion ask) { askHostKey_ = std::move(ask); }
@@ -43,6 +44,7 @@ private:
     friend class Relay;
     bool askOnOwnThread(const QString& host, const QString& fingerprint);
 
+    Publishing publish_;
     QFutureWatcher<void> watcher_;
     std::atomic<bool> cancelled_{false};
     HostKeyQuestion askHostKey_;

@@ -25,6 +25,7 @@ inline constexpr const char* kNoCommonCipher = "サーバーと暗号化の方�
 inline constexpr const char* kConnectionLost = "サーバーとの接続が切れました";
 inline constexpr const char* kTransferFailed = "転送に失敗しました";
 inline constexpr const char* kCancelled = "転送を中止しました";
+inline constexpr const char* kNoTransferPart = "転送に使う部品が読み込まれていません";
 inline constexpr const char* kBadHost = "ホスト名に誤りがあります";
 inline constexpr const char* kBadFolder =
     "転送先フォルダ名に誤りがあります。半角英数字と . _ ~ + - を / で区切って書いて下さい";

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace pkp {
 
 // An address the check can fetch from: http or https, with a host.
@@ -23,9 +25,7 @@ struct SiteCheck {
     QStringList names;   // the pages to fetch, relative to both
 };
 
-// Fetches each page from its public address as a visitor would and says, for the final
-// message, whether it is what was sent and comes with the right character set. Stops at the
-// first page the host does not answer for at all, and when the observer cancels.
-QString checkPublishedSite(const SiteCheck& check, TransferObserver& observer);
+// Reads the pages back from the web and says, for the final message, what it found.
+using SiteChecker = std::function<QString(const SiteCheck& check, TransferObserver& observer)>;
 
 } // namespace pkp

@@ -43,7 +43,8 @@ struct BinEntry {
 
 // The page history (t_PageVersion) and the bin (t_Bin) of one open project file. Projects
 // made before these tables existed gain them at their first write; until then every read
-// finds nothing. Every write runs inside the caller's transaction.
+// finds nothing. Every write runs inside the caller's transaction, except record() and
+// recordDeferred(), which make their own.
 class HistoryTables {
 public:
     explicit HistoryTables(Database& db) : db_(db) {}

@@ -30,7 +30,7 @@ struct MainWindowHarness {
 
     explicit MainWindowHarness(QString appFolder = {}, QString settingsFile = {},
                                pkp::DesktopRecentList* desktopRecent = nullptr,
-                               pkp::SecretStore* secrets = nullptr)
+                               pkp::SecretStore* secrets = nullptr, pkp::Publishing publish = {})
     {
         if (settingsFile.isEmpty())
             settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
@@ -40,8 +40,9 @@ struct MainWindowHarness {
                            QStringLiteral("01.24"));
         if (appFolder.isEmpty())
             appFolder = QFileInfo(fixture::templatePath()).absolutePath();
-        pkp::AppServices services{prompter, chooser, launcher,      *settings, appFolder,
-                                  0,        {},      desktopRecent, secrets,   &windows};
+        pkp::AppServices services{
+            prompter, chooser,       launcher, *settings, appFolder,         0,
+            {},       desktopRecent, secrets,  &windows,  std::move(publish)};
         window = std::make_unique<pkp::MainWindow>(services);
     }
 

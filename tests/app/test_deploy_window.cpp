@@ -6,6 +6,7 @@
 #include "deploy_window_messages.h"
 #include "keyring_session.h"
 #include "main_window_harness.h"
+#include "publisher.h"
 #include "secret_store.h"
 #include "site_fixture.h"
 #include "test_servers.h"
@@ -28,6 +29,14 @@ using namespace pkp;
 using namespace pkp::test;
 
 namespace {
+
+// The main window with the transfer linked in, as the module loaded on demand gives it.
+struct TransferHarness : MainWindowHarness {
+    explicit TransferHarness(pkp::SecretStore* secrets = nullptr)
+        : MainWindowHarness({}, {}, nullptr, secrets, pkp::publishSite)
+    {
+    }
+};
 
 // Acts on the transfer dialog once the window runs it; the progress window that follows runs
 // on its own until the transfer ends.
@@ -98,7 +107,7 @@ private Q_SLOTS:
 
     void menuEntryFollowsRepairAndNeedsAProject()
     {
-        MainWindowHarness h;
+        TransferHarness h;
         h.window->startUp(QString());
         const QList<QAction*> entries = h.menu("mnu_File")->actions();
         QCOMPARE(entries.indexOf(h.action("mnu_Deploy")),
@@ -215,7 +224,7 @@ private Q_SLOTS:
 
     void transferAsksForANewHostKeyOffTheWindowThread()
     {
-        MainWindowHarness h;
+        TransferHarness h;
         openProject(h);
         bool progressShownWhileAsked = false;
         h.prompter.onPrompt = [&](const QString& prompt) {
@@ -321,7 +330,7 @@ private Q_SLOTS:
     {
         WebServer web(site_->serverRoot());
         QVERIFY2(web.start(), qPrintable(web.log()));
-        MainWindowHarness h;
+        TransferHarness h;
         openProject(h);
         h.prompter.queueAnswers({AnswerYes});
         whenDialogUp(h, [&](DeployDialog* d) {
@@ -357,7 +366,7 @@ private Q_SLOTS:
     // A page file linked out of the folder: its target stays home, and the last message says so.
     void pageLinkedOutIsNamedInTheFinalMessage()
     {
-        MainWindowHarness h;
+        TransferHarness h;
         openProject(h);
         const QByteArray secret = "-----BEGIN OPENSSH PRIVATE KEY----- the user's own";
         site_->write(QStringLiteral("../outside/id_ed25519"), secret);
@@ -383,7 +392,7 @@ private Q_SLOTS:
 
     void refusedCommitStopsBeforeTheDialog()
     {
-        MainWindowHarness h;
+        TransferHarness h;
         openProject(h);
         h.box("txt_MainTitle")->setText(QStringLiteral("a<b"));
         whenDialogUp(h, [](DeployDialog* d) { d->reject(); }); // closes one shown by mistake
@@ -398,7 +407,7 @@ private Q_SLOTS:
     {
         QVERIFY(KeyringSession::shared());
         KeychainSecretStore secrets;
-        MainWindowHarness h({}, {}, nullptr, &secrets);
+        TransferHarness h(&secrets);
         openProject(h);
         FtpServer ftp(site_->serverRoot(), FtpServer::Options{});
         QVERIFY(ftp.start());
@@ -441,7 +450,7 @@ private Q_SLOTS:
 
     void cancelInTheDialogSendsNothing()
     {
-        MainWindowHarness h;
+        TransferHarness h;
         openProject(h);
         whenDialogUp(h, [](DeployDialog* d) {
             QTest::mouseClick(field<QPushButton>(d, "cmd_Cancel"), Qt::LeftButton);

@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a staged prefix and checks what a desktop and a packager rely on:
 # the layout, the desktop entry and AppStream data under one application ID, the icon sizes,
-# and that the installed program finds its template and documents under share/pokopehtml,
-# also when the whole prefix is moved.
+# and that the installed program finds its template and documents under share/pokopehtml, and
+# the module it loads on demand in its private folder, also when the whole prefix is moved.
+#   tests/tools/test_install.sh <build> <module, relative to the prefix> <ondemand_probe>
 set -uo pipefail
 build=$(cd "$1" && pwd)
+module=$2
+probe=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -18,6 +21,7 @@ root="$work/stage/opt/pkp"
 id=io.github.pokopehtml.pokopehtml
 expected=(
     bin/pokopehtml
+    "$module"
     share/pokopehtml/q_pkphtm.qpa
     share/pokopehtml/help.htm
     share/pokopehtml/README.TXT
@@ -78,10 +82,17 @@ start_without_display() {
 }
 [ "$(start_without_display "$root")" = 1 ] && [ "$(wc -l <"$work/err")" = 1 ] ||
     { cat "$work/err"; fail "installed program does not find its files"; }
+# A transfer, the keyring and the preview find their module from bin/.
+find_module() {
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$probe" "$1/bin" >"$work/probe.log" 2>&1 ||
+        { cat "$work/probe.log"; fail "$2"; }
+}
+find_module "$root" "the installed program does not find its module"
 mv "$work/stage/opt/pkp" "$work/moved prefix"
 root="$work/moved prefix"
 [ "$(start_without_display "$root")" = 1 ] && [ "$(wc -l <"$work/err")" = 1 ] ||
     { cat "$work/err"; fail "moved program does not find its files"; }
+find_module "$root" "the moved program does not find its module"
 # Each file the program reads is looked for under share/pokopehtml, even with no doc folder.
 rm -rf "$root/share/doc"
 [ "$(start_without_display "$root")" = 1 ] && [ "$(wc -l <"$work/err")" = 1 ] ||

@@ -2,11 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package twice, each time from its own copy of the sources at a different
 # place and depth, with the README's one command, and checks that the two are the same bytes,
-# that lintian finds nothing to warn about, and that the package installs here (simulated).
+# that lintian finds nothing to warn about, that the package installs here (simulated), and
+# that the program it holds starts and finds the module it loads on demand (with the build's
+# ondemand_probe, from the tests).
 #   tests/tools/test_package.sh [folder for the package]
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 keep=${1:-}
+probe=${POKOPE_BUILD_DIR:-$top/build}/tests/ondemand_probe
+[ -x "$probe" ] || { echo "FAIL: $probe is missing: build the tests first (tools/setup.sh test)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -34,6 +38,14 @@ fi
 
 mkdir -p "$work/unpacked" && dpkg-deb -x "$one" "$work/unpacked"
 grep -rlF "$work" "$work/unpacked" && { echo "FAIL: the package names the folder it was built in"; failures=1; }
+mkdir -m 700 -p "$work/home"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
+    XDG_RUNTIME_DIR="$work/home" QT_QPA_PLATFORM=offscreen \
+    timeout 5 "$work/unpacked/usr/bin/pokopehtml" >/dev/null 2>"$work/start.log" </dev/null
+rc=$?
+[ "$rc" = 124 ] || { cat "$work/start.log"; echo "FAIL: the packaged program ended with status $rc"; failures=1; }
+XDG_RUNTIME_DIR="$work/home" QT_QPA_PLATFORM=offscreen "$probe" "$work/unpacked/usr/bin" ||
+    { echo "FAIL: the packaged program does not find its module"; failures=1; }
 
 lintian --pedantic --fail-on error,warning "$one" || { echo "FAIL: lintian"; failures=1; }
 apt-get install --simulate "$one" >/dev/null || { echo "FAIL: not installable"; failures=1; }

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The module's side: the real transfer, keyring and preview server behind the parts table.
+#include "ondemand_parts.h"
+
+#include "app_version.h"
+#include "preview_server.h"
+#include "publisher.h"
+
+namespace {
+
+std::unique_ptr<pkp::SecretStore> makeKeyring()
+{
+    return std::make_unique<pkp::KeychainSecretStore>();
+}
+
+pkp::PageServing makePreviewServing()
+{
+    // Shared, so that copies of the function serve from one server.
+    auto server = std::make_shared<pkp::PreviewServer>();
+    return [server](const QString& folder, const QString& file) {
+        return server->addressOf(folder, file);
+    };
+}
+
+const pkp::OnDemandParts kParts{pkp::kOnDemandRevision, pkp::kAppVersion, &pkp::publishSite,
+                                &makeKeyring, &makePreviewServing};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const pkp::OnDemandParts* pkp_ondemand_parts()
+{
+    return &kParts;
+}
