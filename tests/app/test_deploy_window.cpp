@@ -6,6 +6,8 @@
 #include "deploy_window_messages.h"
 #include "keyring_session.h"
 #include "main_window_harness.h"
+#include "ondemand_messages.h"
+#include "ondemand_module.h"
 #include "publisher.h"
 #include "secret_store.h"
 #include "site_fixture.h"
@@ -446,6 +448,24 @@ private Q_SLOTS:
         QCOMPARE(shown, password);
         QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kNothingToSend)});
         QCOMPARE(secrets.read(key).value(), QString());
+    }
+
+    // A broken install without the module: the transfer ends with the reason, having sent nothing.
+    void missingModuleIsTheTransfersMessage()
+    {
+        QTemporaryDir nowhere;
+        OnDemandModule module({nowhere.path()});
+        OnDemandKeyring keyring(module);
+        MainWindowHarness h({}, {}, nullptr, &keyring, onDemandPublishing(module));
+        openProject(h);
+        whenDialogUp(h, [this](DeployDialog* d) { fillIn(d); });
+        h.action("mnu_Deploy")->trigger();
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].startsWith(
+                     warning(QString::fromUtf8(msg::kOnDemandMissing).section(u'(', 0, 0))),
+                 qPrintable(prompts[0]));
+        QVERIFY(filesBelow(site_->serverRoot()).isEmpty());
     }
 
     void cancelInTheDialogSendsNothing()

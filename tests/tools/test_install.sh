@@ -114,6 +114,13 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/
 rc=$?
 [ "$rc" = 124 ] || { cat "$work/err"; fail "offscreen start ended with status $rc"; }
 grep -q 'ぽこぺHTMLのファイルが見つかりません' "$work/err" && fail "offscreen start misses a file"
+# Only a transfer, the keyring and the preview need the module: without it the program starts.
+rm "$root/$module"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
+    XDG_RUNTIME_DIR="$work/home" QT_QPA_PLATFORM=offscreen \
+    timeout 5 "$root/bin/pokopehtml" >/dev/null 2>"$work/err" </dev/null
+rc=$?
+[ "$rc" = 124 ] || { cat "$work/err"; fail "without its module the program ended with status $rc"; }
 
 [ "$failures" = 0 ] && echo "PASS: install layout"
 exit $((failures > 0))
