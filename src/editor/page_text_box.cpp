@@ -36,10 +36,11 @@ PageTextBox::PageTextBox(QWidget* parent) : QPlainTextEdit(parent), shapedLine_(
 void PageTextBox::keepCaretLineShaped()
 {
     const QTextBlock caretLine = textCursor().block();
-    if (shapedLine_.block() != caretLine)
+    if (shapedLine_.block() != caretLine) {
         shapedLine_.block().layout()->setCacheEnabled(false);
-    shapedLine_.setPosition(caretLine.position());
-    caretLine.layout()->setCacheEnabled(true);
+        shapedLine_.setPosition(caretLine.position());
+    }
+    caretLine.layout()->setCacheEnabled(true); // also a new line in the same place
 }
 
 bool PageTextBox::canInsertFromMimeData(const QMimeData* source) const
