@@ -17,7 +17,8 @@ trap 'rm -rf "$work"' EXIT
 make_package() { # folder to copy the sources into
     mkdir -p "$1"
     (cd "$top" && git ls-files -z | xargs -0 cp --parents -t "$1") || return 1
-    (cd "$1" && tools/setup.sh package) >"$1.log" 2>&1 || { tail -n 40 "$1.log"; return 1; }
+    # Said on stderr: the caller keeps only the package name from stdout.
+    (cd "$1" && tools/setup.sh package) >"$1.log" 2>&1 || { tail -n 40 "$1.log" >&2; return 1; }
     ls "$1"/build/pokopehtml_*.deb
 }
 
