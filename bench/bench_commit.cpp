@@ -3,6 +3,7 @@
 // the least any program could do to store the same result and replace index.htm.
 
 #include "bench_project.h"
+#include "bench_timing.h"
 #include "bench_window.h"
 
 #include "app_version.h"
@@ -20,23 +21,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::timed;
 
 enum class Kind { Field, Title, Move, Delete, Add };
-
-// Times one call and reports it as the iteration's time.
-template <typename F> bool timed(benchmark::State& bench, F&& work)
-{
-    const auto start = Clock::now();
-    const bool ok = work();
-    bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    return ok;
-}
 
 // The change a user makes before the commit, and the change that undoes it.
 class Change {
@@ -288,7 +280,7 @@ void BM_IndexBytes(benchmark::State& bench)
     for (auto _ : bench) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(pkp::indexPageBytes(state));
-        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        bench.SetIterationTime(bench::seconds(Clock::now() - start));
     }
 }
 

@@ -2,6 +2,7 @@
 // A keystroke in the page editor on a large page, beside the same keystroke in a bare box.
 
 #include "bench_project.h"
+#include "bench_timing.h"
 
 #include "page_editor.h"
 #include "page_file.h"
@@ -16,13 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 // About a megabyte of page text in lines of a diary.
 QString largeText()
@@ -36,7 +36,7 @@ template <typename Box> void typeInto(benchmark::State& bench, Box* box)
     for (auto _ : bench) {
         const auto start = Clock::now();
         box->insertPlainText(QStringLiteral("あ"));
-        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        bench.SetIterationTime(bench::seconds(Clock::now() - start));
     }
 }
 
@@ -66,7 +66,7 @@ void typeLines(benchmark::State& bench, QPlainTextEdit* box)
         }
         const auto start = Clock::now();
         box->insertPlainText(QStringLiteral("あ"));
-        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        bench.SetIterationTime(bench::seconds(Clock::now() - start));
     }
 }
 
@@ -169,7 +169,7 @@ void BM_SaveNewPage(benchmark::State& bench)
         const auto start = Clock::now();
         const bool saved =
             session.save({QStringLiteral("新しい旅"), QStringLiteral("本文"), 1}).ok();
-        bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        bench.SetIterationTime(bench::seconds(Clock::now() - start));
         if (!saved || pages.row(1).fileName != pkp::pageFileName(count - 1)) {
             bench.SkipWithError("save failed");
             break;

@@ -4,6 +4,7 @@
 // BM_Commit/kind:delete_bin stands beside bench_commit's BM_Commit/kind:delete.
 
 #include "bench_project.h"
+#include "bench_timing.h"
 #include "bench_window.h"
 
 #include "page_bin.h"
@@ -17,25 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration span)
-{
-    return std::chrono::duration<double>(span).count();
-}
-
-template <typename F> bool timed(benchmark::State& bench, F&& work)
-{
-    const auto start = Clock::now();
-    const bool ok = work();
-    bench.SetIterationTime(seconds(Clock::now() - start));
-    return ok;
-}
+using bench::Clock;
+using bench::seconds;
+using bench::timed;
 
 // A page of some forty lines, as a diary entry runs.
 QString diaryText(int iteration)

@@ -3,6 +3,7 @@
 // and handed to a list view of the same kind as the window's page list.
 
 #include "bench_project.h"
+#include "bench_timing.h"
 #include "bench_window.h"
 
 #include <QAbstractListModel>
@@ -11,20 +12,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <typename F> bool timed(benchmark::State& bench, F&& work)
-{
-    const auto start = Clock::now();
-    const bool ok = work();
-    bench.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    return ok;
-}
+using bench::Clock;
+using bench::timed;
 
 void BM_Open(benchmark::State& bench)
 {
