@@ -56,19 +56,18 @@ PageVersion versionOf(const PageDraft& draft, const QString& savedAt)
     return {0, savedAt, draft.title, draft.color, draft.text};
 }
 
-QString pageSavedAt(const QString& folder, const QString& fileName)
-{
-    const QFileInfo file(folder + fileName);
-    const QDateTime written = file.exists() ? file.lastModified() : QDateTime::currentDateTime();
-    return written.toString(Qt::ISODate);
-}
-
 PageFileStamp pageFileStamp(const QString& folder, const QString& fileName)
 {
     const QFileInfo file(folder + fileName);
     if (!file.exists())
         return {};
     return {true, file.size(), file.lastModified()};
+}
+
+QString pageSavedAt(const PageFileStamp& stamp)
+{
+    const QDateTime written = stamp.exists ? stamp.modified : QDateTime::currentDateTime();
+    return written.toString(Qt::ISODate);
 }
 
 } // namespace pkp

@@ -37,9 +37,6 @@ std::vector<PageVersion> earlierVersions(std::vector<PageVersion> recorded,
 PageDraft draftOf(const PageVersion& version);
 PageVersion versionOf(const PageDraft& draft, const QString& savedAt);
 
-// When the page file was last written, as UpdateDate holds times; now when it has none.
-QString pageSavedAt(const QString& folder, const QString& fileName);
-
 // What a look at a page file tells without reading it: a different one means it was written.
 struct PageFileStamp {
     bool exists = false;
@@ -49,5 +46,8 @@ struct PageFileStamp {
     bool operator==(const PageFileStamp&) const = default;
 };
 PageFileStamp pageFileStamp(const QString& folder, const QString& fileName);
+
+// When the page file was last written, as UpdateDate holds times; now when it has none.
+QString pageSavedAt(const PageFileStamp& stamp);
 
 } // namespace pkp

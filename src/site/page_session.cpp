@@ -80,8 +80,8 @@ PageDraft PageSession::load()
     if (database_.isOpen() && isPageFileName(page.fileName)) {
         draft.text = readPageText(database_.folder(), page.fileName);
         shownFile_ = page.fileName;
-        shown_ = versionOf(draft, pageSavedAt(database_.folder(), page.fileName));
         shownStamp_ = pageFileStamp(database_.folder(), page.fileName);
+        shown_ = versionOf(draft, pageSavedAt(shownStamp_));
     }
     return draft;
 }
@@ -176,11 +176,11 @@ Result<std::vector<std::int64_t>> PageSession::recordReplaced(const QString& fil
         return std::vector<std::int64_t>();
     std::vector<PageVersion> replaced{shown_};
     const QString folder = database_.folder();
-    if (pageFileStamp(folder, fileName) != shownStamp_) {
+    if (const PageFileStamp stamp = pageFileStamp(folder, fileName); stamp != shownStamp_) {
         // Written by someone else since it was shown: that text is replaced too.
         const PageRow& row = pages_.row(pages_.selectedRow());
-        replaced.push_back(versionOf({row.title, readPageText(folder, fileName), row.color},
-                                     pageSavedAt(folder, fileName)));
+        replaced.push_back(
+            versionOf({row.title, readPageText(folder, fileName), row.color}, pageSavedAt(stamp)));
     }
     return recordReplacedVersions(database_, fileName, std::move(replaced), saving);
 }
