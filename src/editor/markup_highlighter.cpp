@@ -65,6 +65,12 @@ double luminance(const QColor& c)
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
+// The box's own background, not the window's, decides which colours read on it.
+bool isDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128;
+}
+
 QTextCharFormat colored(const QColor& color)
 {
     QTextCharFormat format;
@@ -90,14 +96,13 @@ MarkupHighlighter::MarkupHighlighter(QPlainTextEdit& box)
         font.setStyleStrategy(QFont::StyleStrategy(shaping_ | QFont::PreferNoShaping));
         box.setFont(font);
     }
-    dark_ = box.palette().color(QPalette::Base).lightness() < 128;
     setPalette(box.palette());
     box.installEventFilter(this);
 }
 
 void MarkupHighlighter::setPalette(const QPalette& palette)
 {
-    dark_ = palette.color(QPalette::Base).lightness() < 128;
+    dark_ = isDark(palette);
     // Each colour keeps a contrast of at least 4.5 to 1 against its kind of background.
     colours_.tag = colored(dark_ ? QColor(0x6c, 0xb6, 0xff) : QColor(0x00, 0x33, 0xb3));
     colours_.attribute = colored(dark_ ? QColor(0xe0, 0xa8, 0xe8) : QColor(0x87, 0x10, 0x94));
@@ -133,8 +138,7 @@ QColor MarkupHighlighter::colorOf(Part part) const
 bool MarkupHighlighter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &box_ && event->type() == QEvent::PaletteChange) {
-        const bool dark = box_.palette().color(QPalette::Base).lightness() < 128;
-        if (dark != dark_)
+        if (isDark(box_.palette()) != dark_)
             setPalette(box_.palette());
     }
     return QSyntaxHighlighter::eventFilter(watched, event);
