@@ -59,6 +59,9 @@ public:
     PageDraft draft() const;
     // Puts a kept draft into the boxes; it stays unsaved until the user saves it.
     void restoreDraft(const PageDraft& draft);
+    // Puts an earlier version into the boxes as one undo step of the page text, which takes
+    // back the title and colour with it; it stays unsaved until the user saves it.
+    void putBackVersion(const PageDraft& version);
 
     // Asks about unsaved changes as closing does; false keeps the page open.
     bool queryClose();
@@ -92,6 +95,7 @@ private:
     PageDraft showLoadedPage();
     bool saveDraft(bool asNew);
     void showSaved(const PageDraft& saved);
+    void showTitleAndColor(const QString& title, int color);
     void warn(const QString& text);
 
     EditorContext context_;
