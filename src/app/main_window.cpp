@@ -4,6 +4,7 @@
 
 #include "app_messages.h"
 #include "bin_messages.h"
+#include "menu_mnemonics.h"
 #include "page_commands.h"
 #include "page_list_view.h"
 #include "platform_messages.h"
@@ -169,6 +170,7 @@ void MainWindow::buildMenus()
             &MainWindow::helpCommand);
     help->addSeparator();
     addCommandEntry(help, this, "mnu_Version", "ﾊﾞｰｼﾞｮﾝ情報(&A)", &MainWindow::versionCommand);
+    moveOnWithSharedMnemonics(menuBar());
 }
 
 void MainWindow::buildFileMenu()

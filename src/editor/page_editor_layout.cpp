@@ -5,6 +5,7 @@
 #include "edit_commands.h"
 #include "editor_messages.h"
 #include "insertion_dialogs.h"
+#include "menu_mnemonics.h"
 #include "page_list.h"
 #include "page_session.h"
 #include "page_text_box.h"
@@ -96,6 +97,7 @@ void PageEditor::buildMenus(QMenuBar* bar)
     QMenu* helpMenu = addNamedMenu(bar, "mnu_Help", msg::kMenuHelp);
     connect(addHelpIndex(helpMenu, this, msg::kMenuHelpIndex), &QAction::triggered, this,
             &PageEditor::help);
+    moveOnWithSharedMnemonics(bar);
 }
 
 void PageEditor::buildHtmlMenu(QMenuBar* bar)

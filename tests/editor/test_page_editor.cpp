@@ -41,6 +41,7 @@ private Q_SLOTS:
     void readFile();
     void cancelledReadReadsNothing();
     void clipboardActsOnFocusedBox();
+    void altLetterInAMenuGoesToTheBar();
 };
 
 void TestPageEditor::layoutAndMenus()
@@ -463,6 +464,35 @@ void TestPageEditor::clipboardActsOnFocusedBox()
     QCOMPARE(text->toPlainText(), QString());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("bodyTitle"));
     QCOMPARE(title->text(), QStringLiteral("Title"));
+}
+
+
+// In an open menu Alt+H goes to the bar's HTML(&H), never to 置換(&H) or 水平線(&H) inside it.
+void TestPageEditor::altLetterInAMenuGoesToTheBar()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    auto editor = f.open(0);
+    QVERIFY(showAndActivate(*editor));
+    textBox(*editor)->setFocus();
+    QTest::keyClicks(textBox(*editor), QStringLiteral("abc"));
+    QStringList shown;
+    for (Qt::Key key : {Qt::Key_E, Qt::Key_H, Qt::Key_H}) {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                              : QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, key, Qt::AltModifier);
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        shown << (open ? open->title() : QStringLiteral("-"));
+    }
+    QCOMPARE(shown, QStringList({u8("編集(&E)"), u8("HTML(&H)"), u8("HTML(&H)")}));
+    QCOMPARE(textBox(*editor)->toPlainText(), QStringLiteral("abc")); // no rule inserted
+    QVERIFY(!editor->findChild<QWidget*>(QStringLiteral("findBar"))->isVisible());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                      : QApplication::focusWidget(),
+                    Qt::Key_Escape);
+    QVERIFY(editor->isVisible());
 }
 
 QTEST_MAIN(TestPageEditor)
