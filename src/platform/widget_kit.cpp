@@ -17,25 +17,73 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace pkp {
 
 namespace {
 
-// Runs once, at the window's first show, then leaves.
+// Runs at the window's first show, and once more when the window manager has put its frame
+// round it, then leaves.
 class FirstShowCentring : public QObject {
 public:
     explicit FirstShowCentring(QWidget* window) : QObject(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            centreOnScreen(static_cast<QWidget*>(watched));
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            fitOnScreen(window);
+        } else if (event->type() == QEvent::WindowActivate && shown_) {
+            // Only now is the frame's size known: a frame that reaches past the free area is
+            // brought back into it.
+            const QRect area = window->screen() ? window->screen()->availableGeometry() : QRect();
+            if (area.isValid() && !area.contains(window->frameGeometry()))
+                fitOnScreen(window);
             watched->removeEventFilter(this);
             deleteLater();
         }
         return false;
     }
+
+private:
+    bool shown_ = false;
+};
+
+// Moves and sizes one child as its parent's size changes.
+class Anchor : public QObject {
+public:
+    Anchor(QWidget* child, QRect place, QSize base, Qt::Orientations grows)
+        : QObject(child), child_(child), place_(place), base_(base), grows_(grows)
+    {
+        child->parentWidget()->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        const QSize change = child_->parentWidget()->size() - base_;
+        QRect place = place_;
+        if (grows_ & Qt::Horizontal)
+            place.setWidth(std::max(0, place.width() + change.width()));
+        if (grows_ & Qt::Vertical)
+            place.setHeight(std::max(0, place.height() + change.height()));
+        child_->setGeometry(place);
+    }
+
+    QWidget* child_;
+    QRect place_;
+    QSize base_;
+    Qt::Orientations grows_;
 };
 
 // The palette the caption stands on: a window's own, else the desktop's, which is current
@@ -185,6 +233,11 @@ void paintLightYellow(QWidget* window)
 void centreOnFirstShow(QWidget* window)
 {
     window->installEventFilter(new FirstShowCentring(window));
+}
+
+void keepAnchored(QWidget* child, QRect place, QSize base, Qt::Orientations grows)
+{
+    new Anchor(child, place, base, grows);
 }
 
 QPushButton* addDialogButton(QDialogButtonBox* box, const char* objectName, const char* caption)

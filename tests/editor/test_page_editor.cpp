@@ -50,7 +50,11 @@ void TestPageEditor::layoutAndMenus()
     QVERIFY(f.make());
     auto editor = f.open(0);
     QCOMPARE(editor->objectName(), QStringLiteral("frm_Edit"));
-    QCOMPARE(editor->minimumSize(), editor->maximumSize()); // fixed border
+    // A border that resizes and maximises, at the form's own size until the user changes it.
+    QVERIFY(editor->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(editor->minimumSizeHint().width() < editor->width());
+    QCOMPARE(editor->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QCOMPARE(editor->width(), twipsToPixels(10695) + twipsToPixels(7440));
 
     auto* client = editor->findChild<QWidget*>(QStringLiteral("client"));
     QVERIFY(client);
@@ -78,7 +82,7 @@ void TestPageEditor::layoutAndMenus()
     // The client area starts below the menu bar.
     auto* bar = editor->findChild<QMenuBar*>();
     QVERIFY(bar);
-    QVERIFY(client->geometry().top() >= bar->geometry().bottom());
+    QVERIFY(client->mapTo(editor.get(), QPoint(0, 0)).y() >= bar->geometry().bottom());
 
     auto captions = [](const QList<QAction*>& actions) {
         QStringList list;
