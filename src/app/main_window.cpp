@@ -66,6 +66,7 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     buildMenus();
     setFixedSize(twipsToPixels(kClientWidth),
                  twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
+    scrollWhenLargerThanScreen(this);
     connect(&pages_, &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
     // The session manager ends the program by asking the application to quit, which closes
     // every window as a user would; the watch runs first, so those closes know why.

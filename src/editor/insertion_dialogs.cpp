@@ -28,6 +28,7 @@ InsertionDialog::InsertionDialog(const char* objectName, QWidget* focusTarget, Q
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     installFontSubstitutions();
     centreOnFirstShow(this);
+    scrollWhenLargerThanScreen(this); // runs first, so the centring sees the window's size
 }
 
 QGroupBox* InsertionDialog::addFrame(const char* caption, int left, int top, int width, int height)
