@@ -14,6 +14,7 @@
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
+#include "window_fit.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -9,6 +9,7 @@
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
+#include "window_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

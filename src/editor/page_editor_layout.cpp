@@ -14,6 +14,7 @@
 #include "versions_dialog.h"
 #include "versions_messages.h"
 #include "widget_kit.h"
+#include "window_fit.h"
 #include "window_runner.h"
 
 #include <QAction>
@@ -48,8 +49,7 @@ void PageEditor::buildClient(QWidget* client)
                  Qt::Horizontal);
 
     textFrame_ = makeFrame(client, "fra_Edit", msg::kTextFrame, {});
-    keepAnchored(textFrame_, twipsRect(240, 960, 10215, 6015), form,
-                 Qt::Horizontal | Qt::Vertical);
+    keepAnchored(textFrame_, twipsRect(240, 960, 10215, 6015), form, Qt::Horizontal | Qt::Vertical);
     text_ = new PageTextBox(textFrame_);
     text_->setObjectName(QStringLiteral("txt_Edit"));
     text_->setAccessibleName(text(msg::kTextBoxName));

@@ -18,12 +18,13 @@
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
+#include "window_fit.h"
 
 #include <QAction>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -182,8 +183,8 @@ void PageEditor::rememberWindowSize()
         {text(msg::kMaximizedKey), isMaximized() ? QStringLiteral("1") : QStringLiteral("0")}};
     // Only a size the user made: one the screen forced on the window is not a choice.
     if (!isMaximized() && !isFullScreen() && size() != openedSize_)
-        values.append({text(msg::kWindowSizeKey),
-                       QStringLiteral("%1x%2").arg(width()).arg(height())});
+        values.append(
+            {text(msg::kWindowSizeKey), QStringLiteral("%1x%2").arg(width()).arg(height())});
     context_.settings->setValues(text(msg::kSettingsSection), values);
 }
 

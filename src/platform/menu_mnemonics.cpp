@@ -37,7 +37,8 @@ public:
             key = static_cast<QShortcutEvent*>(event)->key();
         } else if (watched != bar_ && event->type() == QEvent::KeyPress) {
             key = QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination());
-            least = 1; // in an open menu Alt+letter is the bar's, never an entry's of the same letter
+            least =
+                1; // in an open menu Alt+letter is the bar's, never an entry's of the same letter
         } else {
             return false;
         }

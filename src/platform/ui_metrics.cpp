@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace pkp {
 
 namespace {
@@ -69,35 +67,6 @@ void centreOnScreen(QWidget* window)
     const QSize size = window->frameGeometry().size();
     window->move(area.left() + (area.width() - size.width()) / 2,
                  area.top() + (area.height() - size.height()) / 2);
-}
-
-QSize roomOnScreen(const QWidget* window)
-{
-    const QScreen* screen = screenOf(window);
-    if (!screen)
-        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    const QSize frame = window->frameGeometry().size() - window->size();
-    return screen->availableGeometry().size() - frame;
-}
-
-void fitOnScreen(QWidget* window)
-{
-    const QScreen* screen = screenOf(window);
-    // A maximised window is placed by the desktop.
-    if (!screen || window->isMaximized() || window->isFullScreen())
-        return;
-    const QSize room = roomOnScreen(window);
-    const QSize wanted = window->size().boundedTo(room).expandedTo(window->minimumSize());
-    if (wanted != window->size())
-        window->resize(wanted);
-    centreOnScreen(window);
-    // Centred on the whole screen, as before; only a panel it would cover moves it aside.
-    const QRect area = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
-    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-    if (left != frame.left() || top != frame.top())
-        window->move(left, top);
 }
 
 BusyCursor::BusyCursor()

@@ -25,11 +25,6 @@ QFont namedFont(const char* family, double pointSize, bool bold = false);
 
 // top = (screen height − window height) / 2, left likewise.
 void centreOnScreen(QWidget* window);
-// The room a window of `window`'s frame may take on its screen: the free area less the frame.
-QSize roomOnScreen(const QWidget* window);
-// Shrinks `window` (as far as its minimum size allows) to the room on its screen, centres it,
-// and keeps its frame inside the screen's free area.
-void fitOnScreen(QWidget* window);
 
 // The hourglass over the working window for as long as this lives.
 class BusyCursor {

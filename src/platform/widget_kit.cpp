@@ -3,6 +3,7 @@
 
 #include "text.h"
 #include "ui_metrics.h"
+#include "window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,15 +14,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace pkp {
 
@@ -53,90 +50,6 @@ public:
 
 private:
     bool shown_ = false;
-};
-
-// Puts a form too large for its screen into a scroll area at its first show.
-class ScrollWhenTooLarge : public QObject {
-public:
-    explicit ScrollWhenTooLarge(QWidget* window) : QObject(window) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show)
-            return false;
-        auto* window = static_cast<QWidget*>(watched);
-        watched->removeEventFilter(this);
-        deleteLater();
-        const QSize room = roomOnScreen(window);
-        const QSize form = window->size();
-        if (form.width() <= room.width() && form.height() <= room.height())
-            return false;
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("formScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        if (auto* main = qobject_cast<QMainWindow*>(window)) {
-            QWidget* client = main->takeCentralWidget();
-            client->setFixedSize(client->size());
-            scroll->setWidget(client);
-            main->setCentralWidget(scroll);
-        } else {
-            auto* content = new QWidget;
-            content->setFixedSize(form);
-            for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (child->isWindow())
-                    continue;
-                const bool hidden = child->isHidden();
-                child->setParent(content); // keeps its place, but hides it
-                child->setVisible(!hidden);
-            }
-            scroll->setWidget(content);
-            auto* layout = new QVBoxLayout(window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(scroll);
-        }
-        scroll->show(); // the window is being shown: a child added now would show only later
-        const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        window->setMinimumSize(form.boundedTo(room).boundedTo(QSize(240, 120)));
-        window->setMaximumSize(form + QSize(bar, bar));
-        window->resize(form.boundedTo(room));
-        fitOnScreen(window);
-        return false;
-    }
-};
-
-// Moves and sizes one child as its parent's size changes.
-class Anchor : public QObject {
-public:
-    Anchor(QWidget* child, QRect place, QSize base, Qt::Orientations grows)
-        : QObject(child), child_(child), place_(place), base_(base), grows_(grows)
-    {
-        child->parentWidget()->installEventFilter(this);
-        follow();
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize)
-            follow();
-        return false;
-    }
-
-private:
-    void follow()
-    {
-        const QSize change = child_->parentWidget()->size() - base_;
-        QRect place = place_;
-        if (grows_ & Qt::Horizontal)
-            place.setWidth(std::max(0, place.width() + change.width()));
-        if (grows_ & Qt::Vertical)
-            place.setHeight(std::max(0, place.height() + change.height()));
-        child_->setGeometry(place);
-    }
-
-    QWidget* child_;
-    QRect place_;
-    QSize base_;
-    Qt::Orientations grows_;
 };
 
 // The palette the caption stands on: a window's own, else the desktop's, which is current
@@ -286,16 +199,6 @@ void paintLightYellow(QWidget* window)
 void centreOnFirstShow(QWidget* window)
 {
     window->installEventFilter(new FirstShowCentring(window));
-}
-
-void scrollWhenLargerThanScreen(QWidget* window)
-{
-    window->installEventFilter(new ScrollWhenTooLarge(window));
-}
-
-void keepAnchored(QWidget* child, QRect place, QSize base, Qt::Orientations grows)
-{
-    new Anchor(child, place, base, grows);
 }
 
 QPushButton* addDialogButton(QDialogButtonBox* box, const char* objectName, const char* caption)

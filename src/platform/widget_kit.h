@@ -49,14 +49,4 @@ void paintLightYellow(QWidget* window);
 // larger than the screen's free area is made to fit it, as far as its minimum size allows.
 void centreOnFirstShow(QWidget* window);
 
-// A form of fixed size that, when first shown, is larger than the free area of its screen gets
-// its controls in a scroll area, and the window starts at the room there is; it may be resized
-// up to the form's own size. Where the form fits, nothing changes.
-void scrollWhenLargerThanScreen(QWidget* window);
-
-// Keeps `child` at `place` in its parent while the parent has its `base` size; a larger or
-// smaller parent widens or narrows it (Qt::Horizontal) and lengthens or shortens it
-// (Qt::Vertical) by as much.
-void keepAnchored(QWidget* child, QRect place, QSize base, Qt::Orientations grows);
-
 } // namespace pkp

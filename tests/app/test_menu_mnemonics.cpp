@@ -23,7 +23,7 @@ QString openMenu()
 void press(const QString& key)
 {
     QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                          : QApplication::focusWidget();
+                                                        : QApplication::focusWidget();
     if (!target)
         return;
     const QKeySequence sequence(key);
@@ -53,9 +53,8 @@ private Q_SLOTS:
         QTest::newRow("closed between")
             << QStringList{"Alt+H", "Esc", "Esc", "Alt+H", "Esc", "Esc", "Alt+H"}
             << QStringList{html, "-", "-", help, "-", "-", html};
-        QTest::newRow("from another menu")
-            << QStringList{"Alt+E", "Alt+H", "Alt+H"}
-            << QStringList{QStringLiteral("編集(&E)"), html, help};
+        QTest::newRow("from another menu") << QStringList{"Alt+E", "Alt+H", "Alt+H"}
+                                           << QStringList{QStringLiteral("編集(&E)"), html, help};
     }
     void sharedLetterMovesOn()
     {

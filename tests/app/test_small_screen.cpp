@@ -67,7 +67,7 @@ private Q_SLOTS:
         QVERIFY(scroll);
         QCOMPARE(scroll->widget()->objectName(), QStringLiteral("client"));
         QCOMPARE(scroll->widget()->size(),
-                 QSize(twipsToPixels(7950), twipsToPixels(6870))); // the form keeps its places
+                 QSize(twipsToPixels(7950), twipsToPixels(6870)));    // the form keeps its places
         QVERIFY(h.window->minimumWidth() < h.window->maximumWidth()); // resizable now
         QCOMPARE(unreachable(*scroll, {"txt_MainTitle", "lst_Main", "cmd_Up", "cmd_Down",
                                        "txt_BackName", "txt_BackURL"}),
@@ -86,8 +86,8 @@ private Q_SLOTS:
                                   << QStringList{"txt_LinkName", "txt_LinkURL", "cmb_SitePages",
                                                  "cmd_Ok", "cmd_Cancel"};
         QTest::newRow("frm_Word") << "frm_Word"
-                                  << QStringList{"txt_Word", "chk_Bold", "chk_Red", "chk_Blink",
-                                                 "chk_Center", "cmd_Ok", "cmd_Cancel"};
+                                  << QStringList{"txt_Word",   "chk_Bold", "chk_Red",   "chk_Blink",
+                                                 "chk_Center", "cmd_Ok",   "cmd_Cancel"};
         QTest::newRow("frm_Image") << "frm_Image" << QStringList();
     }
     void insertionDialogsScroll()

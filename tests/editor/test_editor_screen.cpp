@@ -86,9 +86,8 @@ private Q_SLOTS:
         QWidget* bar = editor->findChild<QWidget*>(QStringLiteral("findBar"));
         QVERIFY(bar->isVisible());
         const QRect area = editor->screen()->availableGeometry();
-        QVERIFY2(area.contains(editor->frameGeometry()), qPrintable(QStringLiteral("%1x%2")
-                                                                      .arg(editor->width())
-                                                                      .arg(editor->height())));
+        QVERIFY2(area.contains(editor->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2").arg(editor->width()).arg(editor->height())));
         if (formSized)
             QCOMPARE(editor->size(), formSize(*editor));
         const QList<QWidget*> parts{bar, editor->findChild<QMenuBar*>(), titleBox(*editor),

@@ -470,7 +470,6 @@ void TestPageEditor::clipboardActsOnFocusedBox()
     QCOMPARE(title->text(), QStringLiteral("Title"));
 }
 
-
 // In an open menu Alt+H goes to the bar's HTML(&H), never to 置換(&H) or 水平線(&H) inside it.
 void TestPageEditor::altLetterInAMenuGoesToTheBar()
 {
@@ -483,7 +482,7 @@ void TestPageEditor::altLetterInAMenuGoesToTheBar()
     QStringList shown;
     for (Qt::Key key : {Qt::Key_E, Qt::Key_H, Qt::Key_H}) {
         QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                              : QApplication::focusWidget();
+                                                            : QApplication::focusWidget();
         QVERIFY(target);
         QTest::keyClick(target, key, Qt::AltModifier);
         auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
