@@ -21,7 +21,6 @@
 #include "window_fit.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShowEvent>

@@ -45,7 +45,14 @@ public:
         const QList<QAction*> sharing = menusWith(key);
         if (sharing.size() < least)
             return false;
-        open(nextOf(sharing));
+        // A menu that is off keeps its letter but is passed over.
+        QList<QAction*> enabled;
+        for (QAction* entry : sharing) {
+            if (entry->isEnabled())
+                enabled << entry;
+        }
+        if (!enabled.isEmpty())
+            open(nextOf(enabled));
         return true;
     }
 
@@ -56,8 +63,7 @@ private:
         if (key.count() != 1 || key[0].keyboardModifiers() != Qt::AltModifier)
             return found;
         for (QAction* entry : bar_->actions()) {
-            if (entry->menu() && entry->isVisible() && entry->isEnabled() &&
-                QKeySequence::mnemonic(entry->text()) == key)
+            if (entry->menu() && entry->isVisible() && QKeySequence::mnemonic(entry->text()) == key)
                 found << entry;
         }
         return found;
