@@ -36,9 +36,9 @@ public:
         if (watched == bar_ && event->type() == QEvent::Shortcut) {
             key = static_cast<QShortcutEvent*>(event)->key();
         } else if (watched != bar_ && event->type() == QEvent::KeyPress) {
+            // In an open menu Alt+letter is the bar's, never an entry's of the same letter.
             key = QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination());
-            least =
-                1; // in an open menu Alt+letter is the bar's, never an entry's of the same letter
+            least = 1;
         } else {
             return false;
         }
