@@ -4,28 +4,9 @@
 #include "project_checks.h"
 #include "sqlite_db.h"
 #include "store_messages.h"
+#include "template_shapes.h"
 
 namespace pkp {
-
-const char* const kPageVersionTableSql = "CREATE TABLE t_PageVersion (\n"
-                                         "    VersionId INTEGER PRIMARY KEY,\n"
-                                         "    FileName  TEXT NOT NULL,\n"
-                                         "    BinId     INTEGER,\n"
-                                         "    SavedAt   TEXT,\n"
-                                         "    SubTitle  TEXT,\n"
-                                         "    Color     INTEGER,\n"
-                                         "    Content   TEXT,\n"
-                                         "    UNIQUE (FileName, VersionId)\n"
-                                         ")";
-const char* const kBinTableSql = "CREATE TABLE t_Bin (\n"
-                                 "    BinId      INTEGER PRIMARY KEY,\n"
-                                 "    DeletedAt  TEXT,\n"
-                                 "    SortingKey INTEGER,\n"
-                                 "    SubTitle   TEXT,\n"
-                                 "    FileName   TEXT,\n"
-                                 "    Color      INTEGER,\n"
-                                 "    FileBytes  BLOB\n"
-                                 ")";
 
 namespace {
 
@@ -85,12 +66,13 @@ Result<void> HistoryTables::ensure()
 {
     if (Result<void> sound = checkedOnce(); !sound)
         return failureOf(sound);
-    if (!db_.hasTableOrView("t_PageVersion", "table")) {
-        if (Result<void> made = db_.exec(kPageVersionTableSql); !made)
+    for (const char* table : {"t_PageVersion", "t_Bin"}) {
+        if (db_.hasTableOrView(table, "table"))
+            continue;
+        const QByteArray definition = templateDefinition(QString::fromLatin1(table)).toUtf8();
+        if (Result<void> made = db_.exec(definition.constData()); !made)
             return made;
     }
-    if (!db_.hasTableOrView("t_Bin", "table"))
-        return db_.exec(kBinTableSql);
     return {};
 }
 

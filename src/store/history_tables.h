@@ -111,8 +111,4 @@ private:
     std::vector<DeferredVersion> deferred_;
 };
 
-// The definitions the template holds, for projects made before them.
-extern const char* const kPageVersionTableSql;
-extern const char* const kBinTableSql;
-
 } // namespace pkp

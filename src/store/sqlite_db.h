@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -44,6 +45,11 @@ public:
     sqlite3* handle() const { return handle_; }
     void recordError(int code);
     void setError(const QString& text) { lastError_ = text; }
+
+    // For tests: runs on each connection openExclusive makes, once it is open, so a test can
+    // give it faults of its own (temporary triggers) that the file itself does not hold.
+    using ConnectionHook = std::function<void(Database& db, const QString& path)>;
+    static void setConnectionHook(ConnectionHook hook);
 
 private:
     Result<void> openWithFlags(const QString& path, int flags);
