@@ -3,9 +3,11 @@
 // controls named, a page brought back byte for byte and one removed for good.
 #include "main_window_harness.h"
 
+#include "maintenance_messages.h"
 #include "page_file.h"
 #include "page_list.h"
 #include "project_database.h"
+#include "store_messages.h"
 #include "text_file.h"
 
 #include <QApplication>
@@ -215,6 +217,54 @@ private Q_SLOTS:
                               warning("メインタイトルに無効な文字\",<>等が使用されています")}));
         QCOMPARE(h.listTitles(), QStringList({u8("＜新規＞"), "P", "Q", "R"}));
         QVERIFY(QFile::exists(folderOf(path) + "qph00001.htm"));
+    }
+
+    // A bin whose table replaces an entry by the next one of the same row kept one of two
+    // deleted pages: such a file is refused at open with the way out, and once repaired,
+    // two deletes of row 1 keep both pages, files and all.
+    void craftedBinRefusedUntilRepaired()
+    {
+        const QString path = makeSite();
+        const QString folder = folderOf(path);
+        QVERIFY(fixture::execSql(
+            path, QStringLiteral("DROP TABLE t_Bin; CREATE TABLE t_Bin (BinId INTEGER PRIMARY KEY, "
+                                 "DeletedAt TEXT, SortingKey INTEGER UNIQUE ON CONFLICT REPLACE, "
+                                 "SubTitle TEXT, FileName TEXT, Color INTEGER, FileBytes BLOB)")));
+        const QByteArray first = fixture::readBytes(folder + "qph00000.htm");
+        const QByteArray second = fixture::readBytes(folder + "qph00001.htm");
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{warning(u8(msg::kForeignShapes) + '\n' + u8(msg::kRepairHint))});
+        QVERIFY(!h.window->projectOpen());
+
+        h.prompter.queueAnswers({AnswerYes});
+        h.chooser.answers.enqueue(path);
+        h.action("mnu_Repaire")->trigger();
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList({question(msg::kBackupBeforeRepair), warning(msg::kRepairDone)}));
+        h.window->openFileCommand(path);
+        QVERIFY(h.window->projectOpen());
+        h.window->show();
+        QApplication::setActiveWindow(h.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+
+        deleteByKeyboard(h, 1);
+        deleteByKeyboard(h, 1);
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList({question("削除しますか"), question("削除しますか")}));
+        QCOMPARE(h.listTitles(), QStringList({u8("＜新規＞"), "R"}));
+
+        Seen seen;
+        inBin(seen, nullptr);
+        openBinByKeyboard(h);
+        const QList<QStringList> rows{{"Q", "qph00001.htm", u8("Q の一行目")},
+                                      {"P", "qph00000.htm", u8("P の一行目")}};
+        QCOMPARE(seen.rows, rows);
+        const auto bin = h.onDisk(path)->history().binEntries();
+        QCOMPARE(bin->size(), std::size_t(2));
+        QCOMPARE(bin->at(0).fileBytes, second);
+        QCOMPARE(bin->at(1).fileBytes, first);
     }
 
     // The bin is empty in a new project; its window opens all the same, with nothing to press.
