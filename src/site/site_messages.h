@@ -4,6 +4,9 @@
 namespace pkp::msg {
 
 inline constexpr const char* kNewPageTitle = "＜新規＞";
+// %1: the most the editor takes, in megabytes.
+inline constexpr const char* kVersionTooLarge =
+    "この版は大きすぎるため (%1 MB を超えています)、表示することも戻すこともできません";
 inline constexpr const char* kInvalidMainTitle =
     "メインタイトルに無効な文字\",<>等が使用されています";
 inline constexpr const char* kInvalidBackName = "戻り先名称に無効な文字\",<>等が使用されています";

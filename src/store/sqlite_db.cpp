@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -215,6 +216,53 @@ Result<void> Database::openExclusive(const QString& path)
     if (connectionHook())
         connectionHook()(*this, path);
     return {};
+}
+
+namespace {
+
+// A read-only handle on one stored value; closed with the object.
+class StoredValue {
+public:
+    StoredValue(sqlite3* handle, const char* table, const char* column, std::int64_t rowid)
+    {
+        if (handle &&
+            sqlite3_blob_open(handle, "main", table, column, rowid, 0, &blob_) != SQLITE_OK) {
+            sqlite3_blob_close(blob_);
+            blob_ = nullptr;
+        }
+    }
+    ~StoredValue() { sqlite3_blob_close(blob_); }
+    StoredValue(const StoredValue&) = delete;
+    StoredValue& operator=(const StoredValue&) = delete;
+
+    sqlite3_blob* blob() const { return blob_; }
+
+private:
+    sqlite3_blob* blob_ = nullptr;
+};
+
+} // namespace
+
+std::optional<std::int64_t> Database::storedSize(const char* table, const char* column,
+                                                 std::int64_t rowid)
+{
+    const StoredValue value(handle_, table, column, rowid);
+    if (!value.blob())
+        return std::nullopt;
+    return sqlite3_blob_bytes(value.blob());
+}
+
+std::optional<QByteArray> Database::storedStart(const char* table, const char* column,
+                                                std::int64_t rowid, int most)
+{
+    const StoredValue value(handle_, table, column, rowid);
+    if (!value.blob())
+        return std::nullopt;
+    QByteArray bytes(std::min(sqlite3_blob_bytes(value.blob()), std::max(most, 0)),
+                     Qt::Uninitialized);
+    if (sqlite3_blob_read(value.blob(), bytes.data(), int(bytes.size()), 0) != SQLITE_OK)
+        return std::nullopt;
+    return bytes;
 }
 
 Result<void> Database::openForCreate(const QString& path)

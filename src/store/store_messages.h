@@ -37,6 +37,7 @@ inline constexpr const char* kMainUnreadable = "設定レコード (t_Main) の�
 inline constexpr const char* kPagesUnreadable =
     "ページのレコード (t_Body) の一部が読み込めません。";
 inline constexpr const char* kNotInBin = "削除したページが見つかりません";
+inline constexpr const char* kVersionNotFound = "以前の版が見つかりません";
 inline constexpr const char* kRepairHint = "ﾌｧｲﾙ > 修復 で修復して下さい";
 // Files another tool made that this program cannot keep as they are.
 // Followed by the repair hint on a line of its own.
