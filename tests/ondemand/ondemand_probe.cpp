@@ -54,8 +54,9 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot write a page"));
     page.close();
     FailingPrompter prompter;
-    const QString forwarding = pkp::onDemandPreview(module, prompter)
-                                   .open(site.path() + u'/', QStringLiteral("index.htm"));
+    // The server, and its forwarding page with it, lasts as long as the serving does.
+    const pkp::PageServing serving = pkp::onDemandPreview(module, prompter);
+    const QString forwarding = serving.open(site.path() + u'/', QStringLiteral("index.htm"));
     QFile sendsOn(forwarding);
     if (forwarding.isEmpty() || !sendsOn.open(QIODevice::ReadOnly) ||
         !sendsOn.readAll().contains("url=http://127.0.0.1:"))
