@@ -43,6 +43,7 @@ private Q_SLOTS:
     void repairRebuildsTheTemplateShapes();
     void tablesOfLaterVersionsOpen_data();
     void tablesOfLaterVersionsOpen();
+    void tablesMadeAtFirstUseAreTheTemplates();
     void connectionDistrustsTheFile();
 
 private:
@@ -281,6 +282,23 @@ void TestUntrustedProject::tablesOfLaterVersionsOpen()
     const pkp::Result<void> opened = db.open(path);
     QVERIFY2(opened, qPrintable(opened.error()));
     QCOMPARE(db.takeLoadedPages()->size(), std::size_t(3));
+}
+
+// A project made before the history gains its tables at the first write, and opens again.
+void TestUntrustedProject::tablesMadeAtFirstUseAreTheTemplates()
+{
+    const QString path = dir_.filePath(QStringLiteral("older.qph"));
+    QVERIFY(fixture::makeProject(path, threePages()));
+    QVERIFY(fixture::execSql(path, QStringLiteral("DROP TABLE t_PageVersion; DROP TABLE t_Bin")));
+    {
+        ProjectDatabase db;
+        QVERIFY(db.open(path));
+        QVERIFY(db.inTransaction([&db] { return db.history().ensure(); }));
+        QVERIFY(db.history().exist());
+    }
+    ProjectDatabase db;
+    const pkp::Result<void> opened = db.open(path);
+    QVERIFY2(opened, qPrintable(opened.error()));
 }
 
 // The schema runs no function that could reach outside the file, and SQL cannot rewrite it.
