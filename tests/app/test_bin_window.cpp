@@ -7,6 +7,7 @@
 #include "page_file.h"
 #include "page_list.h"
 #include "project_database.h"
+#include "site_messages.h"
 #include "store_messages.h"
 #include "text_file.h"
 
@@ -265,6 +266,29 @@ private Q_SLOTS:
         QCOMPARE(bin->size(), std::size_t(2));
         QCOMPARE(bin->at(0).fileBytes, second);
         QCOMPARE(bin->at(1).fileBytes, first);
+    }
+
+    // An entry whose colour no scheme has comes back in scheme 1, and the window says so.
+    void restoredColorOutOfRangeIsTold()
+    {
+        const QString path = makeSite();
+        {
+            MainWindowHarness h;
+            h.startUpAndOpen(path);
+            deleteByKeyboard(h, 2);
+        }
+        QVERIFY(fixture::execSql(path, QStringLiteral("UPDATE t_Bin SET Color = 99")));
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        h.prompter.takePrompts();
+        Seen seen;
+        inBin(seen, [](QDialog& dialog) { press(dialog, "cmd_Restore"); });
+        h.action("mnu_DeletedPages")->trigger();
+
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{warning(u8(msg::kRestoredDefaultColor).arg(99))});
+        QCOMPARE(h.pages().row(1), (PageRow{"Q", "qph00001.htm", 1}));
+        QCOMPARE(h.onDisk(path)->readPages()->front(), (PageRow{"Q", "qph00001.htm", 1}));
     }
 
     // The bin is empty in a new project; its window opens all the same, with nothing to press.
