@@ -7,6 +7,8 @@
 #include "page_file.h"
 #include "page_list.h"
 #include "project_database.h"
+#include "qt_prompter.h"
+#include "settings_store.h"
 #include "site_messages.h"
 #include "store_messages.h"
 #include "text_file.h"
@@ -15,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -266,6 +269,48 @@ private Q_SLOTS:
         QCOMPARE(bin->size(), std::size_t(2));
         QCOMPARE(bin->at(0).fileBytes, second);
         QCOMPARE(bin->at(1).fileBytes, first);
+    }
+
+    // The same refusal in the real box, shown over the real main window and answered on it.
+    void craftedBinRefusedInTheRealBox()
+    {
+        const QString path = makeSite();
+        QVERIFY(fixture::execSql(path, QStringLiteral("CREATE UNIQUE INDEX t_Bin_Key ON t_Bin "
+                                                      "(SortingKey)")));
+        QTemporaryDir settingsDir;
+        QtSettingsStore settings(settingsDir.filePath(QStringLiteral("settings.ini")));
+        settings.setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"),
+                          QStringLiteral("01.24"));
+        QtPrompter prompter;
+        QueuedFileChooser chooser;
+        RecordingLauncher launcher;
+        MainWindow window({prompter,
+                           chooser,
+                           launcher,
+                           settings,
+                           QFileInfo(fixture::templatePath()).absolutePath(),
+                           0,
+                           {}});
+        prompter.setParent(&window);
+        window.startUp(QString());
+        window.show();
+        QStringList shown;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &window, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start(10);
+
+        window.openProject(path);
+
+        answer.stop();
+        QCOMPARE(shown, QStringList{u8(msg::kForeignShapes) + '\n' + u8(msg::kRepairHint)});
+        QVERIFY(!window.projectOpen());
+        QVERIFY(window.isVisible());
     }
 
     // An entry whose colour no scheme has comes back in scheme 1, and the window says so.
