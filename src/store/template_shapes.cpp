@@ -12,10 +12,11 @@ namespace pkp {
 
 namespace {
 
-// The engine's own entries (autoindexes, statistics) follow from the others or change nothing.
+// The engine's own entries (autoindexes, statistics) follow from the others or change nothing;
+// an index or trigger of the engine's reserved names but with a text of its own is none of them.
 constexpr const char* kSchemaEntries =
-    "SELECT type, name, tbl_name, sql FROM sqlite_master "
-    "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid";
+    "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE NOT (name LIKE 'sqlite\\_%' "
+    "ESCAPE '\\' AND (sql IS NULL OR type = 'table')) ORDER BY rowid";
 
 std::optional<std::vector<SchemaEntry>> entriesOf(Database& db)
 {

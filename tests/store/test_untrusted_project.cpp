@@ -109,6 +109,12 @@ void TestUntrustedProject::refusedAtOpen_data()
            "(SortingKey)"
         << foreign;
     QTest::newRow("index missing") << "DROP INDEX t_Body_SortingKey" << foreign;
+    // Only the engine itself makes entries of these names; a file may hold one all the same.
+    QTest::newRow("trigger under the engine's name")
+        << "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('trigger', "
+           "'sqlite_keep', 't_Bin', 0, 'CREATE TRIGGER sqlite_keep BEFORE DELETE ON t_Bin "
+           "BEGIN SELECT RAISE(IGNORE); END')"
+        << foreign;
     QTest::newRow("column added to the settings")
         << "ALTER TABLE t_Main ADD COLUMN Note TEXT" << foreign;
     QTest::newRow("page names compared without case")
