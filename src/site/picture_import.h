@@ -3,7 +3,11 @@
 
 #include "result.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace pkp {
 
@@ -20,5 +24,13 @@ QString freePictureName(const QString& folder, const QString& ownName);
 // file that is there. Fails with the reason when it is no picture or the copy fails; nothing
 // is left behind then.
 Result<QString> placePicture(const QString& folder, const QString& picked);
+
+// What a picture from outside becomes in the site: the bytes to write in its place, or none
+// to copy it as it is. Called once, before a name is taken; its failure is the placing's.
+using PicturePreparer = std::function<Result<std::optional<QByteArray>>(const QString& picked)>;
+
+// As above, but a picture from outside is written as `prepare` makes it, under the same rules.
+Result<QString> placePicture(const QString& folder, const QString& picked,
+                             const PicturePreparer& prepare);
 
 } // namespace pkp
