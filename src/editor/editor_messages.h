@@ -61,7 +61,14 @@ inline constexpr const char* kLinkUrlBoxName = "リンク先URL";
 inline constexpr const char* kImageFrame = "イメージファイル名";
 inline constexpr const char* kImageBoxName = "イメージファイル名";
 inline constexpr const char* kImageNameInvalid = "イメージファイル名が正しくありません";
-inline constexpr const char* kImageTypeOnly = "挿入可能なイメージはＧＩＦおよびＪＰＧのみです";
+inline constexpr const char* kImageTypeOnly =
+    "挿入可能なイメージはＰＮＧ、ＪＰＧ（ＪＰＥＧ）、ＧＩＦ、ＷｅｂＰおよびＳＶＧのみです";
+// A typed name that leads to no picture of the site; asked with No as the default.
+inline constexpr const char* kImageNotInSite =
+    "そのファイルはサイトのフォルダにありません。このまま挿入しますか";
+inline constexpr const char* kCopyIntoSite = "サイトにコピーして挿入";
+inline constexpr const char* kYes = "はい";
+inline constexpr const char* kNo = "いいえ";
 
 // Picking pictures and pages in the insertion dialogs.
 inline constexpr const char* kBrowse = "参照...";

@@ -3,6 +3,7 @@
 
 #include "editor_messages.h"
 #include "file_dialog.h"
+#include "folder_bounds.h"
 #include "picture_import.h"
 #include "platform_messages.h"
 #include "prompter.h"
@@ -211,18 +212,63 @@ void ImageDialog::pickPicture()
     const auto chosen = picker_->open(text(msg::kPickPictureTitle), text(msg::kPictureFilter));
     if (!chosen)
         return;
-    const Result<QString> placed = placePicture(siteFolder_, *chosen);
-    if (!placed) {
-        prompter_.showWarning(placed.error());
+    const Result<QString> planned = plannedPictureName(siteFolder_, *chosen);
+    if (!planned) {
+        prompter_.showWarning(planned.error());
         return;
     }
-    image_->setText(*placed);
+    const bool outside = !isInsideFolder(*chosen, siteFolder_);
+    picked_ = outside ? *chosen : QString();
+    pickedName_ = outside ? *planned : QString();
+    image_->setText(*planned);
     image_->setFocus();
 }
 
 QString ImageDialog::fragment() const
 {
-    return imageFragment(image_->text());
+    return imageFragment(name_);
+}
+
+std::optional<QString> ImageDialog::settledName()
+{
+    const QString typed = image_->text();
+    if (!picked_.isEmpty() && typed == pickedName_) {
+        const Result<QString> placed = placePicture(siteFolder_, picked_);
+        if (!placed) {
+            prompter_.showWarning(placed.error());
+            return std::nullopt;
+        }
+        return *placed;
+    }
+    // Without a site folder to look in, the name is taken as typed.
+    if (siteFolder_.isEmpty())
+        return typed;
+    const TypedPicture found = locateTypedPicture(siteFolder_, typed);
+    switch (found.where) {
+    case TypedPicture::InSite:
+        return found.name;
+    case TypedPicture::Missing:
+        if (prompter_.askYesNoDefaultNo(text(msg::kImageNotInSite)) == AnswerYes)
+            return typed;
+        return std::nullopt;
+    case TypedPicture::Outside:
+        break;
+    }
+    const QStringList buttons{text(msg::kCopyIntoSite), text(msg::kYes), text(msg::kNo)};
+    switch (prompter_.askChoice(text(msg::kImageNotInSite), buttons, 2)) {
+    case 0: {
+        const Result<QString> placed = placePicture(siteFolder_, found.file);
+        if (!placed) {
+            prompter_.showWarning(placed.error());
+            return std::nullopt;
+        }
+        return *placed;
+    }
+    case 1:
+        return typed;
+    default:
+        return std::nullopt;
+    }
 }
 
 bool ImageDialog::mayClose()
@@ -237,6 +283,10 @@ bool ImageDialog::mayClose()
     case ImageNameCheck::Ok:
         break;
     }
+    const std::optional<QString> name = settledName();
+    if (!name)
+        return false;
+    name_ = *name;
     return true;
 }
 

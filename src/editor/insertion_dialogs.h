@@ -97,8 +97,9 @@ class ImageDialog : public InsertionDialog {
 public:
     ImageDialog(Prompter& prompter, QWidget* focusTarget, QWidget* parent = nullptr);
 
-    // "参照..." picks a picture through `dialog` and names it as seen from `siteFolder`,
-    // copying one from outside into it first. Without a picker the button does nothing.
+    // "参照..." picks a picture through `dialog` and names it as seen from `siteFolder`; one
+    // from outside is copied in on "O K", never when the dialog is cancelled. Without a picker
+    // the button does nothing. A typed name is looked for in `siteFolder` too.
     void setPicker(FileDialog& dialog, const QString& siteFolder);
 
 protected:
@@ -107,11 +108,17 @@ protected:
 
 private:
     void pickPicture();
+    // The name to insert for what was typed or picked, after asking where it is not in the
+    // site; nothing when the dialog is to stay open.
+    std::optional<QString> settledName();
 
     Prompter& prompter_;
     QLineEdit* image_;
     FileDialog* picker_ = nullptr;
     QString siteFolder_;
+    QString picked_;     // a picture from outside, copied in on "O K"
+    QString pickedName_; // the name it was shown under
+    QString name_;       // the name the fragment holds
 };
 
 } // namespace pkp

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "markup_fragments.h"
 
+#include "html_attributes.h"
 #include "picture_import.h"
 #include "text_rules.h"
 
@@ -41,7 +42,7 @@ QString ruleFragment()
 
 QString imageFragment(const QString& fileName)
 {
-    return QStringLiteral("<center><img src=") + trimSpaces(fileName) +
+    return QStringLiteral("<center><img src=") + attributeValue(trimSpaces(fileName)) +
            QStringLiteral("></center>");
 }
 

@@ -20,6 +20,7 @@ struct Emphasis {
 QString emphasisFragment(const QString& word, const Emphasis& emphasis);
 
 QString ruleFragment();
+// The name stands bare unless a browser would misread it so; then it is quoted.
 QString imageFragment(const QString& fileName);
 
 // Why an image name is refused; Ok when it may be inserted.

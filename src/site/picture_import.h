@@ -33,4 +33,20 @@ using PicturePreparer = std::function<Result<std::optional<QByteArray>>(const QS
 Result<QString> placePicture(const QString& folder, const QString& picked,
                              const PicturePreparer& prepare);
 
+// The name placePicture() would give `picked` now, without copying; the same refusals.
+Result<QString> plannedPictureName(const QString& folder, const QString& picked);
+
+// Whether `name` is written as a place on this computer ("~/…", "/home/…", "C:\…", "\\…",
+// "file:…") rather than as a name within the site.
+bool isComputerPath(const QString& name);
+
+// Where a typed picture name leads, seen from the site folder.
+struct TypedPicture {
+    enum Where { InSite, Missing, Outside };
+    Where where = Missing;
+    QString name; // InSite: the name to insert (a computer path inside the site made relative)
+    QString file; // Outside: the file on this computer, to copy in
+};
+TypedPicture locateTypedPicture(const QString& folder, const QString& typed);
+
 } // namespace pkp
