@@ -32,8 +32,8 @@ QString photo(int megapixels)
         return found->second;
     const int width = int(std::lround(std::sqrt(megapixels * 1e6 * 4 / 3)));
     const QSize size(width, width * 3 / 4);
-    const QByteArray bytes = fixture::withCameraData(
-        fixture::jpegBytes(fixture::quarteredPicture(size, true), 90), 6);
+    const QByteArray bytes =
+        fixture::withCameraData(fixture::jpegBytes(fixture::quarteredPicture(size, true), 90), 6);
     const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(megapixels));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -93,8 +93,8 @@ void BM_PictureImportFloor(benchmark::State& state)
 void BM_PictureImportPeakMemory(benchmark::State& state)
 {
     const QString picked = photo(int(state.range(0)));
-    const QString program = QCoreApplication::applicationDirPath() +
-                            QStringLiteral("/picture_import_once");
+    const QString program =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/picture_import_once");
     double peakMiB = 0;
     for (auto _ : state) {
         QTemporaryDir site;

@@ -46,6 +46,21 @@ QString imageFragment(const QString& fileName)
            QStringLiteral("></center>");
 }
 
+QString rubyFragment(const QString& base, const QString& reading)
+{
+    return QStringLiteral("<ruby>") + trimSpaces(base) + QStringLiteral("<rp>(</rp><rt>") +
+           trimSpaces(reading) + QStringLiteral("</rt><rp>)</rp></ruby>");
+}
+
+bool holdsMarkupCharacters(const QString& typed)
+{
+    for (const QChar c : typed) {
+        if (c == u'<' || c == u'>' || c == u'&' || c == u'"')
+            return true;
+    }
+    return false;
+}
+
 ImageNameCheck checkImageName(const QString& typed)
 {
     const QString name = trimSpaces(typed);

@@ -23,6 +23,12 @@ QString ruleFragment();
 // The name stands bare unless a browser would misread it so; then it is quoted.
 QString imageFragment(const QString& fileName);
 
+// The reading shown above the text, with brackets for browsers that show no ruby.
+QString rubyFragment(const QString& base, const QString& reading);
+
+// Whether a typed text holds a character that markup reads as its own: < > & ".
+bool holdsMarkupCharacters(const QString& typed);
+
 // Why an image name is refused; Ok when it may be inserted.
 enum class ImageNameCheck { Ok, TooShort, NotAPicture };
 ImageNameCheck checkImageName(const QString& typed);

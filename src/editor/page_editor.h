@@ -87,6 +87,7 @@ private:
     void help();
     void readFile();
     void runInsertionDialog(InsertionDialog& dialog);
+    void insertRuby();
     void insertFragment(const QString& fragment);
 
     PageDraft showLoadedPage();

@@ -8,6 +8,7 @@
 #include "page_list.h"
 #include "page_session.h"
 #include "page_text_box.h"
+#include "ruby_dialog.h"
 #include "text.h"
 #include "ui_metrics.h"
 #include "versions_dialog.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace pkp {
 
@@ -126,6 +128,25 @@ void PageEditor::buildHtmlMenu(QMenuBar* bar)
         dialog.setPicker(pictureDialog_, context_.session.folder());
         runInsertionDialog(dialog);
     });
+    connect(addNamedAction(html, "mnu_Ruby", msg::kMenuRuby), &QAction::triggered, this,
+            &PageEditor::insertRuby);
+}
+
+void PageEditor::insertRuby()
+{
+    QTextCursor cursor = text_->textCursor();
+    // A selection over several lines is no 親文字: the ruby goes beside it, not over it.
+    if (cursor.selectedText().contains(QChar::ParagraphSeparator))
+        cursor.clearSelection();
+    RubyDialog dialog(context_.prompter, text_, this);
+    dialog.setBase(cursor.selectedText());
+    (context_.windows ? *context_.windows : modalWindows()).run(dialog);
+    if (!dialog.insertion())
+        return;
+    // Within the line: a line break after it would part the sentence it stands in.
+    text_->setFocus();
+    cursor.insertText(*dialog.insertion());
+    text_->setTextCursor(cursor);
 }
 
 } // namespace pkp

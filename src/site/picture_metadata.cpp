@@ -58,7 +58,8 @@ struct Segment {
 };
 
 // Walks the segments before the first scan; false when the header is cut short.
-template <typename Visit> bool walkJpegHeader(QByteArrayView jpeg, qsizetype& scanStart, Visit visit)
+template <typename Visit>
+bool walkJpegHeader(QByteArrayView jpeg, qsizetype& scanStart, Visit visit)
 {
     qsizetype at = 2;
     while (at + 4 <= jpeg.size()) {
@@ -84,8 +85,7 @@ template <typename Visit> bool walkJpegHeader(QByteArrayView jpeg, qsizetype& sc
 
 bool isExifSegment(const Segment& segment, QByteArrayView jpeg)
 {
-    return segment.marker == 0xE1 &&
-           segment.body(jpeg).startsWith(QByteArrayView(kExifHeader, 6));
+    return segment.marker == 0xE1 && segment.body(jpeg).startsWith(QByteArrayView(kExifHeader, 6));
 }
 
 bool keepsJpegSegment(const Segment& segment, QByteArrayView jpeg)
@@ -140,9 +140,9 @@ std::optional<QByteArray> jpegWithoutCameraData(QByteArrayView jpeg)
 
 bool keepsPngChunk(QByteArrayView type)
 {
-    static constexpr std::array<const char*, 15> kKept = {
-        "IHDR", "PLTE", "IDAT", "IEND", "tRNS", "cHRM", "gAMA", "iCCP",
-        "sBIT", "sRGB", "cICP", "bKGD", "pHYs", "acTL", "fcTL"};
+    static constexpr std::array<const char*, 15> kKept = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS",
+                                                          "cHRM", "gAMA", "iCCP", "sBIT", "sRGB",
+                                                          "cICP", "bKGD", "pHYs", "acTL", "fcTL"};
     if (type == "fdAT")
         return true;
     for (const char* kept : kKept) {
@@ -176,7 +176,8 @@ std::optional<QByteArray> webpWithoutCameraData(QByteArrayView webp)
 {
     QByteArray kept(webp.first(12).data(), 12);
     kept.reserve(webp.size());
-    const qsizetype end = qMin(webp.size(), 8 + qsizetype(qFromLittleEndian<quint32>(webp.data() + 4)));
+    const qsizetype end =
+        qMin(webp.size(), 8 + qsizetype(qFromLittleEndian<quint32>(webp.data() + 4)));
     qsizetype at = 12;
     qsizetype extendedFlags = -1; // where VP8X's flags stand in `kept`
     while (at + 8 <= end) {

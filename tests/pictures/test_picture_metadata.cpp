@@ -38,8 +38,8 @@ QImage decoded(const QByteArray& bytes)
 
 void verifyNoCameraWords(const QByteArray& bytes)
 {
-    for (const char* word : {fixture::kCameraMake, fixture::kMakerNote, fixture::kXmpPlace,
-                             fixture::kPngPlace})
+    for (const char* word :
+         {fixture::kCameraMake, fixture::kMakerNote, fixture::kXmpPlace, fixture::kPngPlace})
         QVERIFY2(!bytes.contains(word), word);
 }
 
@@ -99,7 +99,9 @@ void TestPictureMetadata::jpegKeepsColourProfileOnly()
     const QByteArray profiled = fixture::jpegBytes(picture, 90);
     QVERIFY(profiled.contains("ICC_PROFILE"));
     // Further pictures (a depth map, a preview) travel in multi-picture data, also APP2.
-    QByteArray multi("\xFF\xE2\x00\x0EMPF\0" "DEPTHMAP", 16);
+    QByteArray multi("\xFF\xE2\x00\x0EMPF\0"
+                     "DEPTHMAP",
+                     16);
     const QByteArray phone = profiled.first(2) + multi + profiled.sliced(2);
 
     const std::optional<QByteArray> clean = withoutCameraData(phone);
@@ -160,8 +162,8 @@ void TestPictureMetadata::animationsAreTold()
 
 void TestPictureMetadata::damagedOrOtherIsRefused_data()
 {
-    const QByteArray jpeg = fixture::withCameraData(
-        fixture::jpegBytes(fixture::quarteredPicture({16, 16}), 90), 6);
+    const QByteArray jpeg =
+        fixture::withCameraData(fixture::jpegBytes(fixture::quarteredPicture({16, 16}), 90), 6);
     const QByteArray png = fixture::pngWithTexts(fixture::quarteredPicture({16, 16}));
     const QByteArray webp = fixture::webpWithExif(fixture::quarteredPicture({16, 16}));
     QByteArray longChunk = png;

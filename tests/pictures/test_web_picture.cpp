@@ -56,8 +56,8 @@ Decoded decoded(const QByteArray& bytes)
 
 void verifyNoCameraData(const QByteArray& bytes)
 {
-    for (const char* word : {fixture::kCameraMake, fixture::kMakerNote, fixture::kXmpPlace,
-                             fixture::kPngPlace})
+    for (const char* word :
+         {fixture::kCameraMake, fixture::kMakerNote, fixture::kXmpPlace, fixture::kPngPlace})
         QVERIFY2(!bytes.contains(word), word);
     QVERIFY(!bytes.contains(QByteArray("Exif\0\0", 6)));
 }
@@ -80,8 +80,8 @@ struct Site {
 
 QByteArray phonePhoto(int orientation = 6)
 {
-    return fixture::withCameraData(
-        fixture::jpegBytes(fixture::quarteredPicture({1600, 1000}), 92), orientation);
+    return fixture::withCameraData(fixture::jpegBytes(fixture::quarteredPicture({1600, 1000}), 92),
+                                   orientation);
 }
 
 } // namespace
@@ -216,8 +216,8 @@ void TestWebPicture::gifAndSvgGoAsTheyAre()
     const QByteArray gif = fixture::animatedGif(3000, 2000);
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5000\" "
                            "height=\"5000\"><!-- drawn at home --></svg>";
-    for (const auto& [name, bytes] : {std::pair{QStringLiteral("anim.gif"), gif},
-                                      std::pair{QStringLiteral("logo.svg"), svg}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{QStringLiteral("anim.gif"), gif}, std::pair{QStringLiteral("logo.svg"), svg}}) {
         const Result<QString> placed = copyPictureIn(site.folder, site.put(name, bytes), {});
         QVERIFY2(placed.ok(), qPrintable(placed.error()));
         QCOMPARE(fixture::readBytes(site.folder + *placed), bytes);

@@ -156,8 +156,8 @@ QByteArray webpWithExif(const QImage& image)
         extended += char((side >> 16) & 0xFF);
     }
     const QByteArray exif = exifSegment(1).sliced(4 + 6); // the TIFF alone
-    QByteArray body = QByteArray("WEBP") + riffChunk("VP8X", extended) + pictureChunk +
-                      riffChunk("EXIF", exif);
+    QByteArray body =
+        QByteArray("WEBP") + riffChunk("VP8X", extended) + pictureChunk + riffChunk("EXIF", exif);
     QByteArray file("RIFF");
     putLittle32(file, quint32(body.size()));
     return file + body;
@@ -170,8 +170,8 @@ QByteArray animatedGif(int width, int height)
     gif += char(width >> 8);
     gif += char(height & 0xFF);
     gif += char(height >> 8);
-    gif += QByteArray("\x80\x00\x00", 3);                // a global table of two colours
-    gif += QByteArray("\xFF\x00\x00\x00\x00\xFF", 6);     // red, blue
+    gif += QByteArray("\x80\x00\x00", 3);             // a global table of two colours
+    gif += QByteArray("\xFF\x00\x00\x00\x00\xFF", 6); // red, blue
     gif += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
     for (char colour : {char(0), char(1)}) {
         gif += QByteArray("\x21\xF9\x04\x04\x0A\x00\x00\x00", 8); // a tenth of a second

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ruby_dialog.h"
+
+#include "editor_messages.h"
+#include "markup_fragments.h"
+#include "prompter.h"
+#include "text.h"
+#include "text_rules.h"
+#include "ui_metrics.h"
+#include "widget_kit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pkp {
+
+namespace {
+
+QLabel* addLabel(QWidget* parent, const char* caption, QLineEdit* buddy, QRect place)
+{
+    auto* label = new QLabel(text(caption), parent);
+    label->setBuddy(buddy);
+    label->setGeometry(place);
+    return label;
+}
+
+} // namespace
+
+RubyDialog::RubyDialog(Prompter& prompter, QWidget* focusTarget, QWidget* parent)
+    : InsertionDialog("frm_Ruby", focusTarget, parent), prompter_(prompter)
+{
+    setFixedSize(twipsSize(6150, 1905));
+    base_ = addLineEdit(this, "txt_RubyBase", msg::kRubyBase, 1320, 240, 4575);
+    reading_ = addLineEdit(this, "txt_RubyText", msg::kRubyText, 1320, 720, 4575);
+    addLabel(this, msg::kRubyBase, base_, twipsRect(240, 240, 1020, 375));
+    addLabel(this, msg::kRubyText, reading_, twipsRect(240, 720, 1020, 375));
+    addButtons(3720, 4920, 1320);
+    // The captions of this dialog are the usual Japanese ones.
+    for (const auto& [name, caption] :
+         {std::pair{"cmd_Ok", msg::kRubyOk}, std::pair{"cmd_Cancel", msg::kRubyCancel}}) {
+        auto* button = findChild<QPushButton*>(QLatin1String(name));
+        button->setText(text(caption));
+        button->setAccessibleName(text(caption));
+    }
+    connect(base_, &QLineEdit::textChanged, this, &RubyDialog::updateOk);
+    connect(reading_, &QLineEdit::textChanged, this, &RubyDialog::updateOk);
+    base_->setFocus();
+}
+
+void RubyDialog::setBase(const QString& selected)
+{
+    base_->setText(selected);
+    if (!trimSpaces(selected).isEmpty())
+        reading_->setFocus();
+}
+
+void RubyDialog::updateOk()
+{
+    setOkEnabled(!trimSpaces(base_->text()).isEmpty() && !trimSpaces(reading_->text()).isEmpty());
+}
+
+QString RubyDialog::fragment() const
+{
+    return rubyFragment(base_->text(), reading_->text());
+}
+
+bool RubyDialog::mayClose()
+{
+    for (QLineEdit* box : {base_, reading_}) {
+        if (holdsMarkupCharacters(box->text())) {
+            prompter_.showWarning(text(msg::kMarkupCharacters).arg(box->accessibleName()));
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace pkp
