@@ -20,6 +20,7 @@ struct TableCopy {
 constexpr TableCopy kTables[] = {
     {"t_PageVersion", "VersionId, FileName, BinId, SavedAt, SubTitle, Color, Content", 7},
     {"t_Bin", "BinId, DeletedAt, SortingKey, SubTitle, FileName, Color, FileBytes", 7},
+    {"t_Setting", "Name, Value", 2},
 };
 
 // Restarts past unreadable spots; beyond these a damaged table gives up what is left.
