@@ -78,6 +78,16 @@ inline constexpr const char* kPictureFilter =
     "ｲﾒｰｼﾞ(*.png *.jpg *.jpeg *.gif *.webp *.svg)|*.png *.jpg *.jpeg *.gif *.webp *.svg|"
     "全てのﾌｧｲﾙ(*.*)|*.*";
 inline constexpr const char* kSitePagesName = "サイトのページ";
+inline constexpr const char* kAltLabel = "代わりの文字(alt)";
+inline constexpr const char* kAltBoxName = "代わりの文字";
+inline constexpr const char* kShrinkCaption = "大きな写真を縮める";
+inline constexpr const char* kLongSideLabel = "長辺";
+inline constexpr const char* kLongSideName = "長辺";
+inline constexpr const char* kCopyLeavesCameraData =
+    "コピーする写真からは撮影場所やカメラの情報を取り除きます";
+inline constexpr const char* kCopyKeepsEverything =
+    "写真はそのままコピーします (撮影場所やカメラの情報も残ります)";
+inline constexpr const char* kPictureSettingsNotSaved = "イメージの設定をプロジェクトに保存できません";
 inline constexpr const char* kSitePagesPlaceholder = "サイトのページから選ぶ";
 
 // The ruby dialog: the text and the reading written small above it.

@@ -40,10 +40,13 @@ QString ruleFragment()
     return QStringLiteral("<center><p><hr width=\"100%\"></p></center>");
 }
 
-QString imageFragment(const QString& fileName)
+QString imageFragment(const QString& fileName, const QString& alt)
 {
+    const QString words = trimSpaces(alt);
+    const QString altAttribute =
+        words.isEmpty() ? QString() : QStringLiteral(" alt=\"") + words + QLatin1Char('"');
     return QStringLiteral("<center><img src=") + attributeValue(trimSpaces(fileName)) +
-           QStringLiteral("></center>");
+           altAttribute + QStringLiteral("></center>");
 }
 
 QString rubyFragment(const QString& base, const QString& reading)

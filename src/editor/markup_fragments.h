@@ -21,7 +21,8 @@ QString emphasisFragment(const QString& word, const Emphasis& emphasis);
 
 QString ruleFragment();
 // The name stands bare unless a browser would misread it so; then it is quoted.
-QString imageFragment(const QString& fileName);
+// With words for those who cannot see the picture as its alt; without them, as it always was.
+QString imageFragment(const QString& fileName, const QString& alt = {});
 
 // The reading shown above the text, with brackets for browsers that show no ruby.
 QString rubyFragment(const QString& base, const QString& reading);

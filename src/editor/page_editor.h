@@ -23,6 +23,8 @@ class FindBar;
 class InsertionDialog;
 class PageSession;
 class PageTextBox;
+class PictureWork;
+struct PictureCopying;
 class PreviewPane;
 class Prompter;
 class WindowRunner;
@@ -75,6 +77,8 @@ private:
     void addPreviewToggle(QMenu* view);
     void showPreview(bool shown);
     void insertPictures(const QStringList& files);
+    PictureCopying pictureCopying();
+    void rememberPictureCopying(const PictureCopying& copying);
 
     void load();
     void changeTest();
@@ -108,6 +112,7 @@ private:
     PreviewPane* preview_ = nullptr;
     QAction* previewShown_ = nullptr;
     FindBar* findBar_ = nullptr;
+    PictureWork* pictureWork_ = nullptr;
 
     QString savedTitle_;
     QString savedText_;

@@ -8,6 +8,7 @@
 #include "page_list.h"
 #include "page_session.h"
 #include "page_text_box.h"
+#include "picture_work.h"
 #include "ruby_dialog.h"
 #include "text.h"
 #include "ui_metrics.h"
@@ -126,7 +127,11 @@ void PageEditor::buildHtmlMenu(QMenuBar* bar)
     connect(addNamedAction(html, "mnu_Image", msg::kMenuImage), &QAction::triggered, this, [this] {
         ImageDialog dialog(context_.prompter, text_, this);
         dialog.setPicker(pictureDialog_, context_.session.folder());
+        const PictureCopying before = pictureCopying();
+        dialog.setPictureCopying(before, *pictureWork_);
         runInsertionDialog(dialog);
+        if (dialog.insertion() && dialog.pictureCopying() != before)
+            rememberPictureCopying(dialog.pictureCopying());
     });
     connect(addNamedAction(html, "mnu_Ruby", msg::kMenuRuby), &QAction::triggered, this,
             &PageEditor::insertRuby);

@@ -12,6 +12,8 @@
 #include "page_text.h"
 #include "page_text_box.h"
 #include "picture_import.h"
+#include "picture_settings.h"
+#include "picture_work.h"
 #include "preview_pane.h"
 #include "prompter.h"
 #include "settings_store.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,6 +64,7 @@ void PageEditor::buildPanes(QVBoxLayout* layout, QWidget* client)
     layout->addWidget(findBar_);
 
     new MarkupHighlighter(*text_);
+    pictureWork_ = new PictureWork(this);
     text_->setPictureHandler([this](const QStringList& files) { insertPictures(files); });
     connect(text_, &QPlainTextEdit::cursorPositionChanged, this,
             [this] { preview_->followCaret(caretShare(*text_)); });
@@ -93,21 +97,32 @@ void PageEditor::showPreview(bool shown)
 void PageEditor::insertPictures(const QStringList& files)
 {
     const QString folder = context_.session.folder();
-    QStringList refused;
+    const PictureCopying copying = pictureCopying();
+    // Each goes where it was dropped, in the order dropped, as its copy is done; the text
+    // may be typed in meanwhile.
+    auto place = std::make_shared<QTextCursor>(text_->textCursor());
     for (const QString& file : files) {
-        const Result<QString> placed = placePicture(folder, file);
-        if (placed)
-            insertFragment(imageFragment(*placed));
-        else
-            refused << placed.error();
-    }
-    // Said once the drop is over: a box inside it would hold up the program it came from.
-    if (!refused.isEmpty()) {
-        QTimer::singleShot(0, this, [this, refused] {
-            for (const QString& reason : refused)
-                warn(reason);
+        pictureWork_->copy(folder, file, copying, [this, place](const Result<QString>& placed) {
+            if (!placed) {
+                warn(placed.error());
+                return;
+            }
+            place->insertText(imageFragment(*placed) + QLatin1Char('\n'));
         });
     }
+}
+
+PictureCopying PageEditor::pictureCopying()
+{
+    return pictureCopyingOf(context_.session.database());
+}
+
+void PageEditor::rememberPictureCopying(const PictureCopying& copying)
+{
+    if (const Result<void> stored = storePictureCopying(context_.session.database(), copying);
+        !stored)
+        warn(text(msg::kPictureSettingsNotSaved) + QStringLiteral(" (") + stored.error() +
+             QLatin1Char(')'));
 }
 
 } // namespace pkp

@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "picture_import.h"
 #include "result.h"
 
 #include <QString>
 
 namespace pkp {
-
-// How pictures from outside go into the site, as the image dialog sets it.
-struct PictureCopying {
-    bool shrink = true; // off: copied byte for byte, as they are
-    int longSide = 1200;
-};
 
 // placePicture() with the copy made ready for the web as `copying` says: JPEG, PNG and WebP
 // through webPicture(), GIF and SVG as they are. A picture inside the folder is named, as ever,

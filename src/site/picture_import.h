@@ -11,6 +11,16 @@
 
 namespace pkp {
 
+// How pictures from outside go into the site, as the image dialog sets it.
+struct PictureCopying {
+    static constexpr int kDefaultLongSide = 1200;
+    static constexpr int kShortestSide = 100;
+    static constexpr int kLongestSide = 10000;
+    bool shrink = true; // off: copied byte for byte, as they are
+    int longSide = kDefaultLongSide;
+    bool operator==(const PictureCopying&) const = default;
+};
+
 // A name a page can show as a picture: .png .jpg .jpeg .gif .webp .svg, letter case aside.
 bool isPictureFileName(const QString& name);
 
