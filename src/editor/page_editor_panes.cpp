@@ -101,13 +101,19 @@ void PageEditor::insertPictures(const QStringList& files)
     // Each goes where it was dropped, in the order dropped, as its copy is done; the text
     // may be typed in meanwhile.
     auto place = std::make_shared<QTextCursor>(text_->textCursor());
+    // Typing at the drop point meanwhile goes after the pictures, as if they were in already.
+    place->setKeepPositionOnInsert(true);
     for (const QString& file : files) {
         pictureWork_->copy(folder, file, copying, [this, place](const Result<QString>& placed) {
             if (!placed) {
                 warn(placed.error());
                 return;
             }
-            place->insertText(imageFragment(*placed) + QLatin1Char('\n'));
+            // Through a cursor of its own: one that keeps its place inserts oddly itself.
+            QTextCursor insert(text_->document());
+            insert.setPosition(place->position());
+            insert.insertText(imageFragment(*placed) + QLatin1Char('\n'));
+            place->setPosition(insert.position());
         });
     }
 }
