@@ -2,18 +2,28 @@
 // A phone photo copied into the site through the program's own path (read, camera data
 // removed, decoded scaled and turned, written again, placed under a free name) beside the
 // same decode, scale and encode written straight against Qt's reader and writer.
+#include "bench_project.h"
 #include "bench_timing.h"
+#include "page_editor.h"
+#include "page_list.h"
+#include "page_session.h"
 #include "picture_copy.h"
 #include "picture_fixtures.h"
+#include "project_database.h"
+#include "scripted_platform.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -109,8 +119,62 @@ void BM_PictureImportPeakMemory(benchmark::State& state)
     state.counters["peak_MiB"] = peakMiB;
 }
 
+// Photos of 12 megapixels picked one after another through the editor's image dialog: the
+// longest the window's thread went without turning its event loop, as a counter.
+void BM_PictureDialogStall(benchmark::State& state)
+{
+    constexpr int kPhotos = 20;
+    const QString picked = photo(12);
+    double longest = 0;
+    for (auto _ : state) {
+        bench::ProjectCopy project{1};
+        pkp::ProjectDatabase database;
+        pkp::PageList pages;
+        ScriptedPrompter prompter;
+        QueuedFileChooser chooser;
+        RecordingLauncher launcher;
+        ScriptedWindows windows;
+        if (!project.ok() || !database.open(project.file())) {
+            state.SkipWithError("cannot make the project");
+            return;
+        }
+        pages.reset(QStringLiteral("qph00000.htm"), {});
+        pkp::PageSession session(pages, database);
+        pkp::PageEditor editor(pkp::EditorContext{session, prompter, chooser, launcher,
+                                                  project.folder(), QStringLiteral("bench"),
+                                                  &windows});
+        editor.show();
+        for (int n = 0; n < kPhotos; ++n) {
+            chooser.answers.enqueue(picked);
+            windows.queue([](QDialog& dialog) {
+                dialog.findChild<QPushButton*>(QStringLiteral("cmd_Browse"))->click();
+                dialog.findChild<QPushButton*>(QStringLiteral("cmd_Ok"))->click();
+            });
+        }
+        auto last = bench::Clock::now();
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const auto now = bench::Clock::now();
+            longest = qMax(longest, bench::seconds(now - last) * 1000);
+            last = now;
+        });
+        tick.start(0);
+        auto* image = editor.findChild<QAction*>(QStringLiteral("mnu_Image"));
+        const auto start = bench::Clock::now();
+        for (int n = 0; n < kPhotos; ++n) {
+            last = bench::Clock::now(); // the menu itself is no stall
+            image->trigger();
+        }
+        state.SetIterationTime(bench::seconds(bench::Clock::now() - start));
+        if (!prompter.prompts.isEmpty())
+            state.SkipWithError(qPrintable(prompter.prompts.first()));
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+
 } // namespace
 
+BENCHMARK(BM_PictureDialogStall)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureImport)
     ->ArgName("megapixels")
     ->Arg(3)
