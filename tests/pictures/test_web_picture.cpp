@@ -11,8 +11,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <unistd.h>
 
 using namespace pkp;
 
@@ -27,6 +32,7 @@ private Q_SLOTS:
     void smallPhotoKeepsItsPixels();
     void scaledCopyNeverGrows();
     void noPictureIsRefused();
+    void browserShowsCopiesUpright();
 
     void copyFromOutsideIsReadyForWeb();
     void shrinkingOffCopiesByteForByte();
@@ -178,6 +184,40 @@ void TestWebPicture::noPictureIsRefused()
         QVERIFY(!ready.ok());
         QCOMPARE(ready.error(), text(msg::kPictureUnreadable));
     }
+}
+
+void TestWebPicture::browserShowsCopiesUpright()
+{
+    const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (browser.isEmpty())
+        QSKIP("chromium is not installed");
+    QTemporaryDir site;
+    const QByteArray photo = phonePhoto(6);
+    // Scaled, the turn is in the pixels; within 長辺, in the orientation the copy keeps.
+    for (const auto& [name, longSide] : {std::pair{"scaled.jpg", 400}, std::pair{"kept.jpg", 1600}})
+        QVERIFY(
+            fixture::writeBytes(site.filePath(QLatin1String(name)), *webPicture(photo, longSide)));
+    QVERIFY(fixture::writeBytes(
+        site.filePath(QStringLiteral("page.htm")),
+        "<img id=scaled src=scaled.jpg><img id=kept src=kept.jpg><script>"
+        "window.onload = () => { for (const i of document.images) "
+        "document.body.dataset[i.id] = i.naturalWidth + 'x' + i.naturalHeight; };</script>"));
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QStringList arguments = {
+        QStringLiteral("--headless"), QStringLiteral("--disable-gpu"),
+        QStringLiteral("--user-data-dir=") + site.filePath(QStringLiteral("profile")),
+        QStringLiteral("--dump-dom"),
+        QUrl::fromLocalFile(site.filePath(QStringLiteral("page.htm"))).toString()};
+    // The browser's sandbox refuses to start as root, and only then is it left out.
+    if (::geteuid() == 0)
+        arguments.prepend(QStringLiteral("--no-sandbox"));
+    process.start(browser, arguments);
+    QVERIFY(process.waitForFinished(180000)); // a guard against a hung browser
+    const QString dom = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(dom.contains(QStringLiteral("data-scaled=\"250x400\"")), qPrintable(dom.left(300)));
+    QVERIFY2(dom.contains(QStringLiteral("data-kept=\"1000x1600\"")), qPrintable(dom.left(300)));
 }
 
 void TestWebPicture::copyFromOutsideIsReadyForWeb()
