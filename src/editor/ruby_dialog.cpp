@@ -35,13 +35,20 @@ RubyDialog::RubyDialog(Prompter& prompter, QWidget* focusTarget, QWidget* parent
     reading_ = addLineEdit(this, "txt_RubyText", msg::kRubyText, 1320, 720, 4575);
     addLabel(this, msg::kRubyBase, base_, twipsRect(240, 240, 1020, 375));
     addLabel(this, msg::kRubyText, reading_, twipsRect(240, 720, 1020, 375));
-    addButtons(3720, 4920, 1320);
-    // The captions of this dialog are the usual Japanese ones.
-    for (const auto& [name, caption] :
-         {std::pair{"cmd_Ok", msg::kRubyOk}, std::pair{"cmd_Cancel", msg::kRubyCancel}}) {
-        auto* button = findChild<QPushButton*>(QLatin1String(name));
-        button->setText(text(caption));
-        button->setAccessibleName(text(caption));
+    addButtons(3480, 4560, 1320);
+    // The captions of this dialog are the usual Japanese ones; キャンセル needs the wider button.
+    struct Button {
+        const char* name;
+        const char* caption;
+        QRect place;
+    };
+    for (const Button& b :
+         {Button{"cmd_Ok", msg::kRubyOk, twipsRect(3480, 1320, 975, 375)},
+          Button{"cmd_Cancel", msg::kRubyCancel, twipsRect(4560, 1320, 1335, 375)}}) {
+        auto* button = findChild<QPushButton*>(QLatin1String(b.name));
+        button->setText(text(b.caption));
+        button->setAccessibleName(text(b.caption));
+        button->setGeometry(b.place);
     }
     connect(base_, &QLineEdit::textChanged, this, &RubyDialog::updateOk);
     connect(reading_, &QLineEdit::textChanged, this, &RubyDialog::updateOk);
