@@ -103,7 +103,7 @@ void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompt
     VersionsDialog dialog(std::move(*versions), &editor);
     windows.run(dialog);
     if (dialog.chosen())
-        editor.restoreDraft(draftOf(*dialog.chosen()));
+        editor.putBackVersion(draftOf(*dialog.chosen()));
 }
 
 } // namespace pkp

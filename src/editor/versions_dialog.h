@@ -43,7 +43,8 @@ private:
 };
 
 // Shows the dialog over the editor through `windows` and puts the chosen version into the
-// editor as an unsaved change. A failure to read the versions is shown instead.
+// editor as an unsaved change that one undo takes back. A failure to read the versions is
+// shown instead.
 void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompter,
                       WindowRunner& windows);
 

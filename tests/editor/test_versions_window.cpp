@@ -152,6 +152,58 @@ private Q_SLOTS:
                  encodeCp932(pageFileText("B", 5, u8("二\u00a0\n𠮷"))));
     }
 
+    // 戻す is one step of the page text's undo: Ctrl+Z or 編集 > 元に戻す gives back what was
+    // typed, title and colour included, and a redo puts the version back again.
+    void restoreIsOneUndoStep_data()
+    {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("Ctrl+Z") << false;
+        QTest::newRow("元に戻す") << true;
+    }
+    void restoreIsOneUndoStep()
+    {
+        QFETCH(bool, byMenu);
+        EditorFixture f;
+        QVERIFY(makePageWithVersions(f));
+        auto editor = f.open(1);
+        QVERIFY(showAndActivate(*editor));
+        titleBox(*editor)->setFocus();
+        QTest::keyClicks(titleBox(*editor), QStringLiteral("!"));
+        textBox(*editor)->setFocus();
+        QTest::keyClicks(textBox(*editor), QStringLiteral("ab"));
+        QTest::keyClick(textBox(*editor), Qt::Key_Return);
+        textBox(*editor)->insertPlainText(u8("\u00a0と\u2028ら"));
+        action(*editor, "mnu_Color_3")->trigger();
+        const PageDraft typed = editor->draft();
+        QCOMPARE(typed.color, 3);
+
+        Seen seen;
+        actInDialog(seen, 1);
+        chooseByKeyboard(*editor);
+        QCOMPARE(editor->draft(), (PageDraft{"A", u8("一"), 2}));
+
+        QVERIFY(showAndActivate(*editor));
+        QCOMPARE(editor->focusWidget(), textBox(*editor));
+        if (byMenu)
+            action(*editor, "mnu_Undo")->trigger();
+        else
+            QTest::keyClick(editor->focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        const PageDraft undone = editor->draft();
+        QCOMPARE(undone.title.toUtf8(), typed.title.toUtf8());
+        QCOMPARE(undone.text.toUtf8(), typed.text.toUtf8());
+        QCOMPARE(undone.color, typed.color);
+        QCOMPARE(action(*editor, "mnu_Color_3")->isChecked(), true);
+        QCOMPARE(action(*editor, "mnu_Color_2")->isChecked(), false);
+        QVERIFY(action(*editor, "mnu_Save")->isEnabled());
+        QVERIFY(editor->hasUnsavedChanges());
+
+        action(*editor, "mnu_Redo")->trigger();
+        QCOMPARE(editor->draft(), (PageDraft{"A", u8("一"), 2}));
+        // Nothing was written on the way.
+        QCOMPARE(f.session.load().text, u8("三"));
+        QVERIFY(f.prompter.prompts.isEmpty());
+    }
+
     void closeChangesNothing()
     {
         EditorFixture f;
