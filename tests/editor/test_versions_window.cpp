@@ -28,6 +28,7 @@ struct Seen {
     QString dialog;
     QStringList names; // accessible names of the list, the view and the buttons
     QStringList rows;  // the list's titles, top first
+    QStringList sizes; // the list's sizes, top first
     QString shownText;
     bool restoreEnabled = false;
     bool listHasFocus = false;
@@ -57,6 +58,8 @@ void actInDialog(Seen& seen, int down)
         }
         seen.names = {list->accessibleName(), view->accessibleName(), restore->accessibleName(),
                       close->accessibleName()};
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            seen.sizes << list->topLevelItem(i)->text(2);
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             seen.rows << list->topLevelItem(i)->text(1);
         seen.restoreEnabled = restore->isEnabled();
@@ -251,6 +254,35 @@ private Q_SLOTS:
             QCOMPARE(prompts.takeFirst(), question3(msg::kSaveOnClose));
         QCOMPARE(prompts.size(), 1);
         QVERIFY2(prompts[0].startsWith(warning(msg::kVersionNotRecorded)), qPrintable(prompts[0]));
+    }
+
+    // A crafted version larger than the editor takes is listed, but its text is never read:
+    // the view says why, and it cannot be put back.
+    void versionTooLargeForTheEditorIsRefused()
+    {
+        EditorFixture f;
+        QVERIFY(makePageWithVersions(f));
+        f.database.close();
+        QVERIFY(fixture::execSql(f.projectPath,
+                                 QStringLiteral("INSERT INTO t_PageVersion (FileName, SubTitle, "
+                                                "Color, Content) VALUES ('qph00000.htm', 'Huge', "
+                                                "1, CAST(zeroblob(200 * 1024 * 1024) AS TEXT))")));
+        QVERIFY(f.database.open(f.projectPath));
+        auto editor = f.open(1);
+        QVERIFY(showAndActivate(*editor));
+        Seen seen;
+        actInDialog(seen, 0);
+
+        chooseByKeyboard(*editor);
+
+        QCOMPARE(seen.rows, QStringList({"Huge", "C", "B", "A"}));
+        QCOMPARE(seen.sizes,
+                 QStringList({u8("大きすぎます"), u8("1 文字"), u8("4 文字"), u8("1 文字")}));
+        QVERIFY(!seen.restoreEnabled);
+        QCOMPARE(seen.shownText, u8(msg::kVersionTooLarge).arg(32));
+        QCOMPARE(textBox(*editor)->toPlainText(), u8("三"));
+        QVERIFY(!editor->hasUnsavedChanges());
+        QVERIFY(f.prompter.prompts.isEmpty());
     }
 
     // A new page has no earlier versions: the list is empty and 戻す cannot be pressed.
