@@ -10,7 +10,7 @@
 #include "text_file.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -18,8 +18,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pkp {
@@ -29,24 +33,52 @@ namespace {
 const QByteArray kTextStart("<!q_pkphtm s>");
 
 // The files and folders of the site, by their names relative to it ("img/a.gif", "img/").
-struct SiteFiles {
-    QSet<QString> names;
-    QHash<QString, QString> byLowerName;
+class SiteFiles {
+public:
+    explicit SiteFiles(const QString& folder) { list(QFile::encodeName(folder), QString()); }
 
-    explicit SiteFiles(const QString& folder)
+    bool contains(const QString& name) const { return names_.contains(name); }
+
+    // The name as spelt on disk of one that differs only in letter case; empty when none.
+    QString otherCase(const QString& name) const
     {
-        const QDir root(folder);
-        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            QString name = root.relativeFilePath(it.filePath());
-            if (it.fileInfo().isDir())
-                name += u'/';
-            byLowerName.insert(name.toLower(), name);
-            names.insert(std::move(name));
+        if (byLowerName_.isEmpty()) {
+            for (const QString& known : names_)
+                byLowerName_.insert(known.toLower(), known);
         }
+        return byLowerName_.value(name.toLower());
     }
+
+private:
+    // readdir tells files from folders without a look at each file.
+    void list(const QByteArray& path, const QString& prefix)
+    {
+        DIR* dir = ::opendir(path.constData());
+        if (!dir)
+            return;
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* raw = entry->d_name;
+            if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+                continue;
+            const QString name = prefix + QFile::decodeName(raw);
+            bool folder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+                struct stat info {};
+                const QByteArray full = path + '/' + raw;
+                folder = ::stat(full.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+            }
+            if (folder && entry->d_type != DT_LNK) {
+                names_.insert(name + u'/');
+                list(path + '/' + raw, name + u'/');
+            } else {
+                names_.insert(folder ? name + u'/' : name);
+            }
+        }
+        ::closedir(dir);
+    }
+
+    QSet<QString> names_;
+    mutable QHash<QString, QString> byLowerName_;
 };
 
 // Where a written address leads, worked out once for each spelling.
@@ -182,16 +214,18 @@ Target resolve(const QString& value, const SiteFiles& files)
     if (folder && !path.isEmpty())
         path += u'/';
     target.path = path;
-    if (path.isEmpty() || files.names.contains(path) || files.names.contains(path + u'/')) {
+    if (path.isEmpty() || files.contains(path)) {
         target.where = Target::Present;
-        if (!path.isEmpty() && !path.endsWith(u'/') && !files.names.contains(path))
-            target.path += u'/';
         return target;
     }
-    const auto other = files.byLowerName.constFind(path.toLower());
-    if (other != files.byLowerName.constEnd()) {
+    if (!folder && files.contains(path + u'/')) {
+        target.where = Target::Present;
+        target.path += u'/';
+        return target;
+    }
+    if (QString actual = files.otherCase(path); !actual.isEmpty()) {
         target.where = Target::CaseDiffers;
-        target.actual = *other;
+        target.actual = std::move(actual);
         return target;
     }
     target.where = Target::Absent;
@@ -217,39 +251,78 @@ bool isPageName(const QString& name)
            name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
 }
 
-struct PendingAnchor {
-    SiteFinding place;
-    QString page;
+bool plainName(const QByteArray& raw)
+{
+    for (char c : raw) {
+        if (uchar(c) >= 0x80 || c == '&' || c == '%')
+            return false;
+    }
+    return true;
+}
+
+bool definesAnchor(const std::vector<QByteArray>& anchors, const QString& name)
+{
+    // Most names are plain ASCII on both sides: compared as written, without decoding.
+    const QByteArray plain = name.toLatin1();
+    const bool nameIsPlain = QString::fromLatin1(plain) == name && plainName(plain);
+    return std::any_of(anchors.begin(), anchors.end(), [&](const QByteArray& raw) {
+        if (nameIsPlain && plainName(raw))
+            return raw.trimmed() == plain;
+        return decodeValue(raw) == name;
+    });
+}
+
+// What every part of the check reads and none changes while the parts run.
+struct SiteView {
+    QString folder;
+    QStringList pages;
+    SiteFiles files;
+    QHash<QString, int> pageIndex;
+    // The names each page defines; each part fills only the rows of its own pages.
+    std::vector<std::vector<QByteArray>> anchors;
+
+    SiteView(const QString& folder_, const QStringList& pages_)
+        : folder(folder_), pages(pages_), files(folder_), anchors(std::size_t(pages_.size()))
+    {
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            pageIndex.insert(pages[i], int(i));
+    }
 };
 
+// A "#name" in another page, looked for once every page has been read.
+struct PendingAnchor {
+    SiteFinding place;
+    QString page; // the page that should define it
+};
+
+// The check of a run of pages; parts over other runs go on beside it.
 class Inspector {
 public:
-    Inspector(const QString& folder, const QStringList& pages)
-        : folder_(folder), pages_(pages), files_(folder)
+    Inspector(SiteView& site, int begin, int end) : site_(site), begin_(begin), end_(end) {}
+
+    void run()
     {
+        for (int i = begin_; i < end_; ++i)
+            inspectPage(i);
     }
 
-    SiteInspection run()
-    {
-        for (qsizetype i = 0; i < pages_.size(); ++i)
-            inspectPage(int(i));
-        checkAnchors();
-        std::stable_sort(result_.findings.begin(), result_.findings.end(),
-                         [this](const SiteFinding& a, const SiteFinding& b) {
-                             const int pa = order_.value(a.file), pb = order_.value(b.file);
-                             return pa != pb ? pa < pb : a.line < b.line;
-                         });
-        return std::move(result_);
-    }
+    std::vector<SiteFinding> findings;
+    std::vector<ExternalLink> outside; // each address once, in the order first met
+    std::vector<PendingAnchor> pending;
 
 private:
+    // Where a written value leads, and the value as text, worked out once per spelling.
+    struct Resolved {
+        Target target;
+        QString written;
+    };
+
     void inspectPage(int index)
     {
-        const QString& name = pages_[index];
-        order_.insert(name, index);
-        const Result<QByteArray> bytes = readPageBytes(folder_ + name);
+        const QString& name = site_.pages[index];
+        const Result<QByteArray> bytes = readPageBytes(site_.folder + name);
         if (!bytes) {
-            add({name, 0, false, FindingKind::Unreadable, name, bytes.error()});
+            findings.push_back({name, 0, false, FindingKind::Unreadable, name, bytes.error()});
             return;
         }
         refs_.clear();
@@ -258,118 +331,145 @@ private:
         const qsizetype marker = bytes->indexOf(kTextStart);
         textStart_ =
             marker < 0 ? 0 : int(std::count(bytes->cbegin(), bytes->cbegin() + marker, '\n')) + 1;
-        QSet<QString>& anchors = anchors_[name];
-        for (const MarkupRef& ref : refs_) {
+        page_ = index;
+        const std::size_t first = findings.size();
+        samePage_.clear();
+        std::vector<QByteArray>& anchors = site_.anchors[std::size_t(index)];
+        for (MarkupRef& ref : refs_) {
             if (ref.kind == MarkupRef::Anchor)
-                anchors.insert(decodeValue(ref.value));
+                anchors.push_back(std::move(ref.value));
+            else
+                inspectRef(ref);
         }
-        for (const MarkupRef& ref : refs_) {
-            if (ref.kind != MarkupRef::Anchor)
-                inspectRef(name, ref);
+        // A name may be defined below the link that leads to it.
+        bool added = false;
+        for (const MarkupRef* ref : samePage_) {
+            const Resolved& r = resolved(ref->value);
+            if (!definesAnchor(anchors, r.target.fragment)) {
+                add(ref->line, FindingKind::MissingAnchor, r.written, r.target.fragment);
+                added = true;
+            }
         }
+        if (added)
+            std::stable_sort(
+                findings.begin() + qsizetype(first), findings.end(),
+                [](const SiteFinding& a, const SiteFinding& b) { return a.line < b.line; });
     }
 
-    SiteFinding place(const QString& page, const MarkupRef& ref) const
+    SiteFinding place(int line) const
     {
         SiteFinding at;
-        at.file = page;
-        at.inText = textStart_ > 0 && ref.line > textStart_;
-        at.line = at.inText ? ref.line - textStart_ : ref.line;
+        at.file = site_.pages[page_];
+        at.inText = textStart_ > 0 && line > textStart_;
+        at.line = at.inText ? line - textStart_ : line;
         return at;
     }
 
-    void add(SiteFinding finding) { result_.findings.push_back(std::move(finding)); }
-
-    void add(SiteFinding at, FindingKind kind, const QString& target, const QString& detail = {})
+    void add(int line, FindingKind kind, const QString& target, const QString& detail = {})
     {
+        SiteFinding at = place(line);
         at.kind = kind;
         at.target = target;
         at.detail = detail;
-        add(std::move(at));
+        findings.push_back(std::move(at));
     }
 
-    const Target& resolved(const QByteArray& raw, const QString& value)
+    const Resolved& resolved(const QByteArray& raw)
     {
         auto found = cache_.constFind(raw);
-        if (found == cache_.constEnd())
-            found = cache_.insert(raw, resolve(value, files_));
+        if (found == cache_.constEnd()) {
+            QString written = decodeValue(raw);
+            Target target = resolve(written, site_.files);
+            found = cache_.insert(raw, {std::move(target), std::move(written)});
+        }
         return *found;
     }
 
-    void inspectRef(const QString& page, const MarkupRef& ref)
+    void inspectRef(const MarkupRef& ref)
     {
-        const QString value = decodeValue(ref.value);
-        const Target& target = resolved(ref.value, value);
+        const Resolved& r = resolved(ref.value);
+        const Target& target = r.target;
         if (ref.kind == MarkupRef::Picture) {
-            inspectPicture(page, ref, value, target);
+            inspectPicture(ref, r);
             return;
         }
         switch (target.where) {
         case Target::Skip:
             return;
-        case Target::External:
-            external(page, ref, target.path);
+        case Target::External: {
+            auto slot = outsideIndex_.constFind(target.path);
+            if (slot == outsideIndex_.constEnd()) {
+                slot = outsideIndex_.insert(target.path, int(outside.size()));
+                outside.push_back({target.path, {}});
+            }
+            SiteFinding at = place(ref.line);
+            at.target = target.path;
+            outside[std::size_t(*slot)].places.push_back(std::move(at));
             return;
+        }
         case Target::ComputerPath:
-            add(place(page, ref), FindingKind::LinkComputerPath, value);
+            add(ref.line, FindingKind::LinkComputerPath, r.written);
             return;
         case Target::Outside:
-            add(place(page, ref), FindingKind::LinkOutside, value);
+            add(ref.line, FindingKind::LinkOutside, r.written);
             return;
         case Target::CaseDiffers:
-            add(place(page, ref), FindingKind::LinkCase, value, target.actual);
+            add(ref.line, FindingKind::LinkCase, r.written, target.actual);
             return;
         case Target::Absent:
-            add(place(page, ref), FindingKind::MissingLink, value);
+            add(ref.line, FindingKind::MissingLink, r.written);
             return;
         case Target::Present:
             break;
         }
         if (target.fragment.isEmpty())
             return;
-        const QString in = target.samePage ? page : target.path;
-        if (isPageName(in))
-            pendingAnchors_.push_back({[&] {
-                                           SiteFinding at = place(page, ref);
-                                           at.target = value;
-                                           at.detail = target.fragment;
-                                           return at;
-                                       }(),
-                                       in});
+        if (target.samePage || site_.pageIndex.value(target.path, -1) == page_) {
+            samePage_.push_back(&ref);
+            return;
+        }
+        if (site_.pageIndex.contains(target.path) || isPageName(target.path)) {
+            SiteFinding at = place(ref.line);
+            at.kind = FindingKind::MissingAnchor;
+            at.target = r.written;
+            at.detail = target.fragment;
+            pending.push_back({std::move(at), target.path});
+        }
     }
 
-    void inspectPicture(const QString& page, const MarkupRef& ref, const QString& value,
-                        const Target& target)
+    void inspectPicture(const MarkupRef& ref, const Resolved& r)
     {
-        const SiteFinding at = place(page, ref);
+        const Target& target = r.target;
+        const QString& value = r.written;
         if (!ref.hasAlt)
-            add(at, FindingKind::NoAlt, value);
+            add(ref.line, FindingKind::NoAlt, value);
         if (target.where == Target::ComputerPath) {
-            add(at, FindingKind::PictureComputerPath, value);
+            add(ref.line, FindingKind::PictureComputerPath, value);
             return;
         }
         if (target.where == Target::Outside) {
-            add(at, FindingKind::PictureOutside, value);
+            add(ref.line, FindingKind::PictureOutside, value);
             return;
         }
         if (target.where == Target::Skip || target.where == Target::External)
             return;
         if (!ref.quoted && cutAtBlank(ref, value)) {
-            add(at, FindingKind::PictureUnquoted, value + u' ' + decodeValue(ref.cutOff), value);
+            add(ref.line, FindingKind::PictureUnquoted, value + u' ' + decodeValue(ref.cutOff),
+                value);
             return;
         }
         if (!ref.quoted && needsAttributeQuotes(value)) {
-            add(at, FindingKind::PictureUnquoted, value);
+            add(ref.line, FindingKind::PictureUnquoted, value);
             return;
         }
         if (!isBrowserPicture(target.path)) {
-            add(at, FindingKind::PictureType, value);
+            add(ref.line, FindingKind::PictureType, value);
             return;
         }
         if (target.where == Target::CaseDiffers)
-            add(at, FindingKind::PictureCase, value, target.actual);
+            add(ref.line, FindingKind::PictureCase, value, target.actual);
         else if (target.where == Target::Absent)
-            add(at, FindingKind::MissingPicture, value);
+            add(ref.line, FindingKind::MissingPicture, value);
     }
 
     // Whether the bare words after an unquoted name are the rest of the name.
@@ -377,67 +477,102 @@ private:
     {
         if (ref.cutOff.isEmpty())
             return false;
-        const QString whole = value + u' ' + decodeValue(ref.cutOff);
-        const Target& joined = resolved(ref.value + ' ' + ref.cutOff, whole);
-        if (joined.where == Target::Present || joined.where == Target::CaseDiffers)
+        const Resolved& joined = resolved(ref.value + ' ' + ref.cutOff);
+        if (joined.target.where == Target::Present || joined.target.where == Target::CaseDiffers)
             return true;
-        return !isPictureFileName(value) && isPictureFileName(whole);
+        return !isPictureFileName(value) && isPictureFileName(joined.written);
     }
 
-    void external(const QString& page, const MarkupRef& ref, const QString& url)
-    {
-        auto slot = externalIndex_.constFind(url);
-        if (slot == externalIndex_.constEnd()) {
-            slot = externalIndex_.insert(url, int(result_.external.size()));
-            result_.external.push_back({url, {}});
-        }
-        SiteFinding at = place(page, ref);
-        at.target = url;
-        result_.external[std::size_t(slot.value())].places.push_back(std::move(at));
-    }
-
-    void checkAnchors()
-    {
-        for (PendingAnchor& pending : pendingAnchors_) {
-            const QSet<QString>* anchors = anchorsOf(pending.page);
-            if (anchors && !anchors->contains(pending.place.detail)) {
-                pending.place.kind = FindingKind::MissingAnchor;
-                add(std::move(pending.place));
-            }
-        }
-    }
-
-    // The names a page defines; null when it cannot be read (its own finding says so).
-    const QSet<QString>* anchorsOf(const QString& page)
-    {
-        auto found = anchors_.constFind(page);
-        if (found != anchors_.constEnd())
-            return &*found;
-        const Result<QByteArray> bytes = readPageBytes(folder_ + page);
-        if (!bytes)
-            return nullptr;
-        std::vector<MarkupRef> refs;
-        scanMarkup(*bytes, refs);
-        QSet<QString>& anchors = anchors_[page];
-        for (const MarkupRef& ref : refs) {
-            if (ref.kind == MarkupRef::Anchor)
-                anchors.insert(decodeValue(ref.value));
-        }
-        return &anchors;
-    }
-
-    QString folder_;
-    const QStringList& pages_;
-    SiteFiles files_;
-    SiteInspection result_;
+    SiteView& site_;
+    int begin_;
+    int end_;
     std::vector<MarkupRef> refs_;
+    int page_ = 0;
     int textStart_ = 0;
-    QHash<QByteArray, Target> cache_;
-    QHash<QString, QSet<QString>> anchors_;
-    QHash<QString, int> order_;
-    QHash<QString, int> externalIndex_;
-    std::vector<PendingAnchor> pendingAnchors_;
+    QHash<QByteArray, Resolved> cache_;
+    QHash<QString, int> outsideIndex_;
+    std::vector<const MarkupRef*> samePage_;
 };
+
+// The names a page outside the list defines; null when it cannot be read.
+const std::vector<QByteArray>* otherAnchors(const SiteView& site, const QString& page,
+                                            QHash<QString, std::vector<QByteArray>>& read)
+{
+    auto found = read.constFind(page);
+    if (found != read.constEnd())
+        return &*found;
+    const Result<QByteArray> bytes = readPageBytes(site.folder + page);
+    if (!bytes || !site.files.contains(page))
+        return nullptr;
+    std::vector<MarkupRef> refs;
+    scanMarkup(*bytes, refs);
+    std::vector<QByteArray>& anchors = read[page];
+    for (MarkupRef& ref : refs) {
+        if (ref.kind == MarkupRef::Anchor)
+            anchors.push_back(std::move(ref.value));
+    }
+    return &anchors;
+}
+
+SiteInspection inspectAll(const QString& folder, const QStringList& pages)
+{
+    SiteView site(folder, pages);
+    // Reading the pages is most of the work; parts of the list are read side by side.
+    const int count = int(pages.size());
+    const int parts =
+        std::clamp(count / 128, 1, std::clamp(int(std::thread::hardware_concurrency()), 1, 8));
+    std::vector<std::unique_ptr<Inspector>> inspectors;
+    for (int i = 0; i < parts; ++i)
+        inspectors.push_back(std::make_unique<Inspector>(site, int(qint64(count) * i / parts),
+                                                         int(qint64(count) * (i + 1) / parts)));
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 1; i < parts; ++i)
+            threads.emplace_back([&inspector = *inspectors[std::size_t(i)]] { inspector.run(); });
+        inspectors.front()->run();
+    }
+
+    SiteInspection result;
+    QHash<QString, int> outsideIndex;
+    bool outOfOrder = false;
+    QHash<QString, std::vector<QByteArray>> otherPages;
+    std::size_t total = 0;
+    for (const auto& part : inspectors)
+        total += part->findings.size();
+    result.findings.reserve(total);
+    for (auto& part : inspectors) {
+        std::move(part->findings.begin(), part->findings.end(),
+                  std::back_inserter(result.findings));
+        for (ExternalLink& link : part->outside) {
+            auto slot = outsideIndex.constFind(link.url);
+            if (slot == outsideIndex.constEnd()) {
+                outsideIndex.insert(link.url, int(result.external.size()));
+                result.external.push_back(std::move(link));
+                continue;
+            }
+            auto& places = result.external[std::size_t(*slot)].places;
+            std::move(link.places.begin(), link.places.end(), std::back_inserter(places));
+        }
+        for (PendingAnchor& p : part->pending) {
+            const int index = site.pageIndex.value(p.page, -1);
+            const std::vector<QByteArray>* anchors = index >= 0
+                                                         ? &site.anchors[std::size_t(index)]
+                                                         : otherAnchors(site, p.page, otherPages);
+            if (!anchors || definesAnchor(*anchors, p.place.detail))
+                continue;
+            result.findings.push_back(std::move(p.place));
+            outOfOrder = true;
+        }
+    }
+    if (outOfOrder)
+        std::stable_sort(result.findings.begin(), result.findings.end(),
+                         [&site](const SiteFinding& a, const SiteFinding& b) {
+                             const int pa = site.pageIndex.value(a.file);
+                             const int pb = site.pageIndex.value(b.file);
+                             return pa != pb ? pa < pb : a.line < b.line;
+                         });
+    return result;
+}
 
 } // namespace
 
@@ -498,7 +633,7 @@ SiteInspection inspectSite(const QString& folder, const QStringList& pageFiles)
         if (name != pages.first())
             pages << name;
     }
-    return Inspector(folder, pages).run();
+    return inspectAll(folder, pages);
 }
 
 Result<QByteArray> readPageBytes(const QString& path)

@@ -3,6 +3,7 @@
 #include "page_file.h"
 #include "project_fixture.h"
 #include "site_inspection.h"
+#include "text_file.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void messagesNameThePlace_data();
     void messagesNameThePlace();
     void readsNoLinkOutOfTheFolder();
+    void largeSiteKeepsPageOrder();
 };
 
 void TestSiteInspection::findsEveryPlantedFaultAndNothingElse()
@@ -239,6 +241,48 @@ void TestSiteInspection::readsNoLinkOutOfTheFolder()
             ofPage << QString::number(int(f.kind));
     }
     QCOMPARE(ofPage, QStringList({QString::number(int(FindingKind::Unreadable))}));
+}
+
+void TestSiteInspection::largeSiteKeepsPageOrder()
+{
+    // Enough pages to be read in parts; each page leads to a name on the next and on the
+    // first, and one of every fifty leads to a name that is not there.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const int count = 1200;
+    QStringList pages;
+    MainPageState state;
+    for (int n = 0; n < count; ++n) {
+        pages << pageFileName(n);
+        state.pages.push_back({QStringLiteral("p%1").arg(n), pages.back(), 1});
+    }
+    QVERIFY(fixture::writeBytes(folder + QStringLiteral("index.htm"), indexPageBytes(state)));
+    QStringList expected;
+    for (int n = 0; n < count; ++n) {
+        const QString next = pages[(n + 1) % count];
+        const QString wanted = n % 50 == 7 ? QStringLiteral("gone") : QStringLiteral("top");
+        const QString text =
+            QStringLiteral("<a name=\"top\"></a>\n<a href=\"%1#%2\">n</a>\n"
+                           "<a href=\"%3#top\">f</a>\n<a href=\"https://example.invalid/%4\">o</a>")
+                .arg(next, wanted, pages[0])
+                .arg(n % 3);
+        QVERIFY(fixture::writeBytes(folder + pages[n],
+                                    encodeCp932(pageFileText(QStringLiteral("p"), 1, text))));
+        if (wanted == QLatin1String("gone"))
+            expected << QStringLiteral("%1:2 %2#gone").arg(pages[n], next);
+    }
+    const SiteInspection found = inspectSite(folder, pages);
+    QStringList listed;
+    for (const SiteFinding& f : found.findings)
+        listed << QStringLiteral("%1:%2 %3").arg(f.file).arg(f.line).arg(f.target);
+    QCOMPARE(listed, expected);
+    QCOMPARE(found.external.size(), std::size_t(3));
+    for (std::size_t i = 0; i < 3; ++i) {
+        QCOMPARE(found.external[i].url, QStringLiteral("https://example.invalid/%1").arg(i));
+        QCOMPARE(found.external[i].places.size(), std::size_t(count / 3));
+        QCOMPARE(found.external[i].places.front().file, pages[int(i)]);
+        QCOMPARE(found.external[i].places.back().file, pages[count - 3 + int(i)]);
+    }
 }
 
 QTEST_MAIN(TestSiteInspection)
