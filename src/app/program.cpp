@@ -58,7 +58,8 @@ int runProgram(QApplication& app, const ProgramStart& start, const std::function
     OnDemandKeyring keyring(onDemand);
     MainWindow window({prompter, chooser, launcher, settings, start.folders.templateFolder,
                        start.splashMilliseconds, start.folders.documentFolder, &desktopRecent,
-                       &keyring, nullptr, onDemandPublishing(onDemand)});
+                       &keyring, nullptr, onDemandPublishing(onDemand),
+                       onDemandLinkChecking(onDemand)});
     prompter.setParent(&window);
     chooser.setParent(&window);
     window.startUp(start.commandLineText);
