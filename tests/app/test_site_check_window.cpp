@@ -99,7 +99,9 @@ private:
         QVERIFY(writePageFile(folder_, QStringLiteral("qph00000.htm"), u8("日記"), 1, faultyText));
         QVERIFY(writePageFile(folder_, QStringLiteral("qph00001.htm"), u8("写真"), 1, cleanText));
         QVERIFY(fixture::writeBytes(folder_ + QStringLiteral("photo.jpg"), "jpeg"));
-        h.startUpAndOpen(folder_ + QStringLiteral("site.qph"));
+        h.window->startUp(QString());
+        QVERIFY(!h.action("mnu_SiteCheck")->isEnabled()); // no project yet
+        h.openThroughDialog(folder_ + QStringLiteral("site.qph"));
         QVERIFY(h.window->projectOpen());
         h.prompter.takePrompts();
     }
