@@ -40,6 +40,12 @@ void nameApplication()
 
 } // namespace
 
+void endProgramWith(MainWindow& window)
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &MainWindow::closed, qApp, [] { QCoreApplication::exit(0); });
+}
+
 int runProgram(QApplication& app, const ProgramStart& start, const std::function<void()>& shown)
 {
     nameApplication();
@@ -60,6 +66,7 @@ int runProgram(QApplication& app, const ProgramStart& start, const std::function
                        start.splashMilliseconds, start.folders.documentFolder, &desktopRecent,
                        &keyring, nullptr, onDemandPublishing(onDemand),
                        onDemandLinkChecking(onDemand)});
+    endProgramWith(window);
     prompter.setParent(&window);
     chooser.setParent(&window);
     window.startUp(start.commandLineText);
