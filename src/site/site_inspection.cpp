@@ -398,7 +398,7 @@ Result<QByteArray> readPageBytes(const QString& path)
     const QByteArray local = QFile::encodeName(path);
     const int fd = ::open(local.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return failure(systemErrorText(errno));
+        return failure(errno == ELOOP ? text(msg::kPageIsLink) : systemErrorText(errno));
     struct stat info {};
     QByteArray bytes;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))

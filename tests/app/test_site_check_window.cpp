@@ -79,6 +79,7 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void listsFaultsAndReturnOpensTheLine();
     void cleanSiteSaysSo();
+    void indexRowStaysAndDoubleClickOpens();
     void outsideLinksAreFetchedOffTheWindowThread();
     void cancelEndsTheOutsideCheck();
 
@@ -169,6 +170,49 @@ void TestSiteCheckWindow::cleanSiteSaysSo()
     QCOMPARE(rows, 0);
     QCOMPARE(status, u8("問題は見つかりませんでした"));
     QCOMPARE(h.windows.ran, QStringList({"frm_SiteCheck"}));
+}
+
+void TestSiteCheckWindow::indexRowStaysAndDoubleClickOpens()
+{
+    MainWindowHarness h;
+    openSite(h, u8("一\n二\n<a href=\"Qph00001.htm\">写真</a>"), QStringLiteral("x"));
+    QVERIFY(QFile::remove(folder_ + QStringLiteral("qph00001.htm")));
+    QStringList rows;
+    bool stayed = false;
+    h.windows.queue("frm_SiteCheck", [&](QWidget* window) {
+        rows = rowsOf(window);
+        auto* list = child<QTreeWidget>(window, "lst_SiteCheck");
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0)); // index.htm, made by the main window
+        QTest::keyClick(list, Qt::Key_Return);
+        stayed = window->isVisible();
+        QTreeWidgetItem* page = list->topLevelItem(1);
+        const QPoint at = list->visualItemRect(page).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    int caretLine = 0;
+    h.windows.queue("frm_Edit", [&](QWidget* editor) {
+        caretLine = editor->findChild<QPlainTextEdit*>()->textCursor().blockNumber() + 1;
+        static_cast<QDialog*>(editor)->reject();
+    });
+    h.windows.queue("frm_SiteCheck",
+                    [&](QWidget* window) { static_cast<QDialog*>(window)->reject(); });
+    h.action("mnu_SiteCheck")->trigger();
+
+    QCOMPARE(rows.size(), 3);
+    QVERIFY(rows[0].startsWith(u8("index.htm|")));
+    QVERIFY(rows[0].endsWith(u8("リンク先のファイル qph00001.htm がありません")));
+    QCOMPARE(rows[1], u8("日記 (qph00000.htm)|3|リンク先のファイル Qph00001.htm がありません"));
+    QVERIFY(
+        rows[2].startsWith(u8("写真 (qph00001.htm)||ページファイル qph00001.htm を読めません")));
+    QVERIFY(stayed);
+    QCOMPARE(h.prompter.prompts,
+             QStringList({warning(
+                 "index.htm はメインウィンドウの内容から作られるため、ここからは開けません。"
+                 "ページの一覧やメインタイトルで直して下さい")}));
+    QCOMPARE(h.windows.ran, QStringList({"frm_SiteCheck", "frm_Edit", "frm_SiteCheck"}));
+    QCOMPARE(caretLine, 3);
 }
 
 void TestSiteCheckWindow::outsideLinksAreFetchedOffTheWindowThread()

@@ -238,9 +238,10 @@ void TestSiteInspection::readsNoLinkOutOfTheFolder()
     QStringList ofPage;
     for (const SiteFinding& f : found.findings) {
         if (f.file == site.pages[1])
-            ofPage << QString::number(int(f.kind));
+            ofPage << describeFinding(f);
     }
-    QCOMPARE(ofPage, QStringList({QString::number(int(FindingKind::Unreadable))}));
+    QCOMPARE(ofPage, QStringList({u8("ページファイル qph00002.htm を読めません (シンボリックリンクのため"
+                                     "読みません。フォルダの外を指しているかもしれません)")}));
 }
 
 void TestSiteInspection::largeSiteKeepsPageOrder()
