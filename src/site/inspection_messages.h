@@ -29,6 +29,7 @@ inline constexpr const char* kFindPictureType =
 inline constexpr const char* kFindMissingAnchor = "リンク先 %1 に名前 %2 の場所がありません";
 inline constexpr const char* kFindNoAlt = "（助言）イメージ %1 に代わりの文字 (alt) がありません";
 inline constexpr const char* kFindUnreadable = "ページファイル %1 を読めません (%2)";
+inline constexpr const char* kPageNameNotBare = "フォルダの外を指す名前のため読みません";
 inline constexpr const char* kPageIsLink =
     "シンボリックリンクのため読みません。フォルダの外を指しているかもしれません";
 // Outside links; %2 what the host answered.

@@ -15,45 +15,76 @@
 
 namespace pkp::address {
 
-SiteFiles::SiteFiles(const QString& folder)
-{
-    list(QFile::encodeName(folder), QString());
-}
-
-QString SiteFiles::otherCase(const QString& name) const
-{
-    if (byLowerName_.isEmpty()) {
-        for (const QString& known : names_)
-            byLowerName_.insert(known.toLower(), known);
-    }
-    return byLowerName_.value(name.toLower());
-}
+SiteFiles::SiteFiles(const QString& folder) : root_(QFile::encodeName(folder)) {}
 
 // readdir tells files from folders without a look at each file.
-void SiteFiles::list(const QByteArray& path, const QString& prefix)
+const SiteFiles::Listing& SiteFiles::listing(const QString& folder) const
 {
-    DIR* dir = ::opendir(path.constData());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
-            continue;
-        const QString name = prefix + QFile::decodeName(raw);
-        bool folder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat info {};
-            const QByteArray full = path + '/' + raw;
-            folder = ::stat(full.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-        }
-        if (folder && entry->d_type != DT_LNK) {
-            names_.insert(name + u'/');
-            list(path + '/' + raw, name + u'/');
-        } else {
-            names_.insert(folder ? name + u'/' : name);
-        }
+    {
+        const std::shared_lock lock(mutex_);
+        auto found = listings_.constFind(folder);
+        if (found != listings_.constEnd())
+            return **found;
     }
-    ::closedir(dir);
+    const std::unique_lock lock(mutex_);
+    if (auto found = listings_.constFind(folder); found != listings_.constEnd())
+        return **found;
+    auto made = std::make_shared<Listing>();
+    const QByteArray path = root_ + QFile::encodeName(folder);
+    if (DIR* dir = ::opendir(path.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* raw = entry->d_name;
+            if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+                continue;
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+                struct stat info {};
+                const QByteArray full = path + '/' + raw;
+                isFolder = ::stat(full.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+            }
+            QString name = QFile::decodeName(raw);
+            made->byLower.insert(name.toLower(), name);
+            made->entries.insert(std::move(name), isFolder);
+        }
+        ::closedir(dir);
+    }
+    listings_.insert(folder, made);
+    return *made;
+}
+
+SiteFiles::Found SiteFiles::find(const QString& name, QString* actual, bool* isFolder) const
+{
+    const bool folderWanted = name.endsWith(u'/');
+    const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
+    QString at; // the folder reached so far, as spelt on disk, ending with "/"
+    bool otherCase = false;
+    bool lastIsFolder = true;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const Listing& here = listing(at);
+        QString part = parts[i];
+        auto entry = here.entries.constFind(part);
+        if (entry == here.entries.constEnd()) {
+            const QString spelt = here.byLower.value(part.toLower());
+            if (spelt.isEmpty())
+                return Missing;
+            otherCase = true;
+            part = spelt;
+            entry = here.entries.constFind(part);
+        }
+        lastIsFolder = *entry;
+        if (i + 1 < parts.size() && !lastIsFolder)
+            return Missing;
+        at += part;
+        if (i + 1 < parts.size())
+            at += u'/';
+    }
+    if (folderWanted && !lastIsFolder)
+        return Missing;
+    if (actual)
+        *actual = folderWanted && !at.isEmpty() ? at + u'/' : at;
+    if (isFolder)
+        *isFolder = lastIsFolder;
+    return otherCase ? OtherCase : Here;
 }
 
 namespace {
@@ -184,19 +215,24 @@ Target resolve(const QString& value, const SiteFiles& files)
     if (folder && !path.isEmpty())
         path += u'/';
     target.path = path;
-    if (path.isEmpty() || files.contains(path)) {
+    if (path.isEmpty()) {
         target.where = Target::Present;
         return target;
     }
-    if (!folder && files.contains(path + u'/')) {
+    QString actual;
+    bool isFolder = false;
+    switch (files.find(path, &actual, &isFolder)) {
+    case SiteFiles::Here:
         target.where = Target::Present;
-        target.path += u'/';
+        if (isFolder && !folder)
+            target.path += u'/';
         return target;
-    }
-    if (QString actual = files.otherCase(path); !actual.isEmpty()) {
+    case SiteFiles::OtherCase:
         target.where = Target::CaseDiffers;
         target.actual = std::move(actual);
         return target;
+    case SiteFiles::Missing:
+        break;
     }
     target.where = Target::Absent;
     return target;

@@ -7,25 +7,37 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 // How the site check reads the addresses a page holds. Used by the check alone.
 namespace pkp::address {
 
-// The files and folders of the site, by their names relative to it ("img/a.gif", "img/").
+// The files and folders of the site, looked at one folder at a time as addresses lead into
+// them, so that a site kept in a large folder costs no more than the folders its pages name.
+// Safe to use from several threads.
 class SiteFiles {
 public:
     explicit SiteFiles(const QString& folder);
 
-    bool contains(const QString& name) const { return names_.contains(name); }
-    // The name as spelt on disk of one that differs only in letter case; empty when none.
-    QString otherCase(const QString& name) const;
+    enum Found { Here, OtherCase, Missing };
+    // `name` relative to the folder ("img/a.gif"; "img/" asks for a folder). `actual` gets the
+    // name as spelt on disk, `isFolder` whether it is one.
+    Found find(const QString& name, QString* actual = nullptr, bool* isFolder = nullptr) const;
 
 private:
-    void list(const QByteArray& path, const QString& prefix);
+    struct Listing {
+        QHash<QString, bool> entries; // name → is a folder
+        QHash<QString, QString> byLower;
+    };
+    const Listing& listing(const QString& folder) const;
 
-    QSet<QString> names_;
-    mutable QHash<QString, QString> byLowerName_;
+    QByteArray root_;
+    // A folder is listed once; its listing never changes after, so it is read unlocked.
+    mutable std::shared_mutex mutex_;
+    mutable QHash<QString, std::shared_ptr<const Listing>> listings_;
 };
 
 // Where a written address leads.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "site_inspection.h"
 
+#include "folder_bounds.h"
 #include "html_attributes.h"
 #include "inspection_messages.h"
 #include "markup_scan.h"
@@ -77,6 +78,13 @@ private:
     void inspectPage(int index)
     {
         const QString& name = site_.pages[index];
+        // A name from the project file is checked like a typed one: bare, or not read at all.
+        if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') ||
+            name.startsWith(u'.')) {
+            findings.push_back(
+                {name, 0, false, FindingKind::Unreadable, name, text(msg::kPageNameNotBare)});
+            return;
+        }
         const Result<QByteArray> bytes = readPageBytes(site_.folder + name);
         if (!bytes) {
             findings.push_back({name, 0, false, FindingKind::Unreadable, name, bytes.error()});
@@ -258,8 +266,12 @@ const std::vector<QByteArray>* otherAnchors(const SiteView& site, const QString&
     auto found = read.constFind(page);
     if (found != read.constEnd())
         return &*found;
+    // Only what the listing found inside the folder is read.
+    if (site.files.find(page) != SiteFiles::Here ||
+        !isInsideFolder(site.folder + page, site.folder))
+        return nullptr;
     const Result<QByteArray> bytes = readPageBytes(site.folder + page);
-    if (!bytes || !site.files.contains(page))
+    if (!bytes)
         return nullptr;
     std::vector<MarkupRef> refs;
     scanMarkup(*bytes, refs);

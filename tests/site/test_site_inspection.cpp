@@ -42,6 +42,8 @@ const char* const kFaultyLines[] = {
     "<a href=\"#nothere\">x</a>",                   // 19 no such name on this page
     "<a href=\"../elsewhere.htm\">外</a>",          // 20 link outside
     "<a href=\"file:///home/someone/a.htm\">f</a>", // 21 link to this computer
+    "<img src=\"IMG/photo.jpg\" alt=\"x\">",        // 22 a folder's case
+    "<a href=\"img/nothere/x.htm\">x</a>",          // 23 missing below a folder
 };
 
 const char* const kCleanLines[] = {
@@ -166,6 +168,9 @@ void TestSiteInspection::findsEveryPlantedFaultAndNothingElse()
         expect("qph00001.htm", 19, K::MissingAnchor, "#nothere", QStringLiteral("nothere")),
         expect("qph00001.htm", 20, K::LinkOutside, "../elsewhere.htm"),
         expect("qph00001.htm", 21, K::LinkComputerPath, "file:///home/someone/a.htm"),
+        expect("qph00001.htm", 22, K::PictureCase, "IMG/photo.jpg",
+               QStringLiteral("img/photo.jpg")),
+        expect("qph00001.htm", 23, K::MissingLink, "img/nothere/x.htm"),
     };
     if (listed.mid(0, listed.size() - 1) != expected)
         qWarning().noquote() << listed.join(u'\n');
@@ -240,8 +245,19 @@ void TestSiteInspection::readsNoLinkOutOfTheFolder()
         if (f.file == site.pages[1])
             ofPage << describeFinding(f);
     }
-    QCOMPARE(ofPage, QStringList({u8("ページファイル qph00002.htm を読めません (シンボリックリンクのため"
-                                     "読みません。フォルダの外を指しているかもしれません)")}));
+    QCOMPARE(ofPage,
+             QStringList({u8("ページファイル qph00002.htm を読めません (シンボリックリンクのため"
+                             "読みません。フォルダの外を指しているかもしれません)")}));
+
+    // A page name from the project file that leads out of the folder is not read either.
+    const SiteInspection named = inspectSite(site.folder, {QStringLiteral("../elsewhere.htm")});
+    QStringList ofName;
+    for (const SiteFinding& f : named.findings) {
+        if (f.file == QLatin1String("../elsewhere.htm"))
+            ofName << describeFinding(f);
+    }
+    QCOMPARE(ofName, QStringList({u8("ページファイル ../elsewhere.htm を読めません "
+                                     "(フォルダの外を指す名前のため読みません)")}));
 }
 
 void TestSiteInspection::largeSiteKeepsPageOrder()
