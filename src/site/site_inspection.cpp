@@ -235,6 +235,17 @@ private:
             add(ref.line, FindingKind::PictureCase, value, target.actual);
         else if (target.where == Target::Absent)
             add(ref.line, FindingKind::MissingPicture, value);
+        else if (!liesInside(target.path))
+            add(ref.line, FindingKind::PictureOutside, value);
+    }
+
+    // A picture of the folder may be a symbolic link out of it, which is never sent.
+    bool liesInside(const QString& path)
+    {
+        auto known = inside_.constFind(path);
+        if (known == inside_.constEnd())
+            known = inside_.insert(path, isInsideFolder(site_.folder + path, site_.folder));
+        return *known;
     }
 
     // Whether the bare words after an unquoted name are the rest of the name.
@@ -255,6 +266,7 @@ private:
     int page_ = 0;
     int textStart_ = 0;
     QHash<QByteArray, Resolved> cache_;
+    QHash<QString, bool> inside_;
     QHash<QString, int> outsideIndex_;
     std::vector<const MarkupRef*> samePage_;
 };

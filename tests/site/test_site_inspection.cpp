@@ -44,6 +44,7 @@ const char* const kFaultyLines[] = {
     "<a href=\"file:///home/someone/a.htm\">f</a>", // 21 link to this computer
     "<img src=\"IMG/photo.jpg\" alt=\"x\">",        // 22 a folder's case
     "<a href=\"img/nothere/x.htm\">x</a>",          // 23 missing below a folder
+    "<img src=\"linked.png\" alt=\"x\">",           // 24 a link out of the folder
 };
 
 const char* const kCleanLines[] = {
@@ -88,6 +89,8 @@ struct Site {
                 return false;
         }
         return fixture::writeBytes(dir.path() + QStringLiteral("/outside.png"), "x") &&
+               QFile::link(dir.path() + QStringLiteral("/outside.png"),
+                           folder + QStringLiteral("linked.png")) &&
                fixture::writeBytes(folder + QStringLiteral("index.htm"), indexPageBytes(state)) &&
                writePageFile(folder, pages[0], u8("点検"), 1,
                              joined(kFaultyLines, std::size(kFaultyLines)))
@@ -171,6 +174,7 @@ void TestSiteInspection::findsEveryPlantedFaultAndNothingElse()
         expect("qph00001.htm", 22, K::PictureCase, "IMG/photo.jpg",
                QStringLiteral("img/photo.jpg")),
         expect("qph00001.htm", 23, K::MissingLink, "img/nothere/x.htm"),
+        expect("qph00001.htm", 24, K::PictureOutside, "linked.png"),
     };
     if (listed.mid(0, listed.size() - 1) != expected)
         qWarning().noquote() << listed.join(u'\n');
