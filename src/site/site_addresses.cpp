@@ -54,6 +54,24 @@ const SiteFiles::Listing& SiteFiles::listing(const QString& folder) const
 
 SiteFiles::Found SiteFiles::find(const QString& name, QString* actual, bool* isFolder) const
 {
+    if (!name.contains(u'/')) {
+        // A name of the folder itself, as most are.
+        const Listing& here = listing(QString());
+        auto entry = here.entries.constFind(name);
+        bool otherCase = false;
+        if (entry == here.entries.constEnd()) {
+            const QString spelt = here.byLower.value(name.toLower());
+            if (spelt.isEmpty())
+                return Missing;
+            entry = here.entries.constFind(spelt);
+            otherCase = true;
+        }
+        if (actual)
+            *actual = entry.key();
+        if (isFolder)
+            *isFolder = *entry;
+        return otherCase ? OtherCase : Here;
+    }
     const bool folderWanted = name.endsWith(u'/');
     const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
     QString at; // the folder reached so far, as spelt on disk, ending with "/"
@@ -165,11 +183,54 @@ QString decodeValue(const QByteArray& bytes)
     return (bytes.contains('&') ? withReferencesRead(value) : value).trimmed();
 }
 
+namespace {
+
+// A bare name of the folder itself ("qph00001.htm", "a-b_c.gif#top"): nothing to decode or clean.
+bool isPlainName(const QString& value)
+{
+    if (value.isEmpty() || value[0] == u'.' || value[0] == u'#')
+        return false;
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'#')
+            return true;
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+              u == u'.' || u == u'_' || u == u'-'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Target resolve(const QString& value, const SiteFiles& files)
 {
     Target target;
     if (value.isEmpty())
         return target;
+    if (isPlainName(value)) {
+        const qsizetype hash = value.indexOf(u'#');
+        target.path = hash < 0 ? value : value.left(hash);
+        if (hash >= 0)
+            target.fragment = QUrl::fromPercentEncoding(value.mid(hash + 1).toUtf8());
+        QString actual;
+        bool isFolder = false;
+        switch (files.find(target.path, &actual, &isFolder)) {
+        case SiteFiles::Here:
+            target.where = Target::Present;
+            if (isFolder)
+                target.path += u'/';
+            break;
+        case SiteFiles::OtherCase:
+            target.where = Target::CaseDiffers;
+            target.actual = std::move(actual);
+            break;
+        case SiteFiles::Missing:
+            target.where = Target::Absent;
+            break;
+        }
+        return target;
+    }
     if (isThisComputers(value)) {
         target.where = Target::ComputerPath;
         return target;
@@ -239,16 +300,22 @@ Target resolve(const QString& value, const SiteFiles& files)
 }
 
 // What browsers show in an <img>.
-bool isBrowserPicture(const QString& name)
+bool isBrowserPicture(QStringView name)
 {
-    static const QStringList kSuffixes = {QStringLiteral("png"),  QStringLiteral("jpg"),
-                                          QStringLiteral("jpeg"), QStringLiteral("gif"),
-                                          QStringLiteral("webp"), QStringLiteral("svg"),
-                                          QStringLiteral("avif"), QStringLiteral("bmp"),
-                                          QStringLiteral("ico"),  QStringLiteral("apng")};
+    static constexpr QLatin1StringView kSuffixes[] = {
+        QLatin1StringView("png"),  QLatin1StringView("jpg"),  QLatin1StringView("jpeg"),
+        QLatin1StringView("gif"),  QLatin1StringView("webp"), QLatin1StringView("svg"),
+        QLatin1StringView("avif"), QLatin1StringView("bmp"),  QLatin1StringView("ico"),
+        QLatin1StringView("apng")};
     const qsizetype slash = name.lastIndexOf(u'/');
     const qsizetype dot = name.lastIndexOf(u'.');
-    return dot <= slash || kSuffixes.contains(name.mid(dot + 1).toLower());
+    if (dot <= slash)
+        return true;
+    const QStringView suffix = name.mid(dot + 1);
+    return std::any_of(std::begin(kSuffixes), std::end(kSuffixes),
+                       [suffix](QLatin1StringView known) {
+                           return suffix.compare(known, Qt::CaseInsensitive) == 0;
+                       });
 }
 
 bool isPageName(const QString& name)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <memory>
@@ -64,7 +65,7 @@ QString decodeValue(const QByteArray& bytes);
 Target resolve(const QString& value, const SiteFiles& files);
 
 // What browsers show in an <img>.
-bool isBrowserPicture(const QString& name);
+bool isBrowserPicture(QStringView name);
 bool isPageName(const QString& name);
 
 // Whether one of a page's names (as written) is `name`.
