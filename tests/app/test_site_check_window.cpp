@@ -76,7 +76,14 @@ LinkChecking realLinkCheck(int seconds)
 class TestSiteCheckWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The servers are on this machine; a proxy of the environment would stand between.
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            qunsetenv(name);
+    }
     void listsFaultsAndReturnOpensTheLine();
     void cleanSiteSaysSo();
     void indexRowStaysAndDoubleClickOpens();

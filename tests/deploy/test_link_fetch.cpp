@@ -74,6 +74,9 @@ private:
 
 void TestLinkFetch::initTestCase()
 {
+    // The servers are on this machine; a proxy of the environment would stand between.
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        qunsetenv(name);
     const QString root = root_.path();
     QVERIFY(QDir(root).mkpath(QStringLiteral("broken")));
     QVERIFY(QDir(root).mkpath(QStringLiteral("nohead")));
