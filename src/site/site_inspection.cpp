@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -308,8 +309,14 @@ SiteInspection inspectAll(const QString& folder, const QStringList& pages)
                                                          int(qint64(count) * (i + 1) / parts)));
     {
         std::vector<std::jthread> threads;
-        for (int i = 1; i < parts; ++i)
-            threads.emplace_back([&inspector = *inspectors[std::size_t(i)]] { inspector.run(); });
+        for (int i = 1; i < parts; ++i) {
+            Inspector& inspector = *inspectors[std::size_t(i)];
+            try {
+                threads.emplace_back([&inspector] { inspector.run(); });
+            } catch (const std::system_error&) {
+                inspector.run(); // no thread to be had: this one reads the part itself
+            }
+        }
         inspectors.front()->run();
     }
 
