@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <system_error>
+
 namespace pkp {
 
 namespace {
@@ -172,18 +174,22 @@ void SiteCheckWindow::startFetch(std::vector<ExternalLink> links)
     cancel_->setEnabled(true);
     cancelFetch_ = false;
     LinkChecking check = context_.checkLinks;
-    worker_ = std::thread([this, check, request, links = std::move(links)]() mutable {
-        Result<std::vector<LinkAnswer>> answers =
-            check ? check(request, cancelFetch_)
-                  : Result<std::vector<LinkAnswer>>(failure(text(msg::kNoLinkCheck)));
-        // Back on the window's thread; a window already gone drops it.
-        QMetaObject::invokeMethod(
-            this,
-            [this, links = std::move(links), answers = std::move(answers)] {
-                fetched(links, answers);
-            },
-            Qt::QueuedConnection);
-    });
+    try {
+        worker_ = std::thread([this, check, request, links]() mutable {
+            Result<std::vector<LinkAnswer>> answers =
+                check ? check(request, cancelFetch_)
+                      : Result<std::vector<LinkAnswer>>(failure(text(msg::kNoLinkCheck)));
+            // Back on the window's thread; a window already gone drops it.
+            QMetaObject::invokeMethod(
+                this,
+                [this, links = std::move(links), answers = std::move(answers)] {
+                    fetched(links, answers);
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& error) {
+        fetched(links, failure(QString::fromLocal8Bit(error.what())));
+    }
 }
 
 void SiteCheckWindow::fetched(const std::vector<ExternalLink>& links,
