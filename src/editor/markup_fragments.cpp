@@ -40,10 +40,28 @@ QString ruleFragment()
     return QStringLiteral("<center><p><hr width=\"100%\"></p></center>");
 }
 
-QString imageFragment(const QString& fileName)
+QString imageFragment(const QString& fileName, const QString& alt)
 {
+    const QString words = trimSpaces(alt);
+    const QString altAttribute =
+        words.isEmpty() ? QString() : QStringLiteral(" alt=\"") + words + QLatin1Char('"');
     return QStringLiteral("<center><img src=") + attributeValue(trimSpaces(fileName)) +
-           QStringLiteral("></center>");
+           altAttribute + QStringLiteral("></center>");
+}
+
+QString rubyFragment(const QString& base, const QString& reading)
+{
+    return QStringLiteral("<ruby>") + trimSpaces(base) + QStringLiteral("<rp>(</rp><rt>") +
+           trimSpaces(reading) + QStringLiteral("</rt><rp>)</rp></ruby>");
+}
+
+bool holdsMarkupCharacters(const QString& typed)
+{
+    for (const QChar c : typed) {
+        if (c == u'<' || c == u'>' || c == u'&' || c == u'"')
+            return true;
+    }
+    return false;
 }
 
 ImageNameCheck checkImageName(const QString& typed)

@@ -63,6 +63,23 @@ Result<void> copyAsNewFile(const QString& from, const QString& to)
     return {};
 }
 
+// Writes the prepared bytes into a file made new for them, under the same rules as a copy.
+Result<void> writeAsNewFile(const QByteArray& bytes, const QString& to)
+{
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failure(
+            withReason(msg::kPictureNotCopied, japaneseSystemError(target.errorString())));
+    const bool whole = target.write(bytes) == bytes.size() && target.flush();
+    const QString reason = japaneseSystemError(target.errorString());
+    target.close();
+    if (!whole || target.error() != QFileDevice::NoError) {
+        QFile::remove(to);
+        return failure(withReason(msg::kPictureNotCopied, reason));
+    }
+    return {};
+}
+
 } // namespace
 
 bool isPictureFileName(const QString& name)
@@ -103,13 +120,28 @@ Result<QString> plannedPictureName(const QString& folder, const QString& picked)
 
 Result<QString> placePicture(const QString& folder, const QString& picked)
 {
+    return placePicture(folder, picked, {});
+}
+
+Result<QString> placePicture(const QString& folder, const QString& picked,
+                             const PicturePreparer& prepare)
+{
     const Result<QString> planned = plannedPictureName(folder, picked);
     if (!planned || isInsideFolder(picked, folder))
         return planned;
+    std::optional<QByteArray> prepared;
+    if (prepare) {
+        Result<std::optional<QByteArray>> made = prepare(picked);
+        if (!made)
+            return failure(made.error());
+        prepared = std::move(*made);
+    }
     // Another file may take the chosen name between the look and the copy: then the next.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const QString name = freePictureName(folder, QFileInfo(picked).fileName());
-        const Result<void> copied = copyAsNewFile(picked, QDir(folder).filePath(name));
+        const QString target = QDir(folder).filePath(name);
+        const Result<void> copied =
+            prepared ? writeAsNewFile(*prepared, target) : copyAsNewFile(picked, target);
         if (copied)
             return name;
         if (attempt == 2 || !nameTaken(QDir(folder), name))

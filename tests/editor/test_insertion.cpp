@@ -256,12 +256,13 @@ void TestInsertion::dialogLayouts()
     QVERIFY(o.f.make());
     ImageDialog image(o.f.prompter, nullptr);
     QCOMPARE(image.objectName(), QStringLiteral("frm_Image"));
-    QCOMPARE(image.maximumSize(), twipsSize(5550, 1830));
-    QCOMPARE(image.minimumSize(), twipsSize(5550, 1830));
+    // Taller than the form by the rows for alt and for copying photos, above the buttons.
+    QCOMPARE(image.maximumSize(), twipsSize(5550, 3090));
+    QCOMPARE(image.minimumSize(), twipsSize(5550, 3090));
     QCOMPARE(placeIn(&image, child<QGroupBox>(image, "fra_Back")), twipsRect(240, 240, 5055, 855));
     QCOMPARE(placeIn(&image, child<QLineEdit>(image, "txt_Image")), twipsRect(480, 480, 4575, 375));
     QCOMPARE(child<QLineEdit>(image, "txt_Image")->accessibleName(), u8("イメージファイル名"));
-    checkCommon(image, 3120, 1320);
+    checkCommon(image, 3120, 2580);
 }
 
 void TestInsertion::wordDialogEnabling()

@@ -4,10 +4,12 @@
 #include "insertion_dialogs.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -59,7 +61,18 @@ void onDialog(ScriptedWindows& windows, const char* name, std::function<void(QWi
     });
 }
 
-const QByteArray kOutsideBytes("\x89PNG outside", 11);
+// A real picture with nothing to take out, so a copy ready for the web keeps its bytes.
+QByteArray outsidePicture()
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    picture.save(&device, "PNG");
+    return bytes;
+}
+const QByteArray kOutsideBytes = outsidePicture();
 
 struct Site {
     EditorFixture f;
@@ -406,7 +419,8 @@ void TestPictures::droppedFiles()
     mime.setText(urls.first().toString()); // file managers send the address as text too
 
     QCOMPARE(dropOnText(*s.editor, mime), taken);
-    QCOMPARE(s.text(), expected);
+    // Copies run off the window's thread; their fragments follow.
+    QTRY_COMPARE(s.text(), expected);
     if (expected.contains(QLatin1String("dog.png")))
         QCOMPARE(fixture::readBytes(s.f.path(QStringLiteral("dog.png"))), kOutsideBytes);
     QVERIFY(!QFileInfo::exists(s.f.path(QStringLiteral("notes.txt"))));
