@@ -234,7 +234,11 @@ void MainWindow::deployCommand()
         return;
     DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.publish,
                    services_.settings, this, services_.windowRunner(), site_.path(), site_.folder(),
-                   site_.pageFileNames()})
+                   site_.pageFileNames(),
+                   [this] {
+                       bool checkExternal = false;
+                       runSiteCheck(checkExternal);
+                   }})
         .run();
 }
 

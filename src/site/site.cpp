@@ -96,6 +96,17 @@ Result<std::vector<BinEntry>> Site::binEntries()
     return database_.history().binEntries();
 }
 
+bool Site::selectPageFile(const QString& fileName)
+{
+    int row = -1;
+    for (int i = 1; i < pages_.count(); ++i)
+        row = pages_.row(i).fileName == fileName ? i : row;
+    if (row < 0)
+        return false;
+    pages_.select(row);
+    return true;
+}
+
 PageSession Site::pageSession()
 {
     return PageSession(pages_, database_);

@@ -77,6 +77,9 @@ public:
     Result<void> purgeFromBin(std::int64_t id);
     Result<std::vector<BinEntry>> binEntries();
 
+    // Selects the row of the page whose file is `fileName` (the last, should two hold it);
+    // false when no page does.
+    bool selectPageFile(const QString& fileName);
     // The editor's session on the selected row of the page list (row 0: a new page).
     PageSession pageSession();
     // Whether the editor may open on the selected row; a refusal is told.

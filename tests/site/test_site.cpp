@@ -187,6 +187,29 @@ private Q_SLOTS:
         QCOMPARE(site.pages().count(), 2);
     }
 
+    void selectPageFile_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("a page") << "qph00000.htm" << 1;
+        QTest::newRow("the name a new page reserves") << "qph00001.htm" << -1;
+        QTest::newRow("no page") << "other.htm" << -1;
+    }
+
+    void selectPageFile()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, selected);
+        Folder f;
+        QVERIFY(f.make());
+        Site site(fixture::templatePath());
+        ScriptedPrompter prompter;
+        QVERIFY(site.open(f.path, prompter).loaded);
+
+        QCOMPARE(site.selectPageFile(fileName), selected >= 0);
+        QCOMPARE(site.pages().selectedRow(), selected);
+    }
+
     void createStartsAnEmptyList()
     {
         Folder f;
