@@ -84,7 +84,7 @@ bool MainWindow::showCommitResult(const CommitResult& result, Prompter& prompter
 {
     if (result.accepted())
         showFields(fieldsOf(result.trimmed));
-    return reportCommit(result, prompter, site_.recovery());
+    return reportCommit(result, prompter);
 }
 
 void MainWindow::rememberOpened(const QString& path)

@@ -6,6 +6,7 @@
 #include "page_commands.h"
 #include "page_file.h"
 #include "page_session.h"
+#include "site_messages.h"
 #include "site_settings.h"
 
 namespace pkp {
@@ -17,12 +18,17 @@ Site::Site(QString templatePath, BusyHook busy)
 
 QString Site::caption()
 {
-    return projectCaption(database_);
+    const Result<MainRecord> record = database_.readMainRecord();
+    return QString::fromUtf8(msg::kProgramName) + QStringLiteral(" (") +
+           (record ? record->fileName : database_.path()) + QLatin1Char(')');
 }
 
 QStringList Site::pageFileNames() const
 {
-    return pkp::pageFileNames(pages_);
+    QStringList names;
+    for (const PageRow& row : pages_.pageRows())
+        names.append(row.fileName);
+    return names;
 }
 
 OpenOutcome Site::open(const QString& path, Prompter& prompter)
@@ -58,8 +64,15 @@ void Site::setFields(const MainPageState& fields)
 CommitResult Site::commit(const std::function<Result<void>()>& alongside)
 {
     committing_ = true;
-    CommitResult result = commitOpenProject(database_, index_, pages_, fields_, alongside, busy_);
+    CommitResult result;
+    {
+        BusyStep step(busy_);
+        result = commitMainPage(database_.isOpen() ? &database_ : nullptr, fields_,
+                                pages_.pageRows(), !pages_.isEmpty(), alongside, &index_);
+    }
     committing_ = false;
+    if (result.accepted() && result.stored)
+        recovery_.fieldsStored();
     if (result.accepted()) {
         fields_.mainTitle = result.trimmed.mainTitle;
         fields_.backName = result.trimmed.backName;

@@ -39,7 +39,8 @@ public:
     bool isOpen() const { return database_.isOpen(); }
     QString path() const { return database_.path(); }
     QString folder() const { return database_.folder(); }
-    // The main window's caption for the open project.
+    // The main window's caption for the open project: the program's name and the recorded
+    // FileName (the path opened when the record cannot be read).
     QString caption();
 
     ProjectDatabase& database() { return database_; }
@@ -65,7 +66,8 @@ public:
     void setFields(const MainPageState& fields);
     // Stores the fields and the page list into the open project and rewrites index.htm, with
     // `alongside` in the same transaction. Once accepted, the fields are the trimmed ones the
-    // window shows back (nothing is stored before a project was loaded).
+    // window shows back (nothing is stored before a project was loaded); once they are stored,
+    // a copy kept for recovery goes.
     CommitResult commit(const std::function<Result<void>()>& alongside = {});
     CommitResult commit(const MainPageState& fields);
     // True while a commit runs: a focus leaving a box then commits nothing more.

@@ -2,6 +2,7 @@
 // The open project without any window: opening, commits, a page saved, the bin and back.
 #include "site.h"
 
+#include "kept_page.h"
 #include "page_file.h"
 #include "page_session.h"
 #include "project_fixture.h"
@@ -185,6 +186,31 @@ private Q_SLOTS:
         QVERIFY(site.isOpen());
         QCOMPARE(site.path(), f.path);
         QCOMPARE(site.pages().count(), 2);
+    }
+
+    void keptFieldsGoOnceStored_data()
+    {
+        QTest::addColumn<QString>("mainTitle");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("stored") << u8("タイトル") << false;
+        QTest::newRow("refused") << u8("タイ,トル") << true;
+    }
+
+    void keptFieldsGoOnceStored()
+    {
+        QFETCH(QString, mainTitle);
+        QFETCH(bool, kept);
+        Folder f;
+        QVERIFY(f.make());
+        Site site(fixture::templatePath());
+        ScriptedPrompter prompter;
+        QVERIFY(site.open(f.path, prompter).loaded);
+        site.recovery().keepFields({u8("a,b"), QString(), QString()});
+        QVERIFY(QFile::exists(keptFieldsPathFor(f.path)));
+
+        (void)site.commit(typedFields(mainTitle));
+
+        QCOMPARE(QFile::exists(keptFieldsPathFor(f.path)), kept);
     }
 
     void selectPageFile_data()
