@@ -4,6 +4,7 @@
 #include "curl_session.h"
 #include "published_check.h"
 #include "ssh_session.h"
+#include "webdav_session.h"
 
 #include <memory>
 
@@ -18,6 +19,9 @@ Result<TransferSummary> publishSite(const PublishRequest& request, TransferObser
     if (request.target.method == TransferMethod::Sftp)
         remote =
             std::make_unique<SshSession>(request.target, paths.value(), request.password, observer);
+    else if (isWebDav(request.target.method))
+        remote = std::make_unique<WebDavSession>(request.target, paths.value(), request.password,
+                                                 observer);
     else
         remote = std::make_unique<CurlSession>(request.target, paths.value(), request.password,
                                                observer);
