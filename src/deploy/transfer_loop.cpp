@@ -2,6 +2,7 @@
 #include "transfer_loop.h"
 
 #include "deploy_messages.h"
+#include "reconnect_wait.h"
 
 #include <QMap>
 
@@ -11,8 +12,9 @@ namespace {
 
 class Transfer {
 public:
-    Transfer(RemoteFolder& remote, TransferRecord& record, int target, TransferObserver& observer)
-        : remote_(remote), record_(record), target_(target), observer_(observer)
+    Transfer(RemoteFolder& remote, TransferRecord& record, int target, TransferObserver& observer,
+             const TransferLimits& limits)
+        : remote_(remote), record_(record), target_(target), observer_(observer), limits_(limits)
     {
     }
 
@@ -53,8 +55,10 @@ private:
         if (done || !remote_.connectionLost())
             return done;
         const Result<void> first = done;
-        for (int attempt = 1; attempt <= kReconnectAttempts && !observer_.cancelled(); ++attempt) {
-            remote_.reconnect(attempt);
+        const int attempts = int(limits_.reconnectWaitsMs.size());
+        for (int attempt = 1; attempt <= attempts && !observer_.cancelled(); ++attempt) {
+            remote_.dropConnection();
+            waitBeforeReconnect(attempt, limits_, observer_);
             if (observer_.cancelled())
                 break;
             done = step();
@@ -137,6 +141,7 @@ private:
     QStringList sentNames_;
     int target_;
     TransferObserver& observer_;
+    TransferLimits limits_;
     TransferSummary summary_;
 };
 
@@ -144,9 +149,9 @@ private:
 
 Result<TransferSummary> runTransfer(RemoteFolder& remote, TransferRecord& record, int target,
                                     const QString& localFolder, const TransferPlan& plan,
-                                    TransferObserver& observer)
+                                    TransferObserver& observer, const TransferLimits& limits)
 {
-    Transfer transfer(remote, record, target, observer);
+    Transfer transfer(remote, record, target, observer, limits);
     return transfer.run(localFolder, plan);
 }
 
