@@ -52,6 +52,9 @@ private:
     template <typename Step> Result<void> retried(Step step)
     {
         Result<void> done = step();
+        // Whatever a step that a cancel broke off says, the cancel is what happened.
+        if (!done && observer_.cancelled())
+            return failure(QString::fromUtf8(msg::kCancelled));
         if (done || !remote_.connectionLost())
             return done;
         const Result<void> first = done;
@@ -96,8 +99,11 @@ private:
                        const RemoteFolder::Progress& progress)
     {
         const QString temp = temporaryName(file.name);
-        if (auto sent = remote_.send(localFolder + file.name, temp, progress); !sent)
-            return sent;
+        if (auto sent = remote_.send(localFolder + file.name, temp, progress); !sent) {
+            // The user knows the file by its own name, not by the one it travels under.
+            QString text = sent.error();
+            return failure(text.replace(temp, file.name));
+        }
         if (replacing && !remote_.renameReplaces()) {
             if (auto removed = remote_.remove(file.name); !removed)
                 return removed;
