@@ -2,7 +2,6 @@
 #include "curl_session.h"
 
 #include "curl_messages.h"
-#include "reconnect_wait.h"
 #include "remote_listing.h"
 
 #include <QDir>
@@ -13,13 +12,12 @@
 
 #include <mutex>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace pkp {
 
 namespace {
-
-constexpr long kConnectSeconds = 30;
-// A connection that moves no byte for this long counts as lost.
-constexpr long kStallSeconds = 60;
 
 void initOnce()
 {
@@ -52,23 +50,36 @@ struct CurlCallbacks {
             return 1;
         if (down + up != self->moved_) {
             self->moved_ = down + up;
-            self->sinceMoved_.start();
+            self->watch_.moved();
             // Every 64 KiB, so a large image shows its progress without a flood of signals.
             if (self->sentSoFar_ && up - self->reported_ >= 65536) {
                 self->reported_ = up;
                 self->sentSoFar_(up);
             }
-        } else if (self->sinceMoved_.hasExpired(kStallSeconds * 1000)) {
-            self->stalled_ = true;
-            return 1;
         }
         return 0;
+    }
+
+    // Every socket of the session, the data connections too, is held by the watch.
+    static curl_socket_t openSocket(void* watch, curlsocktype, curl_sockaddr* address)
+    {
+        const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC,
+                                address->protocol);
+        if (fd >= 0)
+            static_cast<ConnectionWatch*>(watch)->addSocket(fd);
+        return fd < 0 ? CURL_SOCKET_BAD : fd;
+    }
+
+    static int closeSocket(void* watch, curl_socket_t fd)
+    {
+        static_cast<ConnectionWatch*>(watch)->removeSocket(fd);
+        return ::close(fd);
     }
 };
 
 CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, const QString& password,
-                         TransferObserver& observer)
-    : target_(target), paths_(std::move(paths)), observer_(observer)
+                         TransferObserver& observer, ConnectionWatch& watch)
+    : target_(target), paths_(std::move(paths)), observer_(observer), watch_(watch)
 {
     initOnce();
     curl_ = curl_easy_init();
@@ -97,17 +108,20 @@ void CurlSession::prepare(const QByteArray& url)
     moved_ = 0;
     reported_ = 0;
     sentSoFar_ = {};
-    stalled_ = false;
     lost_ = false;
     cancellable_ = true;
     uploadSize_ = 0;
-    sinceMoved_.start();
     curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_.data());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    // libcurl's own low-speed limit makes its SFTP loop spin; the progress callback watches.
-    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallSeconds);
+    // libcurl's own limits stay above the watch's, which is the one that decides.
+    const long seconds = watch_.stallMs() / 1000 + 5;
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, seconds);
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETFUNCTION, &CurlCallbacks::openSocket);
+    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETDATA, &watch_);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, &CurlCallbacks::closeSocket);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, &watch_);
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl_, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
     curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
@@ -141,6 +155,7 @@ void CurlSession::setFtpOptions()
 
 Result<void> CurlSession::perform(const QString& name)
 {
+    const ConnectionWatch::Request request(watch_);
     lastCode_ = curl_ ? curl_easy_perform(curl_) : CURLE_FAILED_INIT;
     if (lastCode_ == CURLE_SSL_CONNECT_ERROR && !connected_ && !tls13Only_ &&
         target_.method == TransferMethod::Ftps) {
@@ -155,10 +170,11 @@ Result<void> CurlSession::perform(const QString& name)
     }
     if (curl_)
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &lastResponse_);
-    lost_ = connected_ && !observer_.cancelled() && (stalled_ || isConnectionFailure(lastCode_)) &&
+    const bool stalled = watch_.stalled();
+    lost_ = connected_ && !observer_.cancelled() && (stalled || isConnectionFailure(lastCode_)) &&
             !isRefusalReply(lastResponse_);
     CurlFailure f;
-    f.code = stalled_ ? CURLE_OPERATION_TIMEDOUT : lastCode_;
+    f.code = stalled ? CURLE_OPERATION_TIMEDOUT : lastCode_;
     f.response = lastResponse_;
     f.detail = QString::fromUtf8(errorText_.data());
     if (f.detail.isEmpty())
@@ -187,9 +203,8 @@ Result<void> CurlSession::listInto(const QString& folder, const char* command)
     return perform(folder);
 }
 
-void CurlSession::reconnect(int attempt)
+void CurlSession::dropConnection()
 {
-    waitBeforeReconnect(attempt, observer_);
     if (curl_)
         curl_easy_cleanup(curl_);
     curl_ = curl_easy_init();

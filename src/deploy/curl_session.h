@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "connection_watch.h"
 #include "deploy_types.h"
 #include "remote_folder.h"
 #include "remote_paths.h"
 #include "result.h"
 #include "transfer_observer.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -24,7 +24,7 @@ namespace pkp {
 class CurlSession : public RemoteFolder {
 public:
     CurlSession(const TransferTarget& target, RemotePaths paths, const QString& password,
-                TransferObserver& observer);
+                TransferObserver& observer, ConnectionWatch& watch);
     ~CurlSession() override;
     CurlSession(const CurlSession&) = delete;
     CurlSession& operator=(const CurlSession&) = delete;
@@ -39,7 +39,7 @@ public:
     // RNTO replaces the file at its target.
     bool renameReplaces() const override { return true; }
     bool connectionLost() const override { return lost_; }
-    void reconnect(int attempt) override;
+    void dropConnection() override;
 
 private:
     friend struct CurlCallbacks;
@@ -52,6 +52,7 @@ private:
     TransferTarget target_;
     RemotePaths paths_;
     TransferObserver& observer_;
+    ConnectionWatch& watch_;
     CURL* curl_ = nullptr;
     curl_slist* commands_ = nullptr;
     std::array<char, 256> errorText_{};
@@ -61,9 +62,7 @@ private:
     QByteArray caFile_;
     Progress sentSoFar_;
     qint64 reported_ = 0;
-    qint64 moved_ = 0; // bytes of the running request, to see a stalled connection
-    QElapsedTimer sinceMoved_;
-    bool stalled_ = false;
+    qint64 moved_ = 0; // bytes of the running request, told to the watch as they move
     int lastCode_ = 0;
     long lastResponse_ = 0;
     bool connected_ = false;

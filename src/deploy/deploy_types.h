@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -40,6 +41,15 @@ inline bool isWebDav(TransferMethod method)
 {
     return method == TransferMethod::WebDav || method == TransferMethod::WebDavHttp;
 }
+
+// How long a transfer waits on the server; tests make them short.
+struct TransferLimits {
+    // A request in which no byte moves for this long has lost its connection.
+    int stallMs = 30000;
+    // Before each new connection after a lost one, in turn: a server that ran out of ports or
+    // restarts has time.
+    QList<int> reconnectWaitsMs{1000, 4000, 9000};
+};
 
 // One file of the site as it lies in the project folder.
 struct SiteFile {

@@ -18,9 +18,6 @@ struct RemoteListing {
     QHash<QString, QString> times;
 };
 
-// New connections tried for one step before its dropped connection is the answer.
-inline constexpr int kReconnectAttempts = 3;
-
 // The site's folder on the server, as the transfer uses it. Names are relative to that folder,
 // "/" between folders. Every call reports the server's refusal as the user's message.
 class RemoteFolder {
@@ -54,11 +51,12 @@ public:
     }
     // What went wrong without stopping the transfer, for the final message.
     virtual QString warning() const { return {}; }
-    // Whether the last failure was the connection dropping rather than a refusal.
+    // Whether the last failure was the connection dropping, or no byte moving for the stall
+    // limit, rather than a refusal.
     virtual bool connectionLost() const { return false; }
-    // Drops the session after a wait that grows with `attempt` (from 1) and ends early on a
-    // cancel; the next request opens a new one.
-    virtual void reconnect(int attempt) { Q_UNUSED(attempt) }
+    // Drops the session at once; the next request opens a new one. The transfer has waited
+    // before it as the limits say.
+    virtual void dropConnection() {}
 };
 
 } // namespace pkp

@@ -48,12 +48,13 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
     Result<QHash<QString, SentFile>> sent = record.sentFiles(target.value());
     if (!sent)
         return failureOf(sent);
-    Result<FolderListings> listings = listFolders(remote, files.value());
+    Result<FolderListings> listings = listFolders(remote, files.value(), request.limits, observer);
     if (!listings)
         return failureOf(listings);
     const TransferPlan plan = makePlan(files.value(), sent.value(), listings.value(), skipped);
     Result<TransferSummary> summary =
-        runTransfer(remote, record, target.value(), request.folder, plan, observer);
+        runTransfer(remote, record, target.value(), request.folder, plan, observer,
+                    request.limits);
     if (!summary)
         return summary;
     summary->skipped = skipped;

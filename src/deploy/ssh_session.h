@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "connection_watch.h"
 #include "deploy_types.h"
 #include "remote_folder.h"
 #include "remote_paths.h"
@@ -21,7 +22,7 @@ namespace pkp {
 class SshSession : public RemoteFolder {
 public:
     SshSession(const TransferTarget& target, RemotePaths paths, const QString& password,
-               TransferObserver& observer);
+               TransferObserver& observer, ConnectionWatch& watch);
     ~SshSession() override;
     SshSession(const SshSession&) = delete;
     SshSession& operator=(const SshSession&) = delete;
@@ -35,12 +36,13 @@ public:
     Result<std::optional<qint64>> fileSize(const QString& name) override;
     QString warning() const override { return hostKeyNotKept_; }
     bool connectionLost() const override { return lost_; }
-    void reconnect(int attempt) override;
+    void dropConnection() override;
 
 private:
     Result<void> open();
     void close();
     Result<void> connect();
+    Result<int> openSocket();
     Result<void> checkHostKey();
     Result<void> trustNewKey(const QByteArray& blob);
     Result<void> logIn();
@@ -55,6 +57,8 @@ private:
     TransferTarget target_;
     RemotePaths paths_;
     TransferObserver& observer_;
+    ConnectionWatch& watch_;
+    int socket_ = -1; // ours until libssh closes it with the session
     QByteArray secret_;
     QByteArray knownHosts_;
     QString keyFile_;

@@ -2,7 +2,6 @@
 #include "webdav_session.h"
 
 #include "curl_messages.h"
-#include "reconnect_wait.h"
 #include "transfer_plan.h"
 #include "webdav_listing.h"
 
@@ -13,13 +12,12 @@
 
 #include <mutex>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace pkp {
 
 namespace {
-
-constexpr long kConnectSeconds = 30;
-// A connection that moves no byte for this long counts as lost.
-constexpr long kStallSeconds = 60;
 
 void initOnce()
 {
@@ -79,23 +77,37 @@ struct DavCallbacks {
             return 1;
         if (down + up != self->moved_) {
             self->moved_ = down + up;
-            self->sinceMoved_.start();
+            self->watch_.moved();
             // Every 64 KiB, so a large image shows its progress without a flood of signals.
             if (self->sentSoFar_ && up - self->reported_ >= 65536) {
                 self->reported_ = up;
                 self->sentSoFar_(up);
             }
-        } else if (self->sinceMoved_.hasExpired(kStallSeconds * 1000)) {
-            self->stalled_ = true;
-            return 1;
         }
         return 0;
+    }
+
+    // The watch holds the session's sockets, to shut them when nothing moves.
+    static curl_socket_t openSocket(void* watch, curlsocktype, curl_sockaddr* address)
+    {
+        const int fd =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd >= 0)
+            static_cast<ConnectionWatch*>(watch)->addSocket(fd);
+        return fd < 0 ? CURL_SOCKET_BAD : fd;
+    }
+
+    static int closeSocket(void* watch, curl_socket_t fd)
+    {
+        static_cast<ConnectionWatch*>(watch)->removeSocket(fd);
+        return ::close(fd);
     }
 };
 
 WebDavSession::WebDavSession(const TransferTarget& target, RemotePaths paths,
-                             const QString& password, TransferObserver& observer)
-    : target_(target), paths_(std::move(paths)), observer_(observer)
+                             const QString& password, TransferObserver& observer,
+                             ConnectionWatch& watch)
+    : target_(target), paths_(std::move(paths)), observer_(observer), watch_(watch)
 {
     initOnce();
     // libcurl keeps pointers to option strings: they live as long as the session.
@@ -123,7 +135,12 @@ void WebDavSession::open()
         return;
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_.data());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    // libcurl's own limit stays above the watch's, which is the one that decides.
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, long(watch_.stallMs() / 1000 + 5));
+    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETFUNCTION, &DavCallbacks::openSocket);
+    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETDATA, &watch_);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, &DavCallbacks::closeSocket);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, &watch_);
     const bool tls = target_.method == TransferMethod::WebDav;
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, tls ? "https" : "http");
     // A redirect is reported, never followed with the password to wherever it points.
@@ -154,10 +171,8 @@ void WebDavSession::prepare(const QByteArray& url, const char* verb, QList<QByte
     moved_ = 0;
     reported_ = 0;
     sentSoFar_ = {};
-    stalled_ = false;
     lost_ = false;
     status_ = 0;
-    sinceMoved_.start();
     if (!curl_)
         return;
     // What the last request set: its body, its upload and its verb.
@@ -180,7 +195,10 @@ void WebDavSession::prepare(const QByteArray& url, const char* verb, QList<QByte
 
 Result<void> WebDavSession::perform(DavStep step, const QString& name)
 {
-    code_ = curl_ ? curl_easy_perform(curl_) : CURLE_FAILED_INIT;
+    {
+        const ConnectionWatch::Request request(watch_);
+        code_ = curl_ ? curl_easy_perform(curl_) : CURLE_FAILED_INIT;
+    }
     if (code_ == CURLE_OK) {
         connected_ = true;
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status_);
@@ -190,9 +208,13 @@ Result<void> WebDavSession::perform(DavStep step, const QString& name)
         curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location);
         return failure(davStatusMessage(step, status_, name, QByteArray(location)));
     }
-    lost_ = connected_ && !observer_.cancelled() && (stalled_ || isConnectionFailure(code_));
+    const bool stalled = watch_.stalled();
+    // A server that shook hands before and breaks off now went away; its certificate is known.
+    if (code_ == CURLE_SSL_CONNECT_ERROR && connected_)
+        code_ = CURLE_RECV_ERROR;
+    lost_ = connected_ && !observer_.cancelled() && (stalled || isConnectionFailure(code_));
     CurlFailure f;
-    f.code = stalled_ ? CURLE_OPERATION_TIMEDOUT : code_;
+    f.code = stalled ? CURLE_OPERATION_TIMEDOUT : code_;
     f.detail = QString::fromUtf8(errorText_.data());
     if (f.detail.isEmpty())
         f.detail = QString::fromUtf8(curl_easy_strerror(CURLcode(code_)));
@@ -206,9 +228,8 @@ QByteArray WebDavSession::url(const QString& name) const
     return paths_.url(QString()) + encodedPath(name);
 }
 
-void WebDavSession::reconnect(int attempt)
+void WebDavSession::dropConnection()
 {
-    waitBeforeReconnect(attempt, observer_);
     if (curl_)
         curl_easy_cleanup(curl_);
     open();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "connection_watch.h"
 #include "deploy_types.h"
 #include "remote_folder.h"
 #include "remote_paths.h"
@@ -8,7 +9,6 @@
 #include "transfer_observer.h"
 #include "webdav_status.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 
 #include <array>
@@ -24,7 +24,7 @@ namespace pkp {
 class WebDavSession : public RemoteFolder {
 public:
     WebDavSession(const TransferTarget& target, RemotePaths paths, const QString& password,
-                  TransferObserver& observer);
+                  TransferObserver& observer, ConnectionWatch& watch);
     ~WebDavSession() override;
     WebDavSession(const WebDavSession&) = delete;
     WebDavSession& operator=(const WebDavSession&) = delete;
@@ -39,7 +39,7 @@ public:
     // MOVE with "Overwrite: T" replaces the file at its target.
     bool renameReplaces() const override { return true; }
     bool connectionLost() const override { return lost_; }
-    void reconnect(int attempt) override;
+    void dropConnection() override;
 
 private:
     friend struct DavCallbacks;
@@ -53,6 +53,7 @@ private:
     TransferTarget target_;
     RemotePaths paths_;
     TransferObserver& observer_;
+    ConnectionWatch& watch_;
     CURL* curl_ = nullptr;
     curl_slist* headers_ = nullptr;
     std::array<char, 256> errorText_{};
@@ -63,9 +64,7 @@ private:
     QByteArray listingRequest_;
     Progress sentSoFar_;
     qint64 reported_ = 0;
-    qint64 moved_ = 0; // bytes of the running request, to see a stalled connection
-    QElapsedTimer sinceMoved_;
-    bool stalled_ = false;
+    qint64 moved_ = 0; // bytes of the running request, told to the watch as they move
     long status_ = 0;
     int code_ = 0;
     bool connected_ = false;

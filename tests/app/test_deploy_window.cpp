@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 using namespace pkp;
@@ -605,6 +607,70 @@ private Q_SLOTS:
                      warning(QString::fromUtf8(msg::kOnDemandMissing).section(u'(', 0, 0))),
                  qPrintable(prompts[0]));
         QVERIFY(filesBelow(site_->serverRoot()).isEmpty());
+    }
+
+    // The server goes silent after the first file: the progress window stays up and shows
+    // that file as done although nothing more comes, and キャンセル on it ends the run long
+    // before the stall limit (ten minutes here) would.
+    void cancelOnTheProgressWindowEndsASilentRun()
+    {
+        // Passes everything on; once the first file is confirmed, the server's sessions stop.
+        struct Silencing : TransferObserver {
+            Silencing(TransferObserver& to, qint64 server) : to(to), server(server) {}
+            void started(int f, qint64 b) override { to.started(f, b); }
+            void sending(const QString& n) override { to.sending(n); }
+            void progressed(int files, qint64 bytes) override
+            {
+                to.progressed(files, bytes);
+                if (files == 1 && !stopped) {
+                    stopped = true;
+                    signalSessions(server, SIGSTOP);
+                }
+            }
+            bool cancelled() const override { return to.cancelled(); }
+            bool trustNewHostKey(const QString& h, const QString& f) override
+            {
+                return to.trustNewHostKey(h, f);
+            }
+            TransferObserver& to;
+            qint64 server;
+            bool stopped = false;
+        };
+        const qint64 server = server_->processId();
+        MainWindowHarness h({}, {}, nullptr, nullptr,
+                            [server](const PublishRequest& request, TransferObserver& observer) {
+                                PublishRequest slow = request;
+                                slow.limits.stallMs = 600000;
+                                Silencing silencing(observer, server);
+                                return publishSite(slow, silencing);
+                            });
+        openProject(h);
+        h.prompter.queueAnswers({AnswerYes});
+        whenDialogUp(h, [this](DeployDialog* d) { fillIn(d); });
+        bool shownThroughout = true;
+        h.windows.queue("frm_DeployProgress", [&](QWidget* window) {
+            auto* files = field<QLabel>(window, "lbl_Files");
+            QTRY_COMPARE_WITH_TIMEOUT(files->text(),
+                                      QString::fromUtf8(msg::kFilesOfTotal).arg(1).arg(3), 30000);
+            // Silent for a while, and the window with its button is there all along.
+            for (int i = 0; i < 10; ++i) {
+                QTest::qWait(50);
+                shownThroughout = shownThroughout && window->isVisible();
+            }
+            auto* cancel = field<QPushButton>(window, "cmd_Cancel");
+            QVERIFY(cancel->isEnabled());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QCOMPARE(field<QLabel>(window, "lbl_File")->text(),
+                     QString::fromUtf8(msg::kCancelling));
+        });
+        h.action("mnu_Deploy")->trigger();
+        signalSessions(server, SIGCONT);
+        QVERIFY(shownThroughout);
+        QCOMPARE(h.windows.ran, (QStringList{"frm_Deploy", "frm_DeployProgress"}));
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 2);
+        QCOMPARE(prompts[1], warning(msg::kCancelled));
+        QCOMPARE(filesBelow(site_->serverRoot()), QStringList{QStringLiteral("qph00000.htm")});
     }
 
     void cancelInTheDialogSendsNothing()

@@ -30,6 +30,7 @@ public:
     bool start(int port = 0); // 0: any free port
     void stop();
     int port() const { return port_; }
+    qint64 processId() const { return process_ ? process_->processId() : 0; }
     QString caFile() const { return dir_.filePath(QStringLiteral("ca.pem")); }
     // What the server logged of its requests, one a line: "METHOD status".
     QStringList requests() const;

@@ -27,7 +27,7 @@ bool MemoryFolder::fails(const QString& step)
     return failing;
 }
 
-void MemoryFolder::reconnect(int)
+void MemoryFolder::dropConnection()
 {
     steps.append(QStringLiteral("reconnect"));
     ++reconnects;

@@ -25,7 +25,7 @@ public:
     Result<void> rename(const QString& from, const QString& to) override;
     bool renameReplaces() const override { return replaces; }
     bool connectionLost() const override { return lost_; }
-    void reconnect(int attempt) override;
+    void dropConnection() override;
 
     QMap<QString, QByteArray> files; // by name below the folder
     QMap<QString, int> written;      // when each file was written, in steps of a clock

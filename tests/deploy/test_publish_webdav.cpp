@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+
 #include <sys/stat.h>
 
 using namespace pkp;
@@ -43,6 +47,36 @@ void addServers()
     QTest::newRow("nginx, https, Basic") << DavServer::Options{Kind::Nginx, true, false};
     QTest::newRow("nginx, http, Basic") << DavServer::Options{Kind::Nginx, false, false};
 }
+
+void addWholeServers()
+{
+    QTest::addColumn<DavServer::Options>("options");
+    QTest::newRow("Apache, https, Digest") << DavServer::Options{Kind::Apache, true, true};
+    QTest::newRow("nginx, http, Basic") << DavServer::Options{Kind::Nginx, false, false};
+}
+
+// Presses cancel `cancelAfterMs` after the server went silent, when that is set.
+class StallingObserver : public RecordingObserver {
+public:
+    // Asked from more than one thread.
+    bool cancelled() const override
+    {
+        const qint64 since = silentSince.load();
+        return RecordingObserver::cancelled() ||
+               (cancelAfterMs >= 0 && since >= 0 && now() - since >= cancelAfterMs);
+    }
+    void goneSilent() { silentSince = now(); }
+    int cancelAfterMs = -1;
+
+private:
+    static qint64 now()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    std::atomic<qint64> silentSince{-1};
+};
 
 } // namespace
 
@@ -255,12 +289,7 @@ private Q_SLOTS:
         QCOMPARE(server->requests(), QStringList());
     }
 
-    void lostConnectionLeavesWholeFilesAndTheNextRunFinishes_data()
-    {
-        QTest::addColumn<DavServer::Options>("options");
-        QTest::newRow("Apache, https, Digest") << DavServer::Options{Kind::Apache, true, true};
-        QTest::newRow("nginx, http, Basic") << DavServer::Options{Kind::Nginx, false, false};
-    }
+    void lostConnectionLeavesWholeFilesAndTheNextRunFinishes_data() { addWholeServers(); }
 
     void lostConnectionLeavesWholeFilesAndTheNextRunFinishes()
     {
@@ -268,8 +297,9 @@ private Q_SLOTS:
         std::unique_ptr<DavServer> server = startServer(options);
         QVERIFY(server);
         const QStringList pages = site_->writePages(8);
-        const PublishRequest request =
+        PublishRequest request =
             site_->request(target(*server, options.tls), pages, DavServer::password());
+        request.limits.reconnectWaitsMs = {20, 20, 20};
         RecordingObserver first;
         QVERIFY(publishSite(request, first).ok());
         for (const QString& page : pages)
@@ -294,6 +324,69 @@ private Q_SLOTS:
         QVERIFY2(finished.ok(), qPrintable(finished.error()));
         QCOMPARE(next.sent.size(), 6);
         QCOMPARE(next.sent.last(), QStringLiteral("index.htm"));
+        verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm"));
+    }
+
+    // The server stops answering part way (its processes stopped): the run ends after the
+    // stall limit with the lost connection and the file under way, and the next run finishes.
+    void silentServerEndsWithTheLostConnection_data() { addWholeServers(); }
+
+    void silentServerEndsWithTheLostConnection()
+    {
+        QFETCH(DavServer::Options, options);
+        std::unique_ptr<DavServer> server = startServer(options);
+        QVERIFY(server);
+        const QStringList pages = site_->writePages(5);
+        PublishRequest request =
+            site_->request(target(*server, options.tls), pages, DavServer::password());
+        request.limits.reconnectWaitsMs = {20, 20, 20};
+        StallingObserver observer;
+        observer.afterFile = [&](int done) {
+            if (done == 2)
+                signalServer(server->processId(), SIGSTOP);
+        };
+        request.limits.stallMs = 700;
+        Result<TransferSummary> result = publishSite(request, observer);
+        signalServer(server->processId(), SIGCONT);
+        QCOMPARE(result.error(),
+                 message(msg::kConnectionLost) + QStringLiteral(" (qph00002.htm)"));
+        QCOMPARE(observer.filesDone, 2);
+        request.limits = TransferLimits{};
+        StallingObserver next;
+        Result<TransferSummary> rest = publishSite(request, next);
+        QVERIFY2(rest.ok(), qPrintable(rest.error()));
+        QCOMPARE(rest->filesSent, 4);
+        verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm"));
+    }
+
+    // キャンセル in the silence ends the run at once, though the stall limit is ten minutes.
+    void cancelDuringTheSilenceEndsTheRun_data() { addWholeServers(); }
+
+    void cancelDuringTheSilenceEndsTheRun()
+    {
+        QFETCH(DavServer::Options, options);
+        std::unique_ptr<DavServer> server = startServer(options);
+        QVERIFY(server);
+        const QStringList pages = site_->writePages(5);
+        PublishRequest request =
+            site_->request(target(*server, options.tls), pages, DavServer::password());
+        StallingObserver observer;
+        observer.cancelAfterMs = 300;
+        observer.afterFile = [&](int done) {
+            if (done == 2) {
+                signalServer(server->processId(), SIGSTOP);
+                observer.goneSilent();
+            }
+        };
+        request.limits.stallMs = 600000;
+        Result<TransferSummary> result = publishSite(request, observer);
+        signalServer(server->processId(), SIGCONT);
+        QCOMPARE(result.error(), message(msg::kCancelled));
+        request.limits = TransferLimits{};
+        StallingObserver next;
+        Result<TransferSummary> rest = publishSite(request, next);
+        QVERIFY2(rest.ok(), qPrintable(rest.error()));
+        QCOMPARE(rest->filesSent, 4);
         verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm"));
     }
 

@@ -90,6 +90,19 @@ void killGroup(std::unique_ptr<QProcess>& process)
     process.reset();
 }
 
+void signalSessions(qint64 serverPid, int signal)
+{
+    const QList<pid_t> all = descendants(pid_t(serverPid));
+    for (qsizetype i = 1; i < all.size(); ++i)
+        ::kill(all[i], signal);
+}
+
+void signalServer(qint64 serverPid, int signal)
+{
+    for (const pid_t pid : descendants(pid_t(serverPid)))
+        ::kill(pid, signal);
+}
+
 bool runTool(const QString& program, const QStringList& arguments, QByteArray* output)
 {
     QProcess process;
