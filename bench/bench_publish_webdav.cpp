@@ -163,7 +163,8 @@ QProcessEnvironment rcloneEnvironment(const QString& configFolder)
     obscure.start(QStringLiteral("rclone"), {QStringLiteral("obscure"), DavServer::password()});
     obscure.waitForFinished();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("RCLONE_CONFIG"), configFolder + QStringLiteral("/rclone.conf"));
+    environment.insert(QStringLiteral("RCLONE_CONFIG"),
+                       configFolder + QStringLiteral("/rclone.conf"));
     environment.insert(QStringLiteral("RCLONE_WEBDAV_URL"),
                        QStringLiteral("https://127.0.0.1:%1").arg(bench->dav->port()));
     environment.insert(QStringLiteral("RCLONE_WEBDAV_VENDOR"), QStringLiteral("other"));

@@ -169,18 +169,18 @@ void DeployDialog::buildMethodChoice()
     methodGroup_ = named(new QGroupBox(this), "fra_Method", "方式");
     methodGroup_->setFlat(true);
     methodGroup_->setStyleSheet(QStringLiteral("QGroupBox#fra_Method { border: 0; margin: 0; }"));
-    methodGroup_->setGeometry(
-        twipsRect(kFieldLeft, rowTop(0), kFieldWidth, kRowStep + kRowHeight));
+    methodGroup_->setGeometry(twipsRect(kFieldLeft, rowTop(0), kFieldWidth, kRowStep + kRowHeight));
     method_ = new QButtonGroup(methodGroup_);
-    constexpr int kChoiceWidth = 1080;
-    constexpr int kWideChoiceWidth = 1620; // "WebDAV (http)"
+    // Left edges of the choices on each line; the second line's names are longer.
+    constexpr int kChoiceLeft[] = {0, 1080, 2160, 0, 1440};
     for (int i = 0; i < kMethodCount; ++i) {
         auto* choice = new QRadioButton(QString::fromLatin1(kMethodNames[i][1]), methodGroup_);
         choice->setObjectName(QLatin1String(kMethodNames[i][0]));
         const int line = i / kMethodsPerLine;
-        const int place = i % kMethodsPerLine;
-        const int width = line == 0 ? kChoiceWidth : kWideChoiceWidth;
-        choice->setGeometry(twipsRect(place * width, line * kRowStep, width - 60, kRowHeight));
+        const bool lastOnLine = i % kMethodsPerLine == kMethodsPerLine - 1 || i == kMethodCount - 1;
+        const int right = lastOnLine ? kFieldWidth : kChoiceLeft[i + 1];
+        choice->setGeometry(
+            twipsRect(kChoiceLeft[i], line * kRowStep, right - kChoiceLeft[i] - 60, kRowHeight));
         method_->addButton(choice, i);
     }
     method_->button(0)->setChecked(true);

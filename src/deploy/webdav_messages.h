@@ -9,6 +9,7 @@ inline constexpr const char* kNotWebDavServer =
 // %1 the address the server sent the program to.
 inline constexpr const char* kDavRedirected =
     "サーバーが別のアドレス (%1) へ案内しています。転送方法と転送先フォルダを確かめて下さい";
-inline constexpr const char* kDavLocked = "サーバー上のファイルがロックされているため書き込めません";
+inline constexpr const char* kDavLocked =
+    "サーバー上のファイルがロックされているため書き込めません";
 
 } // namespace pkp::msg

@@ -63,7 +63,7 @@ struct DavCallbacks {
     static int seek(void* file, curl_off_t offset, int origin)
     {
         auto* f = static_cast<QFile*>(file);
-        const qint64 to = origin == SEEK_CUR ? f->pos() + offset
+        const qint64 to = origin == SEEK_CUR   ? f->pos() + offset
                           : origin == SEEK_END ? f->size() + offset
                                                : offset;
         return f->seek(to) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_CANTSEEK;
@@ -316,13 +316,12 @@ Result<void> WebDavSession::makeFolder(const QString& folder)
     return {};
 }
 
-Result<void> WebDavSession::send(const QString& localPath, const QString& name,
-                                 Progress sentSoFar)
+Result<void> WebDavSession::send(const QString& localPath, const QString& name, Progress sentSoFar)
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(
-            curlMessage(CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true}, shownName(name)));
+        return failure(curlMessage(CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true},
+                                   shownName(name)));
     prepare(url(name), nullptr);
     sentSoFar_ = std::move(sentSoFar);
     if (curl_) {

@@ -68,12 +68,11 @@ bool DavServer::writeUsers()
     QByteArray line;
     if (options_.digest)
         line = name + ':' + kRealm + ':' +
-               QCryptographicHash::hash(name + ':' + kRealm + ':' + secret,
-                                        QCryptographicHash::Md5)
+               QCryptographicHash::hash(name + ':' + kRealm + ':' + secret, QCryptographicHash::Md5)
                    .toHex();
     else
-        line = name + ":{SHA}" +
-               QCryptographicHash::hash(secret, QCryptographicHash::Sha1).toBase64();
+        line =
+            name + ":{SHA}" + QCryptographicHash::hash(secret, QCryptographicHash::Sha1).toBase64();
     return users.write(line + '\n') > 0;
 }
 
@@ -85,9 +84,8 @@ QByteArray DavServer::apacheConfig() const
                       "DefaultRuntimeDir " + here + "\nErrorLog " + here + "/error.log\n" +
                       "LogLevel warn\nLogFormat \"%m %>s\" short\nCustomLog " + here +
                       "/access.log short\n";
-    for (const char* module : {"mpm_event", "authz_core", "authn_core", "authn_file",
-                               "authz_user", "auth_basic", "auth_digest", "mime", "dav",
-                               "dav_fs"})
+    for (const char* module : {"mpm_event", "authz_core", "authn_core", "authn_file", "authz_user",
+                               "auth_basic", "auth_digest", "mime", "dav", "dav_fs"})
         text += apacheModule(module);
     if (options_.tls)
         text += apacheModule("socache_shmcb") + apacheModule("ssl") +
@@ -148,8 +146,8 @@ bool DavServer::start(int port)
     if (options_.tls && !QFile::exists(caFile()) && !makeCertificate(dir_))
         return false;
     const bool nginx = options_.kind == Kind::Nginx;
-    const QString config = dir_.filePath(nginx ? QStringLiteral("nginx.conf")
-                                               : QStringLiteral("httpd.conf"));
+    const QString config =
+        dir_.filePath(nginx ? QStringLiteral("nginx.conf") : QStringLiteral("httpd.conf"));
     for (int attempt = 0; attempt < kStartTries; ++attempt) {
         port_ = port ? port : freePort();
         QFile file(config);

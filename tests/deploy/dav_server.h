@@ -18,8 +18,8 @@ public:
     enum class Kind { Apache, Nginx };
     struct Options {
         Kind kind = Kind::Apache;
-        bool tls = false;    // https with a certificate from a private CA (caFile())
-        bool digest = false; // Digest login (Apache only); else Basic
+        bool tls = false;      // https with a certificate from a private CA (caFile())
+        bool digest = false;   // Digest login (Apache only); else Basic
         bool readOnly = false; // the account may read and list, nothing else
     };
 

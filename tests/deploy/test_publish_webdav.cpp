@@ -236,8 +236,7 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(site_->serverRoot()), QStringList());
         TransferRecord record;
         QVERIFY(record.open(site_->recordPath()));
-        QVERIFY(record.sentFiles(record.targetId(target(*server, options.tls)).value())
-                    ->isEmpty());
+        QVERIFY(record.sentFiles(record.targetId(target(*server, options.tls)).value())->isEmpty());
     }
 
     // A web server that does not speak WebDAV at that address, and one that sends elsewhere,
@@ -348,8 +347,7 @@ private Q_SLOTS:
         request.limits.stallMs = 700;
         Result<TransferSummary> result = publishSite(request, observer);
         signalServer(server->processId(), SIGCONT);
-        QCOMPARE(result.error(),
-                 message(msg::kConnectionLost) + QStringLiteral(" (qph00002.htm)"));
+        QCOMPARE(result.error(), message(msg::kConnectionLost) + QStringLiteral(" (qph00002.htm)"));
         QCOMPARE(observer.filesDone, 2);
         request.limits = TransferLimits{};
         StallingObserver next;
