@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "webdav_listing.h"
 
-#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace pkp {
@@ -15,12 +14,16 @@ bool isDav(const QXmlStreamReader& xml, const char* name)
     return xml.namespaceUri() == kDav && xml.name() == QLatin1String(name);
 }
 
+// The href is a path or a whole URL, percent-encoded; only its last part names the entry.
 QString lastPart(const QString& href)
 {
-    QString path = QUrl(href.trimmed()).path(QUrl::FullyDecoded);
+    QStringView path = QStringView(href).trimmed();
     while (path.endsWith(u'/'))
         path.chop(1);
-    return path.mid(path.lastIndexOf(u'/') + 1);
+    const QStringView part = path.mid(path.lastIndexOf(u'/') + 1);
+    if (!part.contains(u'%'))
+        return part.toString();
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(part.toUtf8()));
 }
 
 // One <response>: its href and the properties of its propstat whose status is 200.
