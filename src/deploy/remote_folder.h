@@ -49,6 +49,9 @@ public:
             return std::optional<qint64>();
         return std::optional<qint64>(*found);
     }
+    // Whether the server holds names beyond plain ASCII as their UTF-8 bytes; known once a
+    // first request has been answered.
+    virtual bool takesUtf8Names() const { return true; }
     // What went wrong without stopping the transfer, for the final message.
     virtual QString warning() const { return {}; }
     // Whether the last failure was the connection dropping, or no byte moving for the stall

@@ -57,8 +57,7 @@ QByteArray keyBlob(ssh_key key)
 SshSession::SshSession(const TransferTarget& target, RemotePaths paths, const QString& password,
                        TransferObserver& observer, ConnectionWatch& watch)
     : target_(target), paths_(std::move(paths)), observer_(observer), watch_(watch),
-      secret_(password.toUtf8()),
-      knownHosts_(QFile::encodeName(knownHostsPath(target)))
+      secret_(password.toUtf8()), knownHosts_(QFile::encodeName(knownHostsPath(target)))
 {
     keyFile_ = target_.keyFile;
     if (keyFile_.startsWith(QLatin1String("~/")))
@@ -173,8 +172,8 @@ Result<int> SshSession::openSocket()
     }
     ::freeaddrinfo(found);
     if (fd < 0)
-        return failure(QString::fromUtf8(observer_.cancelled() ? msg::kCancelled
-                                                               : msg::kCannotReachHost));
+        return failure(
+            QString::fromUtf8(observer_.cancelled() ? msg::kCancelled : msg::kCannotReachHost));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
