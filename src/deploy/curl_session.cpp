@@ -361,6 +361,22 @@ Result<std::optional<qint64>> CurlSession::fileSize(const QString& name)
     return std::optional<qint64>(qint64(size));
 }
 
+Result<std::optional<QByteArray>> CurlSession::fetch(const QString& name, qint64 limit)
+{
+    if (auto greeted = greet(); !greeted)
+        return failureOf(greeted);
+    prepare(paths_.url(name));
+    curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
+    if (Result<void> got = perform(name); !got) {
+        if (lastCode_ == CURLE_REMOTE_FILE_NOT_FOUND)
+            return std::optional<QByteArray>();
+        // Larger than asked for: its first bytes already differ from any small file's.
+        if (lastCode_ != CURLE_FILESIZE_EXCEEDED)
+            return failureOf(got);
+    }
+    return std::optional<QByteArray>(download_.left(limit));
+}
+
 Result<void> CurlSession::remove(const QString& name)
 {
     if (auto greeted = greet(); !greeted)

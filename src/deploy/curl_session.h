@@ -36,6 +36,7 @@ public:
     Result<void> rename(const QString& from, const QString& to) override;
     // Asked of the file itself (FTP SIZE): FTP listings may leave hidden names out.
     Result<std::optional<qint64>> fileSize(const QString& name) override;
+    Result<std::optional<QByteArray>> fetch(const QString& name, qint64 limit) override;
     // RNTO replaces the file at its target.
     bool renameReplaces() const override { return true; }
     // After OPTS UTF8 ON, where the server's FEAT offers UTF8.

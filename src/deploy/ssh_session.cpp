@@ -445,6 +445,31 @@ Result<std::optional<qint64>> SshSession::fileSize(const QString& name)
     return std::optional<qint64>(size);
 }
 
+Result<std::optional<QByteArray>> SshSession::fetch(const QString& name, qint64 limit)
+{
+    const ConnectionWatch::Request request(watch_);
+    if (auto opened = open(); !opened)
+        return failureOf(opened);
+    sftp_file remote = sftp_open(sftp_, pathOf(name).constData(), O_RDONLY, 0);
+    if (!remote) {
+        const int status = ssh_is_connected(ssh_) ? sftp_get_error(sftp_) : -1;
+        if (status == SSH_FX_NO_SUCH_FILE || status == SSH_FX_NO_SUCH_PATH)
+            return std::optional<QByteArray>();
+        return failureOf(fail(SshStage::List, name));
+    }
+    QByteArray bytes;
+    char chunk[16384];
+    ssize_t got = 0;
+    while (bytes.size() < limit && (got = sftp_read(remote, chunk, sizeof chunk)) > 0) {
+        bytes.append(chunk, qsizetype(got));
+        watch_.moved();
+    }
+    sftp_close(remote);
+    if (got < 0)
+        return failureOf(fail(SshStage::List, name));
+    return std::optional<QByteArray>(bytes.left(limit));
+}
+
 Result<void> SshSession::rename(const QString& from, const QString& to)
 {
     const ConnectionWatch::Request request(watch_);

@@ -23,6 +23,7 @@ public:
     Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
+    Result<std::optional<QByteArray>> fetch(const QString& name, qint64 limit) override;
     bool renameReplaces() const override { return replaces; }
     bool connectionLost() const override { return lost_; }
     bool takesUtf8Names() const override { return utf8Names; }
