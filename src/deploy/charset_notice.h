@@ -19,12 +19,14 @@ QByteArray charsetNoticeContent();
 enum class NoticeStep { Nothing, Send, Remove, LeaveTheirs };
 
 // What to do about the server's .htaccess. `onServer`: its size, nothing when there is none;
-// `recorded`: what the record says this program sent there, null when nothing. Only a file
-// the program sent, still of the size it had, is ever replaced or removed.
+// `recorded`: what the record says this program sent there, null when nothing or when the
+// server's bytes are no longer the ones sent. Only a file the program sent, still as it was
+// sent, is ever replaced or removed.
 NoticeStep decideCharsetNotice(bool wanted, std::optional<qint64> onServer,
                                const SentFile* recorded);
 
-// Sends, replaces or removes the program's .htaccess and keeps the record in step. Never
+// Sends, replaces or removes the program's .htaccess and keeps the record in step; a file of
+// the recorded size is read back and compared before it counts as the program's. Never
 // stops the transfer: returns what the final message should say, empty when nothing.
 QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
                             const QHash<QString, SentFile>& sent);

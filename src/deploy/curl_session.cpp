@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <mutex>
 
 #include <sys/socket.h>
@@ -32,6 +33,14 @@ struct CurlCallbacks {
     static size_t write(char* data, size_t size, size_t count, void* session)
     {
         static_cast<CurlSession*>(session)->download_.append(data, qsizetype(size * count));
+        return size * count;
+    }
+
+    static size_t header(char* data, size_t size, size_t count, void* session)
+    {
+        auto* self = static_cast<CurlSession*>(session);
+        if (self->greeting_ && self->replies_.size() < 65536)
+            self->replies_.append(data, qsizetype(size * count));
         return size * count;
     }
 
@@ -63,8 +72,8 @@ struct CurlCallbacks {
     // Every socket of the session, the data connections too, is held by the watch.
     static curl_socket_t openSocket(void* watch, curlsocktype, curl_sockaddr* address)
     {
-        const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC,
-                                address->protocol);
+        const int fd =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
         if (fd >= 0)
             static_cast<ConnectionWatch*>(watch)->addSocket(fd);
         return fd < 0 ? CURL_SOCKET_BAD : fd;
@@ -128,10 +137,14 @@ void CurlSession::prepare(const QByteArray& url)
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, secret_.constData());
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &CurlCallbacks::write);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &CurlCallbacks::header);
+    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &CurlCallbacks::progress);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
     setFtpOptions();
+    greeting_ = false;
+    replies_.clear();
 }
 
 void CurlSession::setFtpOptions()
@@ -151,6 +164,56 @@ void CurlSession::setFtpOptions()
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile_.isEmpty())
         curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.constData());
+}
+
+namespace {
+
+// The code of each complete reply, in order: a reply ends on its code and a blank.
+QList<QByteArray> replyCodes(const QByteArray& replies)
+{
+    QList<QByteArray> codes;
+    for (const QByteArray& line : replies.split('\n')) {
+        if (line.size() >= 4 && line[3] == ' ' && std::isdigit(uchar(line[0])))
+            codes.append(line.left(3));
+    }
+    return codes;
+}
+
+// FEAT lists one feature a line, each after a blank.
+bool offersUtf8(const QByteArray& replies)
+{
+    for (const QByteArray& line : replies.split('\n')) {
+        const QByteArray feature = line.trimmed().toUpper();
+        if (line.startsWith(' ') && (feature == "UTF8" || feature.startsWith("UTF8 ")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// On each new connection, before anything else: what the server offers, and UTF-8 names on.
+// A server that knows neither command refuses them harmlessly; one that answers OPTS UTF8 ON
+// with 200 takes UTF-8 names even where its FEAT does not say so.
+Result<void> CurlSession::greet()
+{
+    if (greeted_)
+        return {};
+    prepare(paths_.loginUrl());
+    greeting_ = true;
+    commands_ = curl_slist_append(commands_, "*FEAT");
+    commands_ = curl_slist_append(commands_, "*OPTS UTF8 ON");
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, commands_);
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    cancellable_ = false;
+    Result<void> done = perform({});
+    greeting_ = false;
+    if (!done)
+        return done;
+    greeted_ = true;
+    const QList<QByteArray> codes = replyCodes(replies_);
+    utf8_ = offersUtf8(replies_) || (!codes.isEmpty() && codes.last() == "200");
+    return {};
 }
 
 Result<void> CurlSession::perform(const QString& name)
@@ -205,6 +268,7 @@ Result<void> CurlSession::listInto(const QString& folder, const char* command)
 
 void CurlSession::dropConnection()
 {
+    greeted_ = false;
     if (curl_)
         curl_easy_cleanup(curl_);
     curl_ = curl_easy_init();
@@ -213,6 +277,8 @@ void CurlSession::dropConnection()
 
 Result<RemoteListing> CurlSession::list(const QString& folder)
 {
+    if (auto greeted = greet(); !greeted)
+        return failureOf(greeted);
     Result<void> done = listInto(folder, "MLSD");
     bool machineReadable = true;
     // A server without MLSD answers 500 or 502; its LIST has the "ls -l" form.
@@ -233,6 +299,8 @@ Result<RemoteListing> CurlSession::list(const QString& folder)
 
 Result<void> CurlSession::makeFolder(const QString& folder)
 {
+    if (auto greeted = greet(); !greeted)
+        return greeted;
     const QByteArray verb = "*MKD ";
     // A level that exists fails harmlessly; one that cannot be made shows at the upload.
     QList<QByteArray> levels = paths_.folderLevels();
@@ -254,6 +322,8 @@ Result<void> CurlSession::makeFolder(const QString& folder)
 
 Result<void> CurlSession::send(const QString& localPath, const QString& name, Progress sentSoFar)
 {
+    if (auto greeted = greet(); !greeted)
+        return greeted;
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         return failure(
@@ -270,11 +340,15 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, Pr
 
 Result<void> CurlSession::rename(const QString& from, const QString& to)
 {
+    if (auto greeted = greet(); !greeted)
+        return greeted;
     return runCommands({"RNFR " + paths_.commandPath(from), "RNTO " + paths_.commandPath(to)}, to);
 }
 
 Result<std::optional<qint64>> CurlSession::fileSize(const QString& name)
 {
+    if (auto greeted = greet(); !greeted)
+        return failureOf(greeted);
     prepare(paths_.url(name));
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     if (Result<void> asked = perform(name); !asked) {
@@ -287,8 +361,26 @@ Result<std::optional<qint64>> CurlSession::fileSize(const QString& name)
     return std::optional<qint64>(qint64(size));
 }
 
+Result<std::optional<QByteArray>> CurlSession::fetch(const QString& name, qint64 limit)
+{
+    if (auto greeted = greet(); !greeted)
+        return failureOf(greeted);
+    prepare(paths_.url(name));
+    curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
+    if (Result<void> got = perform(name); !got) {
+        if (lastCode_ == CURLE_REMOTE_FILE_NOT_FOUND)
+            return std::optional<QByteArray>();
+        // Larger than asked for: its first bytes already differ from any small file's.
+        if (lastCode_ != CURLE_FILESIZE_EXCEEDED)
+            return failureOf(got);
+    }
+    return std::optional<QByteArray>(download_.left(limit));
+}
+
 Result<void> CurlSession::remove(const QString& name)
 {
+    if (auto greeted = greet(); !greeted)
+        return greeted;
     return runCommands({"DELE " + paths_.commandPath(name)}, name);
 }
 

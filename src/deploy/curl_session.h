@@ -36,8 +36,11 @@ public:
     Result<void> rename(const QString& from, const QString& to) override;
     // Asked of the file itself (FTP SIZE): FTP listings may leave hidden names out.
     Result<std::optional<qint64>> fileSize(const QString& name) override;
+    Result<std::optional<QByteArray>> fetch(const QString& name, qint64 limit) override;
     // RNTO replaces the file at its target.
     bool renameReplaces() const override { return true; }
+    // After OPTS UTF8 ON, where the server's FEAT offers UTF8.
+    bool takesUtf8Names() const override { return utf8_; }
     bool connectionLost() const override { return lost_; }
     void dropConnection() override;
 
@@ -45,6 +48,7 @@ private:
     friend struct CurlCallbacks;
     void prepare(const QByteArray& url);
     void setFtpOptions();
+    Result<void> greet();
     Result<void> perform(const QString& name);
     Result<void> runCommands(const QList<QByteArray>& commands, const QString& name);
     Result<void> listInto(const QString& folder, const char* command);
@@ -69,7 +73,11 @@ private:
     bool lost_ = false;
     bool cancellable_ = true; // commands are short and always run to their end
     qint64 uploadSize_ = 0;
-    bool tls13Only_ = false;       // the server refused TLS 1.2
+    bool tls13Only_ = false; // the server refused TLS 1.2
+    bool greeting_ = false;  // the running request asks FEAT, on a new connection
+    bool greeted_ = false;
+    bool utf8_ = false;
+    QByteArray replies_;           // the server's replies to the greeting
     QSet<QByteArray> madeFolders_; // asked for once per session
 };
 

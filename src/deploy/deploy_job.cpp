@@ -66,7 +66,8 @@ private:
         }
         DeployJob* job = &job_;
         if (throttle_.due(clock_.elapsed())) {
-            QMetaObject::invokeMethod(job, [job] { job->showPending(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                job, [job] { job->showPending(); }, Qt::QueuedConnection);
         } else {
             QMetaObject::invokeMethod(
                 job,

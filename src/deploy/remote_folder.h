@@ -49,6 +49,17 @@ public:
             return std::optional<qint64>();
         return std::optional<qint64>(*found);
     }
+    // The bytes of a small file, at most `limit` of them; nothing when it is not there. One
+    // that cannot read files back answers a failure, and the file is then left alone.
+    virtual Result<std::optional<QByteArray>> fetch(const QString& name, qint64 limit)
+    {
+        Q_UNUSED(name)
+        Q_UNUSED(limit)
+        return failure(QStringLiteral("fetch"));
+    }
+    // Whether the server holds names beyond plain ASCII as their UTF-8 bytes; known once a
+    // first request has been answered.
+    virtual bool takesUtf8Names() const { return true; }
     // What went wrong without stopping the transfer, for the final message.
     virtual QString warning() const { return {}; }
     // Whether the last failure was the connection dropping, or no byte moving for the stall

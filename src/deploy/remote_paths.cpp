@@ -113,7 +113,8 @@ Result<RemotePaths> RemotePaths::of(const TransferTarget& target)
 
 QByteArray RemotePaths::url(const QString& relative) const
 {
-    return origin_ + urlBase_ + relative.toLatin1();
+    // The name's UTF-8 bytes, escaped: a blank or a Japanese letter cannot stand in a URL.
+    return origin_ + urlBase_ + QUrl::toPercentEncoding(relative, "/");
 }
 
 QByteArray RemotePaths::loginUrl() const
@@ -123,7 +124,7 @@ QByteArray RemotePaths::loginUrl() const
 
 QByteArray RemotePaths::commandPath(const QString& relative) const
 {
-    return pathBase_ + relative.toLatin1();
+    return pathBase_ + relative.toUtf8();
 }
 
 QList<QByteArray> RemotePaths::folderLevels() const

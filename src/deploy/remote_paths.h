@@ -9,7 +9,8 @@
 
 namespace pkp {
 
-// The server's folder in the forms libcurl wants: in a URL and in a command.
+// The server's folder in the forms libcurl wants: in a URL and in a command. Names below it
+// go as their UTF-8 bytes (escaped in a URL).
 class RemotePaths {
 public:
     // Fails for a host or folder that could change what the URL or a command names.

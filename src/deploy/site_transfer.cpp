@@ -7,6 +7,8 @@
 #include "transfer_plan.h"
 #include "transfer_record.h"
 
+#include <algorithm>
+
 namespace pkp {
 
 namespace {
@@ -20,6 +22,16 @@ QStringList pagesToCheck(const TransferPlan& plan)
             names.append(file.name);
     }
     return names;
+}
+
+// A server that does not say it takes UTF-8 names gets only plain ones; the rest are named.
+void leaveOutUtf8Names(std::vector<SiteFile>& files, QStringList& unsendable)
+{
+    const auto plain = std::stable_partition(
+        files.begin(), files.end(), [](const SiteFile& f) { return isPlainAsciiName(f.name); });
+    for (auto it = plain; it != files.end(); ++it)
+        unsendable.append(it->name);
+    files.erase(plain, files.end());
 }
 
 void addLine(QString& text, const QString& line)
@@ -51,10 +63,11 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
     Result<FolderListings> listings = listFolders(remote, files.value(), request.limits, observer);
     if (!listings)
         return failureOf(listings);
+    if (!remote.takesUtf8Names())
+        leaveOutUtf8Names(files.value(), unsendable);
     const TransferPlan plan = makePlan(files.value(), sent.value(), listings.value(), skipped);
     Result<TransferSummary> summary =
-        runTransfer(remote, record, target.value(), request.folder, plan, observer,
-                    request.limits);
+        runTransfer(remote, record, target.value(), request.folder, plan, observer, request.limits);
     if (!summary)
         return summary;
     summary->skipped = skipped;

@@ -57,8 +57,7 @@ QByteArray keyBlob(ssh_key key)
 SshSession::SshSession(const TransferTarget& target, RemotePaths paths, const QString& password,
                        TransferObserver& observer, ConnectionWatch& watch)
     : target_(target), paths_(std::move(paths)), observer_(observer), watch_(watch),
-      secret_(password.toUtf8()),
-      knownHosts_(QFile::encodeName(knownHostsPath(target)))
+      secret_(password.toUtf8()), knownHosts_(QFile::encodeName(knownHostsPath(target)))
 {
     keyFile_ = target_.keyFile;
     if (keyFile_.startsWith(QLatin1String("~/")))
@@ -173,8 +172,8 @@ Result<int> SshSession::openSocket()
     }
     ::freeaddrinfo(found);
     if (fd < 0)
-        return failure(QString::fromUtf8(observer_.cancelled() ? msg::kCancelled
-                                                               : msg::kCannotReachHost));
+        return failure(
+            QString::fromUtf8(observer_.cancelled() ? msg::kCancelled : msg::kCannotReachHost));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
@@ -444,6 +443,31 @@ Result<std::optional<qint64>> SshSession::fileSize(const QString& name)
     const qint64 size = qint64(there->size);
     sftp_attributes_free(there);
     return std::optional<qint64>(size);
+}
+
+Result<std::optional<QByteArray>> SshSession::fetch(const QString& name, qint64 limit)
+{
+    const ConnectionWatch::Request request(watch_);
+    if (auto opened = open(); !opened)
+        return failureOf(opened);
+    sftp_file remote = sftp_open(sftp_, pathOf(name).constData(), O_RDONLY, 0);
+    if (!remote) {
+        const int status = ssh_is_connected(ssh_) ? sftp_get_error(sftp_) : -1;
+        if (status == SSH_FX_NO_SUCH_FILE || status == SSH_FX_NO_SUCH_PATH)
+            return std::optional<QByteArray>();
+        return failureOf(fail(SshStage::List, name));
+    }
+    QByteArray bytes;
+    char chunk[16384];
+    ssize_t got = 0;
+    while (bytes.size() < limit && (got = sftp_read(remote, chunk, sizeof chunk)) > 0) {
+        bytes.append(chunk, qsizetype(got));
+        watch_.moved();
+    }
+    sftp_close(remote);
+    if (got < 0)
+        return failureOf(fail(SshStage::List, name));
+    return std::optional<QByteArray>(bytes.left(limit));
 }
 
 Result<void> SshSession::rename(const QString& from, const QString& to)

@@ -34,6 +34,7 @@ public:
     Result<void> rename(const QString& from, const QString& to) override;
     bool renameReplaces() const override { return atomicRename_; }
     Result<std::optional<qint64>> fileSize(const QString& name) override;
+    Result<std::optional<QByteArray>> fetch(const QString& name, qint64 limit) override;
     QString warning() const override { return hostKeyNotKept_; }
     bool connectionLost() const override { return lost_; }
     void dropConnection() override;

@@ -15,7 +15,6 @@ namespace pkp {
 // of the limits.
 Result<TransferSummary> runTransfer(RemoteFolder& remote, TransferRecord& record, int target,
                                     const QString& localFolder, const TransferPlan& plan,
-                                    TransferObserver& observer,
-                                    const TransferLimits& limits = {});
+                                    TransferObserver& observer, const TransferLimits& limits = {});
 
 } // namespace pkp

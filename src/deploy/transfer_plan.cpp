@@ -76,8 +76,8 @@ Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteF
         Result<RemoteListing> listing = remote.list(folder);
         const Result<RemoteListing> first = listing;
         const int attempts = int(limits.reconnectWaitsMs.size());
-        for (int attempt = 1; !listing && remote.connectionLost() && attempt <= attempts &&
-                              !observer.cancelled();
+        for (int attempt = 1;
+             !listing && remote.connectionLost() && attempt <= attempts && !observer.cancelled();
              ++attempt) {
             remote.dropConnection();
             waitBeforeReconnect(attempt, limits, observer);

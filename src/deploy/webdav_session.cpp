@@ -275,6 +275,24 @@ Result<std::optional<qint64>> WebDavSession::fileSize(const QString& name)
     return std::optional<qint64>(entries->first().size);
 }
 
+Result<std::optional<QByteArray>> WebDavSession::fetch(const QString& name, qint64 limit)
+{
+    prepare(url(name), nullptr);
+    if (curl_)
+        curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
+    Result<void> got = perform(DavStep::Get, name);
+    if (curl_)
+        curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(0));
+    if (!got) {
+        if (status_ == 404)
+            return std::optional<QByteArray>();
+        // Larger than asked for: its first bytes already differ from any small file's.
+        if (code_ != CURLE_FILESIZE_EXCEEDED)
+            return failureOf(got);
+    }
+    return std::optional<QByteArray>(download_.left(limit));
+}
+
 // A level above the site's folder may be one the account cannot make, such as a host's own
 // prefix; only the folder itself must end up there.
 Result<void> WebDavSession::makeOneFolder(const QByteArray& url, bool last, const QString& name)

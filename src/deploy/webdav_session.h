@@ -36,6 +36,8 @@ public:
     Result<void> rename(const QString& from, const QString& to) override;
     // Asked of the file itself (PROPFIND, Depth 0).
     Result<std::optional<qint64>> fileSize(const QString& name) override;
+    // GET, at most `limit` bytes of it.
+    Result<std::optional<QByteArray>> fetch(const QString& name, qint64 limit) override;
     // MOVE with "Overwrite: T" replaces the file at its target.
     bool renameReplaces() const override { return true; }
     bool connectionLost() const override { return lost_; }

@@ -47,6 +47,8 @@ bool davStepDone(DavStep step, long status)
         return status == 207;
     case DavStep::MakeFolder:
         return status == 201;
+    case DavStep::Get:
+        return status == 200;
     case DavStep::Delete:
         // Already gone is what was wanted: a step repeated after a drop finds it so.
         return status == 200 || status == 204 || status == 404;

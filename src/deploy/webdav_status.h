@@ -7,7 +7,7 @@
 namespace pkp {
 
 // The WebDAV requests the transfer makes.
-enum class DavStep { List, MakeFolder, Put, Move, Delete };
+enum class DavStep { List, MakeFolder, Put, Move, Delete, Get };
 
 // Whether the server's HTTP status says the step was done.
 bool davStepDone(DavStep step, long status);

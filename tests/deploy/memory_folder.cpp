@@ -105,4 +105,13 @@ Result<void> MemoryFolder::rename(const QString& from, const QString& to)
     return {};
 }
 
+Result<std::optional<QByteArray>> MemoryFolder::fetch(const QString& name, qint64 limit)
+{
+    if (fails(QStringLiteral("fetch ") + name))
+        return failure(failureText);
+    if (!files.contains(name))
+        return std::optional<QByteArray>();
+    return std::optional<QByteArray>(files.value(name).left(limit));
+}
+
 } // namespace pkp::test

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "charset_notice.h"
 #include "dav_server.h"
 #include "deploy_messages.h"
 #include "publisher.h"
@@ -178,6 +179,70 @@ private Q_SLOTS:
         // The login is asked for once a connection, not once a file.
         QVERIFY2(server->requests().filter(QStringLiteral(" 401")).size() <= 3,
                  qPrintable(server->requests().join(u'\n')));
+    }
+
+    // Pictures named as Japanese users name them go under the UTF-8 names a browser asks
+    // for; the next run finds them in the listing by those names and sends nothing.
+    void picturesGoUnderTheirUtf8Names_data() { addWholeServers(); }
+
+    void picturesGoUnderTheirUtf8Names()
+    {
+        QFETCH(DavServer::Options, options);
+        std::unique_ptr<DavServer> server = startServer(options);
+        QVERIFY(server);
+        // 写真.gif and img/日本/x.png as a Shift_JIS page writes them.
+        const QStringList pages =
+            site_->writePages(2, "<img src=\"\x8e\xca\x90\x5e.gif\"><img src=\"a b.png\">"
+                                 "<img src=\"img/\x93\xfa\x96\x7b/x.png\">");
+        const QStringList pictures{QStringLiteral("写真.gif"), QStringLiteral("a b.png"),
+                                   QStringLiteral("img/日本/x.png")};
+        for (const QString& picture : pictures)
+            site_->write(picture, "GIF89a " + picture.toUtf8());
+        const PublishRequest request =
+            site_->request(target(*server, options.tls), pages, DavServer::password());
+        RecordingObserver first;
+        Result<TransferSummary> sent = publishSite(request, first);
+        QVERIFY2(sent.ok(), qPrintable(sent.error()));
+        QCOMPARE(sent->unsendable, QStringList());
+        verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm") << pictures);
+        RecordingObserver again;
+        QCOMPARE(publishSite(request, again)->filesSent, 0);
+    }
+
+    // The program's .htaccess goes up, and comes down once unwanted, being its own to the
+    // byte; a user's own file of the same size is left where it is.
+    void charsetNoticeIsSentAndTakenBack_data() { addWholeServers(); }
+
+    void charsetNoticeIsSentAndTakenBack()
+    {
+        QFETCH(DavServer::Options, options);
+        std::unique_ptr<DavServer> server = startServer(options);
+        QVERIFY(server);
+        const QStringList pages = site_->writePages(1);
+        PublishRequest request =
+            site_->request(target(*server, options.tls), pages, DavServer::password());
+        const QString notice = remote(QStringLiteral(".htaccess"));
+        request.tellCharset = true;
+        RecordingObserver first;
+        Result<TransferSummary> sent = publishSite(request, first);
+        QVERIFY2(sent.ok(), qPrintable(sent.error()));
+        QCOMPARE(fileBytes(notice), charsetNoticeContent());
+        request.tellCharset = false;
+        RecordingObserver second;
+        QVERIFY(publishSite(request, second).ok());
+        QVERIFY(!QFile::exists(notice));
+
+        request.tellCharset = true;
+        RecordingObserver third;
+        QVERIFY(publishSite(request, third).ok());
+        QByteArray theirs = charsetNoticeContent();
+        theirs.replace("AddType", "AddTyqe");
+        QVERIFY(theirs != charsetNoticeContent());
+        site_->write(QStringLiteral("../server/www/site/.htaccess"), theirs);
+        request.tellCharset = false;
+        RecordingObserver fourth;
+        QVERIFY(publishSite(request, fourth).ok());
+        QCOMPARE(fileBytes(notice), theirs);
     }
 
     // Someone changes a page on the server to the same size: its ETag tells, so it goes again.

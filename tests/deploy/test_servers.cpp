@@ -328,6 +328,8 @@ bool FtpServer::start(int port)
         arguments << QStringLiteral("--disk-full");
     if (options_.tls13Only)
         arguments << QStringLiteral("--tls13-only");
+    if (options_.noUtf8)
+        arguments << QStringLiteral("--no-utf8");
     process_ = newGroupProcess();
     process_->setStandardErrorFile(dir_.filePath(QStringLiteral("ftp.log")));
     process_->start(QStringLiteral("/usr/bin/python3"), arguments);

@@ -57,6 +57,7 @@ public:
         bool readOnly = false;
         bool diskFull = false;
         bool tls13Only = false;
+        bool noUtf8 = false; // FEAT leaves UTF8 out
     };
     FtpServer(QString root, Options options);
     ~FtpServer();

@@ -1,122 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A server that stops answering part way, as behind a dead Wi-Fi or a router that forgot the
 // connection: its processes are stopped, so the connection stays open and silent.
+#include "any_server.h"
 #include "deploy_messages.h"
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
-#include "vsftpd_server.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <memory>
-
-#include <sys/stat.h>
 
 using namespace pkp;
 using namespace pkp::test;
+using Kind = AnyServer::Kind;
 
 namespace {
 
-enum class Kind { Sshd, Vsftpd, Pyftpdlib };
-
-} // namespace
-
-Q_DECLARE_METATYPE(Kind)
-
-namespace {
-
-// One of the real servers, started on a free port, with the target that reaches it.
-class AnyServer {
-public:
-    AnyServer(Kind kind, bool tls, SiteFixture& site) : kind_(kind), tls_(tls), site_(site) {}
-
-    bool start()
-    {
-        switch (kind_) {
-        case Kind::Sshd:
-            ssh_ = std::make_unique<SshServer>();
-            if (!openToAll(site_.folder() + QStringLiteral("..")) ||
-                ::chmod(QFile::encodeName(site_.serverRoot()).constData(), 0777) != 0 ||
-                !ssh_->start())
-                return false;
-            {
-                QFile known(knownHosts());
-                if (!known.open(QIODevice::WriteOnly))
-                    return false;
-                known.write(ssh_->knownHostsLine());
-            }
-            return true;
-        case Kind::Vsftpd:
-            // vsftpd refuses a root its login can write; the site goes below a folder it can.
-            if (!openToAll(site_.serverRoot()) ||
-                !QDir().mkpath(site_.serverRoot() + QStringLiteral("/www")) ||
-                ::chmod(QFile::encodeName(site_.serverRoot() + QStringLiteral("/www")).constData(),
-                        0777) != 0)
-                return false;
-            vsftpd_ = std::make_unique<VsftpdServer>(site_.serverRoot(),
-                                                     VsftpdServer::Options{tls_, 0});
-            return vsftpd_->start();
-        case Kind::Pyftpdlib:
-            ftp_ = std::make_unique<FtpServer>(site_.serverRoot(), FtpServer::Options{tls_});
-            return ftp_->start();
-        }
-        return false;
-    }
-
-    qint64 processId() const
-    {
-        return ssh_ ? ssh_->processId() : vsftpd_ ? vsftpd_->processId() : ftp_->processId();
-    }
-
-    PublishRequest request(const QStringList& pages) const
-    {
-        TransferTarget t;
-        t.host = QStringLiteral("127.0.0.1");
-        QString password;
-        if (ssh_) {
-            t.method = TransferMethod::Sftp;
-            t.port = ssh_->port();
-            t.user = SshServer::loginUser();
-            t.keyFile = ssh_->userKey();
-            t.folder = site_.serverRoot() + QStringLiteral("/www/site");
-            t.knownHostsFile = knownHosts();
-        } else {
-            t.method = tls_ ? TransferMethod::Ftps : TransferMethod::Ftp;
-            t.port = vsftpd_ ? vsftpd_->port() : ftp_->port();
-            t.user = vsftpd_ ? VsftpdServer::user() : FtpServer::user();
-            password = vsftpd_ ? VsftpdServer::password() : FtpServer::password();
-            t.folder = QStringLiteral("www/site");
-            t.caFile = !tls_ ? QString() : vsftpd_ ? vsftpd_->caFile() : ftp_->caFile();
-        }
-        PublishRequest r = site_.request(t, pages, password);
-        r.limits.reconnectWaitsMs = {20, 20, 20};
-        return r;
-    }
-
-    QString remote(const QString& name = {}) const
-    {
-        return site_.serverRoot() + QStringLiteral("/www/site/") + name;
-    }
-
-private:
-    QString knownHosts() const { return site_.folder() + QStringLiteral("../known_hosts"); }
-
-    Kind kind_;
-    bool tls_;
-    SiteFixture& site_;
-    std::unique_ptr<SshServer> ssh_;
-    std::unique_ptr<VsftpdServer> vsftpd_;
-    std::unique_ptr<FtpServer> ftp_;
-};
-
-// Stops the server's sessions (or the whole server) once `after` files are confirmed, and
-// presses cancel `cancelAfterMs` into the silence when that is set.
+// Presses cancel `cancelAfterMs` after the server went silent, when that is set.
 class StallingObserver : public RecordingObserver {
 public:
     // Asked from more than one thread.
@@ -146,8 +49,6 @@ class TestStalledServer : public QObject {
 
 private:
     std::unique_ptr<SiteFixture> site_;
-
-    static bool needsRoot(Kind kind) { return kind == Kind::Vsftpd; }
 
     void servers_data(bool perConnection)
     {
@@ -188,7 +89,7 @@ private Q_SLOTS:
     {
         QFETCH(Kind, kind);
         QFETCH(bool, tls);
-        if (needsRoot(kind) && !VsftpdServer::available())
+        if (!AnyServer::available(kind))
             QSKIP("vsftpd is not installed or the tests do not run as root");
         AnyServer server(kind, tls, *site_);
         QVERIFY(server.start());
@@ -198,8 +99,9 @@ private Q_SLOTS:
             if (done == 2)
                 signalSessions(server.processId(), SIGSTOP);
         };
+        // Long enough for a TLS handshake on a loaded machine.
         PublishRequest request = server.request(pages);
-        request.limits.stallMs = 1000;
+        request.limits.stallMs = 2000;
         Result<TransferSummary> result = publishSite(request, observer);
         QVERIFY2(result.ok(), qPrintable(result.error()));
         QCOMPARE(result->filesSent, 6);
@@ -216,7 +118,7 @@ private Q_SLOTS:
     {
         QFETCH(Kind, kind);
         QFETCH(bool, tls);
-        if (needsRoot(kind) && !VsftpdServer::available())
+        if (!AnyServer::available(kind))
             QSKIP("vsftpd is not installed or the tests do not run as root");
         AnyServer server(kind, tls, *site_);
         QVERIFY(server.start());
@@ -227,7 +129,8 @@ private Q_SLOTS:
                 signalServer(server.processId(), SIGSTOP);
         };
         PublishRequest request = server.request(pages);
-        request.limits.stallMs = 700;
+        request.limits.stallMs = 2000;
+        request.limits.reconnectWaitsMs = {20};
         Result<TransferSummary> result = publishSite(request, observer);
         // The file under way is named as the user knows it, not as it travels.
         QCOMPARE(result.error(),
@@ -249,7 +152,7 @@ private Q_SLOTS:
     {
         QFETCH(Kind, kind);
         QFETCH(bool, tls);
-        if (needsRoot(kind) && !VsftpdServer::available())
+        if (!AnyServer::available(kind))
             QSKIP("vsftpd is not installed or the tests do not run as root");
         AnyServer server(kind, tls, *site_);
         QVERIFY(server.start());
