@@ -125,7 +125,10 @@ RemoteListing davListing(const QList<DavEntry>& entries)
         if (e.folder || e.size < 0 || e.name.isEmpty())
             continue;
         listing.sizes.insert(e.name, e.size);
-        const QString stamp = e.etag.isEmpty() ? e.modified : e.etag;
+        // Apache calls a tag weak ("W/") while the file is under a second old and strong
+        // afterwards; the tag itself is what tells a change.
+        const QString tag = e.etag.startsWith(QLatin1String("W/")) ? e.etag.mid(2) : e.etag;
+        const QString stamp = tag.isEmpty() ? e.modified : tag;
         if (!stamp.isEmpty())
             listing.times.insert(e.name, stamp);
     }

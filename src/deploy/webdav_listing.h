@@ -24,6 +24,7 @@ std::optional<QList<DavEntry>> parseMultistatus(const QByteArray& xml);
 
 // The files among the entries. The ETag stands for the time where the server offers one: it
 // changes with every write, so a same-size change within the same second still shows.
+// Without one, the time the server gives (to the second) stands.
 RemoteListing davListing(const QList<DavEntry>& entries);
 
 // The PROPFIND body that asks for only what a listing needs.

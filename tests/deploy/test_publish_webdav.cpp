@@ -266,6 +266,24 @@ private Q_SLOTS:
         verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm"));
     }
 
+    // Apache's tag is weak while a file is under a second old and strong later: a run a
+    // moment after the last still finds every file as it left it.
+    void runAfterTheTagsAgedSendsNothing()
+    {
+        std::unique_ptr<DavServer> server = startServer({Kind::Apache, false, false});
+        QVERIFY(server);
+        const QStringList pages = site_->writePages(2);
+        const PublishRequest request =
+            site_->request(target(*server, false), pages, DavServer::password());
+        RecordingObserver first;
+        QVERIFY(publishSite(request, first).ok());
+        QTest::qWait(1500);
+        RecordingObserver second;
+        Result<TransferSummary> again = publishSite(request, second);
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        QCOMPARE(second.sent, QStringList());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<DavServer::Options>("options");
