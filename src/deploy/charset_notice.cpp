@@ -100,9 +100,17 @@ Result<void> removeNotice(RemoteFolder& remote, TransferRecord& record, int targ
 
 } // namespace
 
-QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
-                            const QHash<QString, SentFile>& sent)
+Result<void> withdrawCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target)
 {
+    return removeNotice(remote, record, target);
+}
+
+QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
+                            const QHash<QString, SentFile>& sent, NoticeOutcome* outcome)
+{
+    NoticeOutcome ignored;
+    NoticeOutcome& told = outcome ? *outcome : ignored;
+    told = {};
     const QString name = QString::fromLatin1(kCharsetNoticeName);
     const auto recorded = sent.constFind(name);
     const SentFile* ours = recorded == sent.constEnd() ? nullptr : &*recorded;
@@ -125,6 +133,8 @@ QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int ta
     case NoticeStep::Send:
         if (auto done = sendNotice(remote, record, target, onServer->has_value()); !done)
             return noteOf(msg::kNoticeNotSent, done.error());
+        told.sent = told.oursThere = true;
+        told.firstTime = !ours;
         return {};
     case NoticeStep::Remove:
         if (auto done = removeNotice(remote, record, target); !done)
@@ -134,11 +144,13 @@ QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int ta
         // A file of the user's now: the program never touches it again.
         if (recorded != sent.constEnd())
             (void)record.forget(target, name);
+        told.theirsKept = wanted;
         return wanted ? noteOf(msg::kTheirNotice, QString::fromLatin1(msg::kCharsetLine))
                       : QString();
     case NoticeStep::Nothing:
         if (ours && !onServer->has_value())
             (void)record.forget(target, name);
+        told.oursThere = ours && onServer->has_value();
         return {};
     }
     return {};

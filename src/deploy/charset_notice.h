@@ -25,10 +25,21 @@ enum class NoticeStep { Nothing, Send, Remove, LeaveTheirs };
 NoticeStep decideCharsetNotice(bool wanted, std::optional<qint64> onServer,
                                const SentFile* recorded);
 
+// What became of the .htaccess in one transfer.
+struct NoticeOutcome {
+    bool sent = false;       // the program's file went up in this transfer
+    bool firstTime = false;  // and none of the program's was there before
+    bool oursThere = false;  // the program's file is on the server now
+    bool theirsKept = false; // the user's own file was left, with the line it needs named
+};
+
 // Sends, replaces or removes the program's .htaccess and keeps the record in step; a file of
 // the recorded size is read back and compared before it counts as the program's. Never
 // stops the transfer: returns what the final message should say, empty when nothing.
 QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
-                            const QHash<QString, SentFile>& sent);
+                            const QHash<QString, SentFile>& sent, NoticeOutcome* outcome = nullptr);
+
+// Takes the program's .htaccess off the server again, and out of the record.
+Result<void> withdrawCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target);
 
 } // namespace pkp

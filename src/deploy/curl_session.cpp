@@ -4,6 +4,7 @@
 #include "curl_messages.h"
 #include "remote_listing.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,11 +181,11 @@ QList<QByteArray> replyCodes(const QByteArray& replies)
 }
 
 // FEAT lists one feature a line, each after a blank.
-bool offersUtf8(const QByteArray& replies)
+bool offers(const QByteArray& replies, const QByteArray& wanted)
 {
     for (const QByteArray& line : replies.split('\n')) {
         const QByteArray feature = line.trimmed().toUpper();
-        if (line.startsWith(' ') && (feature == "UTF8" || feature.startsWith("UTF8 ")))
+        if (line.startsWith(' ') && (feature == wanted || feature.startsWith(wanted + ' ')))
             return true;
     }
     return false;
@@ -212,7 +213,8 @@ Result<void> CurlSession::greet()
         return done;
     greeted_ = true;
     const QList<QByteArray> codes = replyCodes(replies_);
-    utf8_ = offersUtf8(replies_) || (!codes.isEmpty() && codes.last() == "200");
+    utf8_ = offers(replies_, "UTF8") || (!codes.isEmpty() && codes.last() == "200");
+    mfmt_ = offers(replies_, "MFMT");
     return {};
 }
 
@@ -335,7 +337,50 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, Pr
     curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     uploadSize_ = file.size();
-    return perform(name);
+    // Once the server's clock is known, its time goes with the upload, on the same request.
+    const QByteArray setTime = pastTimeCommand(name);
+    if (!setTime.isEmpty()) {
+        commands_ = curl_slist_append(commands_, setTime.constData());
+        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands_);
+    }
+    if (Result<void> sent = perform(name); !sent)
+        return sent;
+    if (!clockKnown_) {
+        learnClock(name);
+        if (const QByteArray first = pastTimeCommand(name); !first.isEmpty())
+            (void)runCommands({first}, name);
+    }
+    return {};
+}
+
+// A minute before the server's now: no later write to the file, in the same second or the
+// same minute of an "ls -l" listing, can give it that time again, so a change made on the
+// server always shows. MFMT where FEAT offers it, else MDTM with a time (vsftpd); a server
+// that takes neither refuses harmlessly and leaves the change to the size.
+QByteArray CurlSession::pastTimeCommand(const QString& name) const
+{
+    if (!clockKnown_)
+        return {};
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(
+        QDateTime::currentSecsSinceEpoch() + clockOffset_ - 60, Qt::UTC);
+    const QByteArray stamp = when.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    return QByteArray(mfmt_ ? "*MFMT " : "*MDTM ") + stamp + ' ' + paths_.commandPath(name);
+}
+
+// The server's time of the file just written (MDTM), against ours.
+void CurlSession::learnClock(const QString& name)
+{
+    prepare(paths_.url(name));
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl_, CURLOPT_FILETIME, 1L);
+    if (!perform(name))
+        return;
+    curl_off_t written = -1;
+    curl_easy_getinfo(curl_, CURLINFO_FILETIME_T, &written);
+    if (written < 0)
+        return;
+    clockOffset_ = qint64(written) - QDateTime::currentSecsSinceEpoch();
+    clockKnown_ = true;
 }
 
 Result<void> CurlSession::rename(const QString& from, const QString& to)

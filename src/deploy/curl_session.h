@@ -49,6 +49,8 @@ private:
     void prepare(const QByteArray& url);
     void setFtpOptions();
     Result<void> greet();
+    QByteArray pastTimeCommand(const QString& name) const;
+    void learnClock(const QString& name);
     Result<void> perform(const QString& name);
     Result<void> runCommands(const QList<QByteArray>& commands, const QString& name);
     Result<void> listInto(const QString& folder, const char* command);
@@ -77,6 +79,9 @@ private:
     bool greeting_ = false;  // the running request asks FEAT, on a new connection
     bool greeted_ = false;
     bool utf8_ = false;
+    bool mfmt_ = false;      // FEAT offers MFMT to set a file's time
+    qint64 clockOffset_ = 0; // the server's clock less ours, in seconds
+    bool clockKnown_ = false;
     QByteArray replies_;           // the server's replies to the greeting
     QSet<QByteArray> madeFolders_; // asked for once per session
 };

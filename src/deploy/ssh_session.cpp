@@ -5,6 +5,7 @@
 #include "host_key.h"
 #include "sftp_posix_rename.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -402,9 +404,32 @@ Result<void> SshSession::writeAll(const QString& localPath, const QString& name,
         sftp_close(remote);
         return failed;
     }
+    const QByteArray path = pathOf(name);
+    if (!clockKnown_) {
+        if (sftp_attributes written = sftp_fstat(remote)) {
+            clockOffset_ = qint64(written->mtime) - QDateTime::currentSecsSinceEpoch();
+            clockKnown_ = true;
+            sftp_attributes_free(written);
+        }
+    }
     if (sftp_close(remote) != SSH_OK)
         return fail(SshStage::Write, name);
+    setPastTime(path);
     return {};
+}
+
+// A minute before the server's now: no later write to the file, in the same second or
+// minute, can give it that time again, so a change made on the server always shows in a
+// listing. A server that refuses only leaves that to the size.
+void SshSession::setPastTime(const QByteArray& path)
+{
+    if (!clockKnown_)
+        return;
+    timeval times[2]{};
+    times[0].tv_sec = time_t(QDateTime::currentSecsSinceEpoch() + clockOffset_ - 60);
+    times[1] = times[0];
+    (void)sftp_utimes(sftp_, path.constData(), times);
+    watch_.moved();
 }
 
 Result<void> SshSession::send(const QString& localPath, const QString& name, Progress sentSoFar)

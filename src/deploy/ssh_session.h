@@ -53,6 +53,7 @@ private:
     Result<void> makeLevel(const QByteArray& path, const QString& shown);
     Result<void> writeAll(const QString& localPath, const QString& name, Progress& sentSoFar);
     Result<void> fail(SshStage stage, const QString& name);
+    void setPastTime(const QByteArray& path);
     QByteArray pathOf(const QString& relative) const { return paths_.commandPath(relative); }
 
     TransferTarget target_;
@@ -69,6 +70,8 @@ private:
     bool everReady_ = false; // a session was up once, so a failure now is a lost connection
     bool lost_ = false;
     bool atomicRename_ = false;
+    qint64 clockOffset_ = 0; // the server's clock less ours, in seconds
+    bool clockKnown_ = false;
     QSet<QByteArray> madeFolders_;
     QString hostKeyNotKept_;
 };

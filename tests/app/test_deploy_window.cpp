@@ -332,7 +332,8 @@ private Q_SLOTS:
         // Trusting a new key is the risky answer: Enter means No.
         QVERIFY(prompts[0].startsWith(QStringLiteral("QN:")));
         QVERIFY(prompts[0].contains(server_->fingerprint()));
-        QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(3));
+        QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(3) + u'\n' +
+                                 QString::fromUtf8(msg::kNoticeAskForUrl));
         QVERIFY(progressShownWhileAsked);
         for (const char* name : {"index.htm", "qph00000.htm", "qph00001.htm"})
             QCOMPARE(fileBytes(site_->serverRoot() + u'/' + QLatin1String(name)),
@@ -471,7 +472,8 @@ private Q_SLOTS:
         QCOMPARE(prompts.size(), 2);
         QCOMPARE(prompts[1],
                  warning(msg::kFilesSent).arg(2) + u'\n' +
-                     QString::fromUtf8(msg::kSkippedOutside).arg(QStringLiteral("qph00001.htm")));
+                     QString::fromUtf8(msg::kSkippedOutside).arg(QStringLiteral("qph00001.htm")) +
+                     u'\n' + QString::fromUtf8(msg::kNoticeAskForUrl));
         // The dialog's .htaccess goes with the site, as the box is ticked unless unticked.
         QCOMPARE(filesBelow(site_->serverRoot()),
                  QStringList({QStringLiteral(".htaccess"), QStringLiteral("index.htm"),
@@ -514,7 +516,9 @@ private Q_SLOTS:
             QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
         });
         h.action("mnu_Deploy")->trigger();
-        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kFilesSent).arg(3)});
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{warning(msg::kFilesSent).arg(3) + u'\n' +
+                             QString::fromUtf8(msg::kNoticeAskForUrl)});
         const QString key =
             QStringLiteral("ftp://%1@127.0.0.1:%2").arg(FtpServer::user()).arg(ftp.port());
         QCOMPARE(secrets.read(key).value(), password);

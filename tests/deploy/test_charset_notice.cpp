@@ -144,10 +144,9 @@ private Q_SLOTS:
         QCOMPARE(recordedNotice(site).has_value(), recorded);
         QCOMPARE(result->warning.contains(QLatin1String(msg::kCharsetLine)), advised);
         // Not one of the site's files: never counted among them.
-        const bool siteSentBefore = before == QLatin1String("ours") ||
-                                    before == QLatin1String("edited") ||
-                                    before == QLatin1String("same size") ||
-                                    before == QLatin1String("deleted");
+        const bool siteSentBefore =
+            before == QLatin1String("ours") || before == QLatin1String("edited") ||
+            before == QLatin1String("same size") || before == QLatin1String("deleted");
         QCOMPARE(result->filesSent, siteSentBefore ? 0 : 2);
     }
 

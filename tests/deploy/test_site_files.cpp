@@ -2,6 +2,7 @@
 #include "deploy_messages.h"
 #include "remote_listing.h"
 #include "remote_paths.h"
+#include "site_check.h"
 #include "site_files.h"
 #include "site_fixture.h"
 #include "transfer_record.h"
@@ -347,6 +348,60 @@ private Q_SLOTS:
         QCOMPARE(loaded->target.folder, QStringLiteral("/www"));
         QCOMPARE(loaded->target.caFile, QStringLiteral("/ca.pem"));
         QVERIFY(loaded->savePassword);
+    }
+
+    void publicUrlStandsForTheFolder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("folder") << "http://example.jp/site/"
+                                << "http://example.jp/site/";
+        QTest::newRow("no last slash") << "http://example.jp/site"
+                                       << "http://example.jp/site/";
+        QTest::newRow("its index.htm") << "http://example.jp/site/index.htm?x#top"
+                                       << "http://example.jp/site/";
+        QTest::newRow("a page at the top") << "https://example.jp/Top.HTML"
+                                           << "https://example.jp/";
+        QTest::newRow("bare host") << "http://example.jp"
+                                   << "http://example.jp/";
+    }
+
+    void publicUrlStandsForTheFolder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QCOMPARE(siteFolderUrl(typed).toString(), folder);
+    }
+
+    void redirectStaysOnTheSite_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same host") << "http://example.jp/a/"
+                                   << "http://EXAMPLE.jp/b/" << true;
+        QTest::newRow("bare host to www") << "http://example.jp/"
+                                          << "http://www.example.jp/" << true;
+        QTest::newRow("www to another domain") << "http://example.jp/"
+                                               << "http://www.example.com/" << false;
+        QTest::newRow("www back to bare") << "http://www.example.jp/"
+                                          << "http://example.jp/" << false;
+        QTest::newRow("up to https") << "http://example.jp/"
+                                     << "https://www.example.jp/" << true;
+        QTest::newRow("another port") << "http://example.jp/"
+                                      << "http://example.jp:8080/" << false;
+        QTest::newRow("https on another port") << "http://example.jp/"
+                                               << "https://example.jp:8443/" << false;
+        QTest::newRow("another host") << "http://example.jp/"
+                                      << "http://evil.example/" << false;
+    }
+
+    void redirectStaysOnTheSite()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, same);
+        QCOMPARE(sameSite(QUrl(from), QUrl(to)), same);
     }
 };
 
