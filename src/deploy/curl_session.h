@@ -15,6 +15,7 @@
 #include <functional>
 
 typedef void CURL;
+typedef void CURLM;
 struct curl_slist;
 
 namespace pkp {
@@ -52,6 +53,7 @@ private:
     QByteArray pastTimeCommand(const QString& name) const;
     void learnClock(const QString& name);
     Result<void> perform(const QString& name);
+    int run();
     Result<void> runCommands(const QList<QByteArray>& commands, const QString& name);
     Result<void> listInto(const QString& folder, const char* command);
 
@@ -60,6 +62,7 @@ private:
     TransferObserver& observer_;
     ConnectionWatch& watch_;
     CURL* curl_ = nullptr;
+    CURLM* multi_ = nullptr; // holds the open connection between requests
     curl_slist* commands_ = nullptr;
     std::array<char, 256> errorText_{};
     QByteArray download_;
