@@ -360,6 +360,24 @@ Result<void> CurlSession::makeFolder(const QString& folder)
 
 Result<void> CurlSession::send(const QString& localPath, const QString& name, Progress sentSoFar)
 {
+    return upload(localPath, name, std::move(sentSoFar), {});
+}
+
+Result<void> CurlSession::sendAndRename(const QString& localPath, const QString& temp,
+                                        const QString& name, Progress sentSoFar)
+{
+    // The first file tells the server's clock, which its time is set from: apart, then.
+    if (!clockKnown_) {
+        if (auto sent = send(localPath, temp, std::move(sentSoFar)); !sent)
+            return sent;
+        return rename(temp, name);
+    }
+    return upload(localPath, temp, std::move(sentSoFar), name);
+}
+
+Result<void> CurlSession::upload(const QString& localPath, const QString& name,
+                                 Progress sentSoFar, const QString& renameTo)
+{
     if (auto greeted = greet(); !greeted)
         return greeted;
     QFile file(localPath);
@@ -373,13 +391,19 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, Pr
     curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     uploadSize_ = file.size();
-    // Once the server's clock is known, its time goes with the upload, on the same request.
+    // Once the server's clock is known, the file's time goes with the upload, on the same
+    // request, and so does the rename when one is asked for.
     const QByteArray setTime = pastTimeCommand(name);
-    if (!setTime.isEmpty()) {
+    if (!setTime.isEmpty())
         commands_ = curl_slist_append(commands_, setTime.constData());
-        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands_);
+    if (!renameTo.isEmpty()) {
+        commands_ = curl_slist_append(commands_, ("RNFR " + paths_.commandPath(name)).constData());
+        commands_ =
+            curl_slist_append(commands_, ("RNTO " + paths_.commandPath(renameTo)).constData());
     }
-    if (Result<void> sent = perform(name); !sent)
+    if (commands_)
+        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands_);
+    if (Result<void> sent = perform(renameTo.isEmpty() ? name : renameTo); !sent)
         return sent;
     if (!clockKnown_) {
         learnClock(name);

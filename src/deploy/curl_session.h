@@ -33,6 +33,9 @@ public:
     Result<RemoteListing> list(const QString& folder) override;
     Result<void> makeFolder(const QString& folder) override;
     Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
+    // STOR, then RNFR and RNTO on the same request once the file is all there.
+    Result<void> sendAndRename(const QString& localPath, const QString& temp, const QString& name,
+                               Progress sentSoFar) override;
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
     // Asked of the file itself (FTP SIZE): FTP listings may leave hidden names out.
@@ -50,6 +53,8 @@ private:
     void prepare(const QByteArray& url);
     void setFtpOptions();
     Result<void> greet();
+    Result<void> upload(const QString& localPath, const QString& name, Progress sentSoFar,
+                        const QString& renameTo);
     QByteArray pastTimeCommand(const QString& name) const;
     void learnClock(const QString& name);
     Result<void> perform(const QString& name);
