@@ -20,11 +20,11 @@ run_packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev qt6-httpserver-dev qt6-websockets-dev
     libsqlite3-dev libicu-dev
     libcurl4-openssl-dev libssh-dev qtkeychain-qt6-dev
-    librsvg2-bin fonts-ipafont xdg-utils
+    librsvg2-bin fonts-ipafont xdg-utils qt6-image-formats-plugins
 )
 # What the tests and benchmarks add: checkers, a browser, servers and a keyring to talk to.
 test_packages=(
-    libbenchmark-dev xvfb xauth fonts-dejavu-core
+    libbenchmark-dev xvfb xauth fonts-dejavu-core qt6-wayland weston
     desktop-file-utils appstream lintian
     chromium
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd lftp gnome-keyring dbus dbus-x11
@@ -102,6 +102,9 @@ package)
     configure OFF OFF
     cmake --build "$build" -j"$(build_jobs)" --target pokopehtml
     cd "$build"
+    # The archive records the modes of the files cpack makes: the same package whatever umask
+    # the packager works under.
+    umask 022
     cpack -G DEB
     ;;
 test)
