@@ -101,10 +101,42 @@ CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, const 
 
 CurlSession::~CurlSession()
 {
+    // The open connections live in the multi handle and close with it.
+    if (multi_)
+        curl_multi_cleanup(multi_);
     curl_slist_free_all(commands_);
     if (curl_)
         curl_easy_cleanup(curl_);
     secret_.fill('\0');
+}
+
+// One request to its end. libcurl's own loop can miss the moment an FTP data connection is
+// up and then sleeps out its one-second timeout; waiting in short steps here notices it.
+int CurlSession::run()
+{
+    if (!curl_)
+        return CURLE_FAILED_INIT;
+    if (!multi_)
+        multi_ = curl_multi_init();
+    if (!multi_ || curl_multi_add_handle(multi_, curl_) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    int running = 1;
+    CURLcode result = CURLE_OK;
+    while (running > 0) {
+        if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running > 0)
+            curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
+            result = message->data.result;
+    }
+    curl_multi_remove_handle(multi_, curl_);
+    return int(result);
 }
 
 // Options every request shares; a reset keeps the open connection for the next request.
@@ -221,12 +253,13 @@ Result<void> CurlSession::greet()
 Result<void> CurlSession::perform(const QString& name)
 {
     const ConnectionWatch::Request request(watch_);
-    lastCode_ = curl_ ? curl_easy_perform(curl_) : CURLE_FAILED_INIT;
+    lastCode_ = run();
+
     if (lastCode_ == CURLE_SSL_CONNECT_ERROR && !connected_ && !tls13Only_ &&
         target_.method == TransferMethod::Ftps) {
         tls13Only_ = true;
         curl_easy_setopt(curl_, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_3));
-        lastCode_ = curl_easy_perform(curl_);
+        lastCode_ = run();
     }
     lastResponse_ = 0;
     if (lastCode_ == CURLE_OK) {
@@ -271,6 +304,9 @@ Result<void> CurlSession::listInto(const QString& folder, const char* command)
 void CurlSession::dropConnection()
 {
     greeted_ = false;
+    if (multi_)
+        curl_multi_cleanup(multi_);
+    multi_ = nullptr;
     if (curl_)
         curl_easy_cleanup(curl_);
     curl_ = curl_easy_init();
@@ -324,6 +360,24 @@ Result<void> CurlSession::makeFolder(const QString& folder)
 
 Result<void> CurlSession::send(const QString& localPath, const QString& name, Progress sentSoFar)
 {
+    return upload(localPath, name, std::move(sentSoFar), {});
+}
+
+Result<void> CurlSession::sendAndRename(const QString& localPath, const QString& temp,
+                                        const QString& name, Progress sentSoFar)
+{
+    // The first file tells the server's clock, which its time is set from: apart, then.
+    if (!clockKnown_) {
+        if (auto sent = send(localPath, temp, std::move(sentSoFar)); !sent)
+            return sent;
+        return rename(temp, name);
+    }
+    return upload(localPath, temp, std::move(sentSoFar), name);
+}
+
+Result<void> CurlSession::upload(const QString& localPath, const QString& name,
+                                 Progress sentSoFar, const QString& renameTo)
+{
     if (auto greeted = greet(); !greeted)
         return greeted;
     QFile file(localPath);
@@ -337,13 +391,19 @@ Result<void> CurlSession::send(const QString& localPath, const QString& name, Pr
     curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     uploadSize_ = file.size();
-    // Once the server's clock is known, its time goes with the upload, on the same request.
+    // Once the server's clock is known, the file's time goes with the upload, on the same
+    // request, and so does the rename when one is asked for.
     const QByteArray setTime = pastTimeCommand(name);
-    if (!setTime.isEmpty()) {
+    if (!setTime.isEmpty())
         commands_ = curl_slist_append(commands_, setTime.constData());
-        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands_);
+    if (!renameTo.isEmpty()) {
+        commands_ = curl_slist_append(commands_, ("RNFR " + paths_.commandPath(name)).constData());
+        commands_ =
+            curl_slist_append(commands_, ("RNTO " + paths_.commandPath(renameTo)).constData());
     }
-    if (Result<void> sent = perform(name); !sent)
+    if (commands_)
+        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands_);
+    if (Result<void> sent = perform(renameTo.isEmpty() ? name : renameTo); !sent)
         return sent;
     if (!clockKnown_) {
         learnClock(name);

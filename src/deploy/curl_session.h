@@ -15,6 +15,7 @@
 #include <functional>
 
 typedef void CURL;
+typedef void CURLM;
 struct curl_slist;
 
 namespace pkp {
@@ -32,6 +33,9 @@ public:
     Result<RemoteListing> list(const QString& folder) override;
     Result<void> makeFolder(const QString& folder) override;
     Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
+    // STOR, then RNFR and RNTO on the same request once the file is all there.
+    Result<void> sendAndRename(const QString& localPath, const QString& temp, const QString& name,
+                               Progress sentSoFar) override;
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
     // Asked of the file itself (FTP SIZE): FTP listings may leave hidden names out.
@@ -49,9 +53,12 @@ private:
     void prepare(const QByteArray& url);
     void setFtpOptions();
     Result<void> greet();
+    Result<void> upload(const QString& localPath, const QString& name, Progress sentSoFar,
+                        const QString& renameTo);
     QByteArray pastTimeCommand(const QString& name) const;
     void learnClock(const QString& name);
     Result<void> perform(const QString& name);
+    int run();
     Result<void> runCommands(const QList<QByteArray>& commands, const QString& name);
     Result<void> listInto(const QString& folder, const char* command);
 
@@ -60,6 +67,7 @@ private:
     TransferObserver& observer_;
     ConnectionWatch& watch_;
     CURL* curl_ = nullptr;
+    CURLM* multi_ = nullptr; // holds the open connection between requests
     curl_slist* commands_ = nullptr;
     std::array<char, 256> errorText_{};
     QByteArray download_;

@@ -32,6 +32,16 @@ public:
     // Writes a local file to `name`, replacing what is there.
     virtual Result<void> send(const QString& localPath, const QString& name,
                               Progress sentSoFar) = 0;
+    // Writes a local file to `temp` and, once it is all there, renames it to `name`, replacing
+    // what is there; only called where rename() replaces. A server that can do both in one
+    // request does.
+    virtual Result<void> sendAndRename(const QString& localPath, const QString& temp,
+                                       const QString& name, Progress sentSoFar)
+    {
+        if (auto sent = send(localPath, temp, std::move(sentSoFar)); !sent)
+            return sent;
+        return rename(temp, name);
+    }
     virtual Result<void> remove(const QString& name) = 0;
     virtual Result<void> rename(const QString& from, const QString& to) = 0;
     // Whether rename() replaces a file already at its target in one step.

@@ -99,15 +99,22 @@ private:
                        const RemoteFolder::Progress& progress)
     {
         const QString temp = temporaryName(file.name);
-        if (auto sent = remote_.send(localFolder + file.name, temp, progress); !sent) {
-            // The user knows the file by its own name, not by the one it travels under.
-            QString text = sent.error();
+        // The user knows the file by its own name, not by the one it travels under.
+        const auto shown = [&](const Result<void>& failed) {
+            QString text = failed.error();
             return failure(text.replace(temp, file.name));
+        };
+        if (!replacing || remote_.renameReplaces()) {
+            if (auto placed = remote_.sendAndRename(localFolder + file.name, temp, file.name,
+                                                    progress);
+                !placed)
+                return shown(placed);
+            return {};
         }
-        if (replacing && !remote_.renameReplaces()) {
-            if (auto removed = remote_.remove(file.name); !removed)
-                return removed;
-        }
+        if (auto sent = remote_.send(localFolder + file.name, temp, progress); !sent)
+            return shown(sent);
+        if (auto removed = remote_.remove(file.name); !removed)
+            return removed;
         return remote_.rename(temp, file.name);
     }
 

@@ -8,6 +8,7 @@
 #include "page_session.h"
 #include "page_text.h"
 #include "page_text_box.h"
+#include "picture_work.h"
 #include "platform_messages.h"
 #include "preview_pane.h"
 #include "prompter.h"
@@ -121,6 +122,8 @@ void PageEditor::saveAsNew()
 
 bool PageEditor::queryClose()
 {
+    // Pictures still being copied go into the text before it is judged.
+    pictureWork_->settle();
     if (!hasUnsavedChanges())
         return true;
     switch (context_.prompter.askYesNoCancel(text(msg::kSaveOnClose))) {

@@ -25,6 +25,8 @@ class InsertionDialog;
 class PageSession;
 class PageTextBox;
 class PaneRow;
+class PictureWork;
+struct PictureCopying;
 class PreviewPane;
 class Prompter;
 class WindowRunner;
@@ -84,6 +86,8 @@ private:
     void restoreWindowSize();
     void rememberWindowSize();
     void insertPictures(const QStringList& files);
+    PictureCopying pictureCopying();
+    void rememberPictureCopying(const PictureCopying& copying);
 
     void load();
     void changeTest();
@@ -96,6 +100,7 @@ private:
     void help();
     void readFile();
     void runInsertionDialog(InsertionDialog& dialog);
+    void insertRuby();
     void insertFragment(const QString& fragment);
 
     PageDraft showLoadedPage();
@@ -119,6 +124,7 @@ private:
     QSize openedSize_; // as first shown, so a size the user did not choose is not remembered
     QAction* previewShown_ = nullptr;
     FindBar* findBar_ = nullptr;
+    PictureWork* pictureWork_ = nullptr;
 
     QString savedTitle_;
     QString savedText_;

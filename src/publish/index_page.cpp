@@ -51,11 +51,13 @@ private:
     Cp932Writer out_;
 };
 
-void layOut(Writer& w, const MainPageState& fields, const QByteArray& links)
+void layOut(Writer& w, const MainPageState& fields, const QByteArray& links, const PageHead& head)
 {
     const Wrapper wrapper = wrapperFor(fields.editLinkPosition);
     w.line("<html>");
     w.line("<head>");
+    if (head != PageHead{})
+        w.bytes(headLineBytes(head));
     w.line("<title>");
     w.line(fields.mainTitle);
     w.line("</title>");
@@ -86,20 +88,22 @@ void layOut(Writer& w, const MainPageState& fields, const QByteArray& links)
     w.line("</html>");
 }
 
-void buildIndexPage(QByteArray& buffer, const MainPageState& fields, const QByteArray& links)
+void buildIndexPage(QByteArray& buffer, const MainPageState& fields, const QByteArray& links,
+                    const PageHead& head)
 {
     Writer writer(buffer, links.size() + 1024);
-    layOut(writer, fields, links);
+    layOut(writer, fields, links, head);
     writer.finish();
 }
 
 } // namespace
 
-QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages)
+QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages,
+                          const PageHead& head)
 {
     LinkBlock links;
     QByteArray bytes;
-    buildIndexPage(bytes, fields, links.bytesFor(pages));
+    buildIndexPage(bytes, fields, links.bytesFor(pages), head);
     return bytes;
 }
 
@@ -109,20 +113,20 @@ QByteArray indexPageBytes(const MainPageState& state)
 }
 
 Result<void> IndexPageWriter::write(const QString& folder, const MainPageState& fields,
-                                    std::span<const PageRow> pages)
+                                    std::span<const PageRow> pages, const PageHead& head)
 {
     const QString encoderFailure = cp932EncoderError();
     if (!encoderFailure.isEmpty())
         return failure(encoderFailure);
-    buildIndexPage(buffer_, fields, links_.bytesFor(pages));
+    buildIndexPage(buffer_, fields, links_.bytesFor(pages), head);
     return writeFileBytes(folder + QStringLiteral("index.htm"), buffer_);
 }
 
 Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
-                            std::span<const PageRow> pages)
+                            std::span<const PageRow> pages, const PageHead& head)
 {
     IndexPageWriter writer;
-    return writer.write(folder, fields, pages);
+    return writer.write(folder, fields, pages, head);
 }
 
 Result<void> writeIndexPage(const QString& folder, const MainPageState& state)

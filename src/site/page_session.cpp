@@ -7,6 +7,7 @@
 #include "page_list.h"
 #include "project_database.h"
 #include "site_messages.h"
+#include "site_settings.h"
 #include "text_rules.h"
 
 #include <QDateTime>
@@ -157,8 +158,8 @@ Result<PageDraft> PageSession::save(const PageDraft& draft)
     if (!versions)
         return notWritten(text(msg::kVersionNotRecorded) + versions.error());
     // Nothing is recorded when the write fails: the list, the counter and the file stay.
-    if (const Result<void> written =
-            writePageFile(folder, fileName, saved.title, saved.color, saved.text);
+    if (const Result<void> written = writePageFile(folder, fileName, saved.title, saved.color,
+                                                   saved.text, siteHeadOf(database_));
         !written) {
         forgetVersions(database_, *versions);
         return notWritten(written.error());

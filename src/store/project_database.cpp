@@ -128,6 +128,7 @@ void ProjectDatabase::close()
     if (isOpen())
         (void)history_.recordDeferred();
     history_.forgetCheck();
+    settings_.forget();
     mainUpdate_.reset();
     pageTable_.release();
     loaded_.reset();
