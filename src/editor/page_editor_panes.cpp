@@ -52,7 +52,8 @@ void PageEditor::buildPanes(QVBoxLayout* layout, QWidget* client)
     preview_->setGeometry(twipsRect(0, 120, 7200, 6855));
     preview_->setFolder(context_.session.folder());
     preview_->setPageSource([this] {
-        return PreviewPane::Page{pagePreviewHtml(draft()), caretShare(*text_)};
+        return PreviewPane::Page{[page = draft()] { return pagePreviewHtml(page); },
+                                 caretShare(*text_)};
     });
     row->addWidget(side);
     layout->addLayout(row);
