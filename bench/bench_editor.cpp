@@ -2,23 +2,34 @@
 // A keystroke in the page editor on a large page, beside the same keystroke in a bare box.
 
 #include "bench_project.h"
+#include "bench_targets.h"
 #include "bench_timing.h"
 
 #include "page_editor.h"
 #include "page_file.h"
 #include "page_list.h"
 #include "page_session.h"
+#include "preview_pane.h"
 #include "project_database.h"
 #include "scripted_platform.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -92,6 +103,15 @@ public:
     {
         return editor_ ? editor_->findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit")) : nullptr;
     }
+    pkp::PreviewPane* preview()
+    {
+        return editor_ ? editor_->findChild<pkp::PreviewPane*>(QStringLiteral("txt_Preview"))
+                       : nullptr;
+    }
+    QAction* previewShown()
+    {
+        return editor_ ? editor_->findChild<QAction*>(QStringLiteral("mnu_View_Preview")) : nullptr;
+    }
 
 private:
     bench::ProjectCopy project_{1};
@@ -150,6 +170,125 @@ void BM_TextBoxKeystroke(benchmark::State& bench)
     typeInto(bench, &box);
 }
 
+// Page text of about `bytes` bytes, in the diary's lines.
+QString textOfBytes(qsizetype bytes)
+{
+    const QString line = QStringLiteral("今日は京都の嵐山を歩きました。紅葉がとても綺麗でした。\n");
+    return line.repeated(std::max<qsizetype>(1, bytes / (line.size() * 2)));
+}
+
+// Lets the window's events run until `done` holds or `ms` have passed.
+template <typename Done> bool spinUntil(Done done, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void sendKey(QObject* box, const QString& text)
+{
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, text));
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}, text));
+}
+
+// A key sent from outside the window's thread, as the desktop delivers it, at a moment while
+// the preview pane makes its page; timed from the send until the key is in the text box.
+void BM_KeyDuringPreview(benchmark::State& bench)
+{
+    EditorOnPage page(textOfBytes(bench.range(0)));
+    QPlainTextEdit* box = page.box();
+    pkp::PreviewPane* preview = page.preview();
+    if (!box || !preview || !spinUntil([&] { return preview->isVisible(); }, 5000)) {
+        bench.SkipWithError("cannot make the page");
+        return;
+    }
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    // How long one page takes to make, from the start of the render until it is shown.
+    QElapsedTimer whole;
+    whole.start();
+    preview->renderNow();
+    if (!spinUntil([&] { return !preview->isRendering(); }, 60000)) {
+        bench.SkipWithError("the preview never finished");
+        return;
+    }
+    const qint64 renderNs = std::max<qint64>(whole.nsecsElapsed(), 1'000'000);
+
+    std::atomic<Clock::time_point::rep> sentAt{0};
+    Clock::time_point arrivedAt;
+    bool arrived = false;
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [&] {
+        arrivedAt = Clock::now();
+        arrived = true;
+    });
+    std::mt19937 random(27);
+    std::uniform_int_distribution<qint64> moment(0, renderNs * 9 / 10);
+    for (auto _ : bench) {
+        arrived = false;
+        const qint64 wait = moment(random);
+        std::thread sender([&, wait] {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+            sentAt = Clock::now().time_since_epoch().count();
+            sendKey(box, QStringLiteral("a"));
+        });
+        // What the window's thread does to start the page counts: the key may come then.
+        preview->renderNow();
+        const bool came = spinUntil([&] { return arrived; }, 60000);
+        sender.join();
+        const Clock::time_point sent{Clock::duration(sentAt.load())};
+        bench.SetIterationTime(bench::seconds(arrivedAt - sent));
+        if (!came || !spinUntil([&] { return !preview->isRendering(); }, 60000)) {
+            bench.SkipWithError("the key or the page never came");
+            break;
+        }
+    }
+}
+
+// A key on a 1 MB page until the area it changed is painted: the editor's box with its
+// preview shown or hidden, and a bare box, both painted through QWidget::grab of that area.
+template <typename Box> void keyUntilPainted(benchmark::State& bench, Box* box)
+{
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    for (auto _ : bench) {
+        const auto start = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, {}, QStringLiteral("あ"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, {}, QStringLiteral("あ"));
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+        const QRect changed = box->cursorRect().adjusted(-60, -2, 60, 2);
+        benchmark::DoNotOptimize(box->viewport()->grab(changed));
+        bench.SetIterationTime(bench::seconds(Clock::now() - start));
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_KeystrokePainted(benchmark::State& bench)
+{
+    EditorOnPage page(largeText());
+    QPlainTextEdit* box = page.box();
+    QAction* shown = page.previewShown();
+    if (!box || !shown) {
+        bench.SkipWithError("cannot make the page");
+        return;
+    }
+    shown->setChecked(bench.range(0) != 0);
+    keyUntilPainted(bench, box);
+}
+
+void BM_KeystrokePaintedBareBox(benchmark::State& bench)
+{
+    QPlainTextEdit box;
+    box.setPlainText(largeText());
+    box.show();
+    keyUntilPainted(bench, &box);
+}
+
 // Saving a new page when HtmlCounter lags behind the names listed (an old or edited project):
 // every listed name from the counter on has to be passed over.
 void BM_SaveNewPage(benchmark::State& bench)
@@ -200,3 +339,30 @@ BENCHMARK(BM_Keystroke)
 BENCHMARK(BM_KeystrokeBareBox)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextBoxKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyDuringPreview)
+    ->ArgName("bytes")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokePainted)
+    ->ArgName("preview")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokePaintedBareBox)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+const bool kTargets[] = {
+    bench::timeTarget("BM_KeyDuringPreview/bytes:10000", 16),
+    bench::timeTarget("BM_KeyDuringPreview/bytes:100000", 16),
+    bench::timeTarget("BM_KeyDuringPreview/bytes:1000000", 16),
+    bench::ratioTarget("BM_KeystrokePainted/preview:1", "BM_KeystrokePaintedBareBox", 1.3),
+    bench::ratioTarget("BM_KeystrokePainted/preview:0", "BM_KeystrokePaintedBareBox", 1.3),
+};
+
+} // namespace
