@@ -4,6 +4,7 @@
 // BM_Commit/kind:delete_bin stands beside bench_commit's BM_Commit/kind:delete.
 
 #include "bench_project.h"
+#include "bench_targets.h"
 #include "bench_timing.h"
 #include "bench_window.h"
 
@@ -12,13 +13,20 @@
 #include "page_list.h"
 #include "page_session.h"
 #include "project_database.h"
+#include "sqlite_db.h"
 #include "text_file.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -142,3 +150,113 @@ BENCHMARK(BM_CommitDeleteBin)
     ->Arg(32767)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A project whose history holds `versions` versions of some 2 KB each, fifty a page, made once
+// per size and run.
+class HistoryMaster {
+public:
+    explicit HistoryMaster(int versions) : pages_(versions / 50), project_(pages_)
+    {
+        pkp::Database db;
+        const QByteArray sql =
+            QByteArrayLiteral("BEGIN; WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 "
+                              "FROM n WHERE k < ") +
+            QByteArray::number(versions) +
+            QByteArrayLiteral(") INSERT INTO t_PageVersion (FileName, SavedAt, SubTitle, Color, "
+                              "Content) SELECT printf('qph%05d.htm', k % ") +
+            QByteArray::number(pages_) +
+            QByteArrayLiteral("), '2026-12-01T10:00:00', 'title', 1, k || replace(hex(zeroblob("
+                              "700)), '00', 'あ') FROM n; COMMIT;");
+        ok_ = project_.ok() && db.openForCreate(project_.file()) && db.exec(sql.constData());
+    }
+    bool ok() const { return ok_; }
+    int pages() const { return pages_; }
+    QString file() const { return project_.file(); }
+    QString folder() const { return project_.folder(); }
+
+private:
+    int pages_;
+    bench::ProjectCopy project_;
+    bool ok_ = false;
+};
+
+HistoryMaster& historyMaster(int versions)
+{
+    static std::map<int, std::unique_ptr<HistoryMaster>> made;
+    auto& master = made[versions];
+    if (!master)
+        master = std::make_unique<HistoryMaster>(versions);
+    return *master;
+}
+
+// Takes the file out of the page cache, so the next reads of it come from the disk.
+bool dropFromCache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool dropped =
+        ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return dropped;
+}
+
+// The session's first save after the project opened, timed on the window's thread: the
+// user opens a page and types for three seconds first. Each repetition opens the file anew.
+void firstSave(benchmark::State& bench, int versions, bool cold)
+{
+    HistoryMaster& master = historyMaster(versions);
+    if (!master.ok()) {
+        bench.SkipWithError("cannot make the history");
+        return;
+    }
+    const int row = 1 + master.pages() / 2;
+    int saves = 0;
+    for (auto _ : bench) {
+        if (cold && !dropFromCache(master.file())) {
+            bench.SkipWithError("cannot drop the file from the cache");
+            return;
+        }
+        pkp::ProjectDatabase database;
+        pkp::PageList pages;
+        if (!database.open(master.file())) {
+            bench.SkipWithError("cannot open the project");
+            return;
+        }
+        pages.reset(pkp::pageFileName(master.pages()), bench::makePages(master.pages()));
+        const pkp::PageRow page = pages.row(row);
+        if (!pkp::writePageFile(master.folder(), page.fileName, page.title, page.color,
+                                diaryText(++saves))) {
+            bench.SkipWithError("cannot write the page");
+            return;
+        }
+        pages.select(row);
+        pkp::PageSession session(pages, database);
+        session.load();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const pkp::PageDraft draft{page.title, diaryText(++saves), page.color};
+        if (!timed(bench, [&] { return session.save(draft).ok(); })) {
+            bench.SkipWithError("save failed");
+            return;
+        }
+    }
+}
+
+const bool kFirstSaves = [] {
+    for (const int versions : {20000, 100000}) {
+        for (const bool cold : {false, true}) {
+            const std::string name = "BM_FirstSave/versions:" + std::to_string(versions) +
+                                     "/cache:" + (cold ? "cold" : "warm");
+            benchmark::RegisterBenchmark(name.c_str(), firstSave, versions, cold)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+            bench::timeTarget(name, 16);
+        }
+    }
+    return true;
+}();
+
+} // namespace

@@ -118,6 +118,7 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
     path_ = path;
     // Held exclusively now: what interrupted maintenance runs left beside it is nobody's.
     removeProjectLeftovers(path);
+    wholeFileCheck_.start(path);
     return {};
 }
 
@@ -127,6 +128,7 @@ void ProjectDatabase::close()
     if (isOpen())
         (void)history_.recordDeferred();
     history_.forgetCheck();
+    wholeFileCheck_.stop();
     mainUpdate_.reset();
     pageTable_.release();
     loaded_.reset();

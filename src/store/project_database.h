@@ -6,6 +6,7 @@
 #include "project_types.h"
 #include "result.h"
 #include "sqlite_db.h"
+#include "whole_file_check.h"
 
 #include <QString>
 
@@ -74,7 +75,8 @@ private:
     Database db_;
     QString path_;
     PageTable pageTable_{db_};
-    HistoryTables history_{db_};
+    WholeFileCheck wholeFileCheck_;
+    HistoryTables history_{db_, &wholeFileCheck_};
     std::optional<Statement> mainUpdate_;
     std::optional<std::vector<PageRow>> loaded_;
 };
