@@ -3,6 +3,7 @@
 // the least any program could do to store the same result and replace index.htm.
 
 #include "bench_project.h"
+#include "bench_targets.h"
 #include "bench_timing.h"
 #include "bench_window.h"
 
@@ -297,6 +298,12 @@ const bool registered = [] {
                                                   {"BM_Commit/kind:add", Kind::Add}};
     for (const auto& [name, kind] : kinds)
         sizes(benchmark::RegisterBenchmark(name, BM_Commit, kind));
+    for (const char* kind : {"field", "title", "move"}) {
+        for (const char* pages : {"1000", "32767"}) {
+            bench::ratioTarget(std::string("BM_Commit/kind:") + kind + "/pages:" + pages,
+                               std::string("BM_FloorOneRow/pages:") + pages, 1.1);
+        }
+    }
     return true;
 }();
 

@@ -26,6 +26,10 @@ public:
 private:
     LinkBlock links_;
     QByteArray buffer_;
+    // The page around the link lines as last built, and where the lines stand in buffer_.
+    QByteArray frame_;
+    qsizetype linksAt_ = -1;
+    QByteArray spareFrame_;
 };
 
 // Writes folder + "index.htm"; folder ends with the separator.
