@@ -12,16 +12,23 @@
 #include "preview_pane.h"
 #include "project_database.h"
 #include "scripted_platform.h"
+#include "ui_metrics.h"
+#include "versions_dialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -339,6 +346,127 @@ BENCHMARK(BM_Keystroke)
 BENCHMARK(BM_KeystrokeBareBox)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextBoxKeystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
+namespace {
+
+// A page with 50 earlier versions of some forty lines each, the session having shown it.
+class PageWithVersions {
+public:
+    PageWithVersions()
+    {
+        const std::vector<pkp::PageRow> rows = bench::makePages(1);
+        file_ = rows[0].fileName;
+        if (!project_.ok() || !database_.open(project_.file()) ||
+            !pkp::writePageFile(project_.folder(), file_, rows[0].title, 1, text(0)))
+            return;
+        std::vector<pkp::PageVersion> versions;
+        for (int i = 1; i <= 50; ++i) {
+            versions.push_back(
+                {0, QStringLiteral("2026-12-%1T10:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                 rows[0].title, 1, text(i)});
+        }
+        if (!database_.history().record(file_, std::move(versions)))
+            return;
+        pages_.reset(pkp::pageFileName(1), rows);
+        pages_.select(1);
+        session_.emplace(pages_, database_);
+        session_->load();
+    }
+    pkp::PageSession* session() { return session_ ? &*session_ : nullptr; }
+
+    static QString text(int version)
+    {
+        QString text;
+        for (int line = 0; line < 40; ++line)
+            text += QStringLiteral("%1日目　朝から雨でしたが、午後には晴れて散歩に出ました。\n")
+                        .arg(line + version);
+        return text;
+    }
+
+private:
+    bench::ProjectCopy project_{1};
+    pkp::ProjectDatabase database_;
+    pkp::PageList pages_;
+    QString file_;
+    std::optional<pkp::PageSession> session_;
+};
+
+// ﾌｧｲﾙ > 以前の版 until the window is painted: the versions read, the dialog made and shown.
+void BM_VersionsDialog(benchmark::State& bench)
+{
+    PageWithVersions page;
+    pkp::PageSession* session = page.session();
+    if (!session) {
+        bench.SkipWithError("cannot make the versions");
+        return;
+    }
+    for (auto _ : bench) {
+        std::optional<pkp::VersionsDialog> dialog;
+        const bool shown = bench::timed(bench, [&] {
+            auto versions = session->versions();
+            if (!versions || versions->size() != 50)
+                return false;
+            dialog.emplace(std::move(*versions));
+            dialog->show();
+            benchmark::DoNotOptimize(dialog->grab());
+            return true;
+        });
+        if (!shown) {
+            bench.SkipWithError("the versions are not all there");
+            break;
+        }
+    }
+}
+
+// A dialog of the same widgets holding the same 50 rows and text, filled directly.
+void BM_VersionsDialogFloor(benchmark::State& bench)
+{
+    QStringList times;
+    QStringList texts;
+    for (int i = 50; i >= 1; --i) {
+        times << QStringLiteral("2026/12/%1 10:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        texts << PageWithVersions::text(i);
+    }
+    const QString title = bench::makePages(1)[0].title;
+    for (auto _ : bench) {
+        std::optional<QDialog> dialog;
+        bench::timed(bench, [&] {
+            dialog.emplace();
+            auto* layout = new QVBoxLayout(&*dialog);
+            auto* list = new QTreeWidget(&*dialog);
+            list->setRootIsDecorated(false);
+            list->setHeaderLabels(
+                {QStringLiteral("日時"), QStringLiteral("タイトル"), QStringLiteral("大きさ")});
+            for (int i = 0; i < 50; ++i)
+                new QTreeWidgetItem(list, {times[i], title, QString::number(texts[i].size())});
+            layout->addWidget(list);
+            auto* view = new QPlainTextEdit(&*dialog);
+            view->setReadOnly(true);
+            view->setLineWrapMode(QPlainTextEdit::NoWrap);
+            view->setFont(pkp::namedFont(pkp::kMincho, 11.25));
+            view->setPlainText(texts[0]);
+            layout->addWidget(view, 1);
+            auto* buttons = new QDialogButtonBox(&*dialog);
+            buttons->addButton(QStringLiteral("戻す"), QDialogButtonBox::AcceptRole);
+            buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+            layout->addWidget(buttons);
+            dialog->resize(640, 480);
+            list->setCurrentItem(list->topLevelItem(0));
+            dialog->show();
+            benchmark::DoNotOptimize(dialog->grab());
+            return true;
+        });
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_VersionsDialog)
+    ->ArgName("versions")
+    ->Arg(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VersionsDialogFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_KeyDuringPreview)
     ->ArgName("bytes")
     ->Arg(10000)
@@ -363,6 +491,7 @@ const bool kTargets[] = {
     bench::timeTarget("BM_KeyDuringPreview/bytes:1000000", 16),
     bench::ratioTarget("BM_KeystrokePainted/preview:1", "BM_KeystrokePaintedBareBox", 1.3),
     bench::ratioTarget("BM_KeystrokePainted/preview:0", "BM_KeystrokePaintedBareBox", 1.3),
+    bench::ratioTarget("BM_VersionsDialog/versions:50", "BM_VersionsDialogFloor", 2),
 };
 
 } // namespace

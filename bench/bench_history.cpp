@@ -17,7 +17,10 @@
 #include "text_file.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -258,5 +261,170 @@ const bool kFirstSaves = [] {
     }
     return true;
 }();
+
+} // namespace
+
+namespace {
+
+// A page of about `bytes` bytes, a different one each time.
+QString pageOfBytes(qsizetype bytes, int iteration)
+{
+    const QString line = QStringLiteral("今日は京都の嵐山を歩きました。紅葉がとても綺麗でした。\n");
+    return QString::number(iteration) + line.repeated(bytes / (line.size() * 2));
+}
+
+// Saving a 1 MB page the editor has shown: the text it replaces goes into the history first.
+void BM_PageSaveBytes(benchmark::State& bench)
+{
+    bench::ProjectCopy project(1000);
+    pkp::ProjectDatabase database;
+    pkp::PageList pages;
+    if (!project.ok() || !database.open(project.file())) {
+        bench.SkipWithError("cannot open the project");
+        return;
+    }
+    pages.reset(pkp::pageFileName(1000), bench::makePages(1000));
+    const pkp::PageRow page = pages.row(500);
+    int iteration = 0;
+    if (!pkp::writePageFile(project.folder(), page.fileName, page.title, page.color,
+                            pageOfBytes(bench.range(0), iteration))) {
+        bench.SkipWithError("cannot write the page");
+        return;
+    }
+    pages.select(500);
+    pkp::PageSession session(pages, database);
+    session.load();
+    for (auto _ : bench) {
+        const pkp::PageDraft draft{page.title, pageOfBytes(bench.range(0), ++iteration),
+                                   page.color};
+        if (!timed(bench, [&] { return session.save(draft).ok(); })) {
+            bench.SkipWithError("save failed");
+            return;
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+// Writing the same page file and nothing else.
+void BM_PageFileFloor(benchmark::State& bench)
+{
+    bench::ProjectCopy project(1);
+    int iteration = 0;
+    for (auto _ : bench) {
+        const QString text = pageOfBytes(bench.range(0), ++iteration);
+        if (!timed(bench, [&] {
+                return pkp::writePageFile(project.folder(), pkp::pageFileName(1),
+                                          QStringLiteral("第500回"), 1, text)
+                    .ok();
+            })) {
+            bench.SkipWithError("write failed");
+            return;
+        }
+    }
+}
+
+// A page deleted into the bin, then put back through the bin's window with 元に戻す: the
+// restore alone is timed. Every repetition restores into a list of `pages` pages.
+void BM_Restore(benchmark::State& bench)
+{
+    const int count = int(bench.range(0));
+    bench::ProjectCopy project(count);
+    bench::WindowUnderTest ui;
+    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+        bench.SkipWithError("cannot open the project");
+        return;
+    }
+    pkp::PageList& pages = ui.pages();
+    for (auto _ : bench) {
+        const pkp::PageRow page = pages.row(1);
+        if (!pkp::writePageFile(project.folder(), page.fileName, page.title, page.color,
+                                diaryText(0))) {
+            bench.SkipWithError("cannot write the page");
+            break;
+        }
+        pages.select(1);
+        ui.prompter.queueAnswers({pkp::AnswerYes});
+        ui.window->deleteCommand();
+        bool restored = false;
+        ui.windows.queue("frm_Bin", [&](QWidget* bin) {
+            auto* list = bin->findChild<QTreeWidget*>(QStringLiteral("lst_Bin"));
+            list->setCurrentItem(list->topLevelItem(0));
+            auto* restore = bin->findChild<QPushButton*>(QStringLiteral("cmd_Restore"));
+            restored = timed(bench, [&] {
+                restore->click();
+                return true;
+            });
+            static_cast<QDialog*>(bin)->reject();
+        });
+        ui.window->deletedPagesCommand();
+        // The one question is the delete's own.
+        if (!restored || pages.row(1).title != page.title ||
+            ui.prompter.takePrompts().size() != 1) {
+            bench.SkipWithError("restore failed");
+            break;
+        }
+    }
+}
+
+// 削除 without the bin's window: the row out of the list and the commit, in this program so
+// that the restore is measured beside it in the same run.
+void BM_CommitDelete(benchmark::State& bench)
+{
+    const int count = int(bench.range(0));
+    bench::ProjectCopy project(count);
+    bench::WindowUnderTest ui;
+    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+        bench.SkipWithError("cannot open the project");
+        return;
+    }
+    pkp::PageList& pages = ui.pages();
+    for (auto _ : bench) {
+        const pkp::PageRow taken = pages.row(1);
+        pages.removeRow(1);
+        const bool committed = timed(bench, [&] { return ui.window->commitMainPage(); });
+        const pkp::PageRow rowZero = pages.row(0);
+        pages.setRow(0, taken);
+        pages.insertNewPageFromRowZero(rowZero.fileName);
+        if (!committed || !ui.window->commitMainPage() || !ui.quiet()) {
+            bench.SkipWithError("commit failed");
+            break;
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_PageSaveBytes)
+    ->Name("BM_PageSave")
+    ->ArgName("bytes")
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFileFloor)
+    ->ArgName("bytes")
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Restore)
+    ->ArgName("pages")
+    ->Arg(1000)
+    ->Arg(32767)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitDelete)
+    ->Name("BM_Commit/kind:delete")
+    ->ArgName("pages")
+    ->Arg(1000)
+    ->Arg(32767)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+const bool kTargets[] = {
+    bench::ratioTarget("BM_PageSave/bytes:1000000", "BM_PageFileFloor/bytes:1000000", 1.5),
+    bench::ratioTarget("BM_Restore/pages:1000", "BM_Commit/kind:delete/pages:1000", 1.1),
+    bench::ratioTarget("BM_Restore/pages:32767", "BM_Commit/kind:delete/pages:32767", 1.1),
+};
 
 } // namespace
