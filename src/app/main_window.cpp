@@ -275,12 +275,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // The session is over: nothing may be asked, and what the project refused stays kept.
         commitUnasked();
         event->accept();
+        Q_EMIT closed();
         return;
     }
-    if (commitMainPage())
-        event->accept();
-    else
+    if (!commitMainPage()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT closed();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
