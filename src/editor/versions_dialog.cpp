@@ -41,7 +41,9 @@ VersionsDialog::VersionsDialog(std::vector<PageVersion> versions, QWidget* paren
                             {shownTime(version.savedAt), version.title,
                              locale.toString(version.text.size()) + text(msg::kVersionsSizeUnit)});
     }
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fitted once to what the list holds: a mode that fits them at every layout measures
+    // every row again each time.
+    list_->header()->resizeSections(QHeaderView::ResizeToContents);
     layout->addWidget(list_);
 
     view_ = new QPlainTextEdit(this);
