@@ -22,6 +22,8 @@ class IndexPageWriter {
 public:
     Result<void> write(const QString& folder, const MainPageState& fields,
                        std::span<const PageRow> pages);
+    // The changes of the list the pages come from, so its unchanged lines go uncompared.
+    void followChanges(const PageChangeLog* changes) { links_.followChanges(changes); }
 
 private:
     LinkBlock links_;

@@ -49,10 +49,15 @@ LinkBlock::Edit LinkBlock::update(std::span<const PageRow> pages)
     const int m = int(rows_.size());
     const int n = int(pages.size());
     const int common = std::min(m, n);
-    int prefix = 0;
+    const bool followed = changes_ && changes_->covers(pages);
+    std::optional<PageChangeLog::Span> alike;
+    if (followed && revision_)
+        alike = changes_->since(*revision_);
+    revision_ = followed ? std::optional<std::uint64_t>(changes_->revision()) : std::nullopt;
+    int prefix = alike ? std::min(alike->head, common) : 0;
     while (prefix < common && sameLink(rows_[std::size_t(prefix)], pages[std::size_t(prefix)]))
         ++prefix;
-    int suffix = 0;
+    int suffix = alike ? std::min(alike->tail, common - prefix) : 0;
     while (suffix < common - prefix &&
            sameLink(rows_[std::size_t(m - 1 - suffix)], pages[std::size_t(n - 1 - suffix)]))
         ++suffix;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "page_changes.h"
 #include "project_types.h"
 
 #include <QByteArray>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,11 +34,15 @@ public:
     // Makes the block hold the lines of `pages`, and says which bytes changed.
     Edit update(std::span<const PageRow> pages);
     const QByteArray& bytes() const { return block_; }
+    // The changes of the list the updates come from: rows they show alike go uncompared.
+    void followChanges(const PageChangeLog* changes) { changes_ = changes; }
 
 private:
     std::vector<PageRow> rows_;   // the pages the block holds
     std::vector<qsizetype> ends_; // where each row's line ends in block_
     QByteArray block_;
+    const PageChangeLog* changes_ = nullptr;
+    std::optional<std::uint64_t> revision_; // the list's revision the block holds
 };
 
 } // namespace pkp

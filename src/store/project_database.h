@@ -58,6 +58,8 @@ public:
                                     const std::function<Result<void>()>& alongside = {});
     Result<void> saveProjectRecords(const MainPageState& state);
 
+    // The changes of the page list the commits store, so its unchanged rows go uncompared.
+    void followPageChanges(const PageChangeLog* changes) { pageTable_.followChanges(changes); }
     // The page history and the bin; nothing of them is read while the project opens.
     HistoryTables& history() { return history_; }
     // Runs `work` in a transaction of its own: all of it is stored, or nothing.
