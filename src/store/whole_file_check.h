@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -14,9 +15,10 @@ struct sqlite3;
 namespace pkp {
 
 // The engine's check of the whole file, started as a project opens on a connection of its
-// own away from the window's thread, so that by the first use of the history most or all
-// of it is done. Its connection takes no lock: a commit meanwhile can make it see damage
-// that is not there, so only its "sound" is taken as the answer.
+// own away from the window's thread, a moment after the open so as not to compete with it,
+// so that by the first use of the history most or all of it is done. Its connection takes no lock:
+// a commit meanwhile can make it see damage that is not there, so only its "sound" is taken as the
+// answer.
 class WholeFileCheck {
 public:
     WholeFileCheck() = default;
@@ -37,7 +39,9 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     sqlite3* running_ = nullptr; // the check's connection while it reads, for stop()
+    std::condition_variable wake_;
     bool stopping_ = false;
+    bool wanted_ = false; // the answer is waited for: no more holding off
     std::optional<bool> sound_;
 };
 
