@@ -402,10 +402,11 @@ void BM_VersionsDialog(benchmark::State& bench)
     for (auto _ : bench) {
         std::optional<pkp::VersionsDialog> dialog;
         const bool shown = bench::timed(bench, [&] {
-            auto versions = session->versions();
+            auto versions = session->versionSummaries();
             if (!versions || versions->size() != 50)
                 return false;
-            dialog.emplace(std::move(*versions));
+            dialog.emplace(std::move(*versions),
+                           [session](std::int64_t id) { return session->versionToShow(id); });
             dialog->show();
             benchmark::DoNotOptimize(dialog->grab());
             return true;

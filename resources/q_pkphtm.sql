@@ -56,3 +56,10 @@ CREATE TABLE t_Bin (
     Color      INTEGER,
     FileBytes  BLOB
 );
+
+-- Settings of the site by name, such as the lines every page carries in its head. A missing
+-- name (or a project without the table) has the value that leaves the files as they were.
+CREATE TABLE t_Setting (
+    Name  TEXT PRIMARY KEY,
+    Value TEXT
+);

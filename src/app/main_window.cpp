@@ -4,15 +4,18 @@
 
 #include "app_messages.h"
 #include "bin_messages.h"
+#include "menu_mnemonics.h"
 #include "page_commands.h"
 #include "page_list_view.h"
 #include "platform_messages.h"
 #include "project_opening.h"
 #include "prompter.h"
 #include "session_end.h"
+#include "site_check_messages.h"
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
+#include "window_fit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -67,6 +70,7 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     buildMenus();
     setFixedSize(twipsToPixels(kClientWidth),
                  twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
+    scrollWhenLargerThanScreen(this);
     connect(&pages_, &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
     // The session manager ends the program by asking the application to quit, which closes
     // every window as a user would; the watch runs first, so those closes know why.
@@ -171,6 +175,7 @@ void MainWindow::buildMenus()
             &MainWindow::helpCommand);
     help->addSeparator();
     addCommandEntry(help, this, "mnu_Version", "ﾊﾞｰｼﾞｮﾝ情報(&A)", &MainWindow::versionCommand);
+    moveOnWithSharedMnemonics(menuBar());
 }
 
 void MainWindow::buildFileMenu()
@@ -195,6 +200,8 @@ void MainWindow::buildFileMenu()
     mnuRepaire_ = addCommandEntry(file, this, "mnu_Repaire", "修復", &MainWindow::repairCommand);
     mnuDeploy_ =
         addCommandEntry(file, this, "mnu_Deploy", "ｻｰﾊﾞｰへ転送(&T)...", &MainWindow::deployCommand);
+    mnuSiteCheck_ = addCommandEntry(file, this, "mnu_SiteCheck", msg::kMenuSiteCheck,
+                                    &MainWindow::siteCheckCommand);
     file->addSeparator();
     addCommandEntry(file, this, "mnu_Close", "閉じる(&X)", &QWidget::close);
 }
@@ -251,6 +258,7 @@ void MainWindow::setProjectControlsEnabled(bool enabled)
     for (QWidget* control : projectControls())
         control->setEnabled(enabled);
     mnuDeploy_->setEnabled(enabled);
+    mnuSiteCheck_->setEnabled(enabled);
     // Compaction and repair work on closed files only.
     mnuCond_->setEnabled(!enabled);
     mnuRepaire_->setEnabled(!enabled);

@@ -116,6 +116,8 @@ void MainWindow::openCommand()
 
 void MainWindow::openProject(const QString& path)
 {
+    // The project open until now closes here, whether or not this one opens.
+    services_.launcher.forgetSite();
     dialog_.remember(path);
     OpenOutcome outcome = openProjectFile(database_, services_.prompter, path,
                                           templateIn(services_.appFolder), busyCursor());
@@ -180,6 +182,7 @@ void MainWindow::newProjectCommand()
     const auto path = dialog_.save(text(msg::kNewTitle), text(msg::kProjectFilter), true);
     if (!path)
         return;
+    services_.launcher.forgetSite();
     if (!createProject(
             database_, services_.prompter, templateIn(services_.appFolder), *path,
             [this] { resetToEmptyProject(); }, busyCursor())) {
@@ -251,7 +254,11 @@ void MainWindow::deployCommand()
         return;
     DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.publish,
                    services_.settings, this, services_.windowRunner(), database_.path(),
-                   database_.folder(), pageFileNames(pages_)})
+                   database_.folder(), pageFileNames(pages_),
+                   [this] {
+                       bool checkExternal = false;
+                       runSiteCheck(checkExternal);
+                   }})
         .run();
 }
 

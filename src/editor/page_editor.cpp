@@ -8,6 +8,7 @@
 #include "page_session.h"
 #include "page_text.h"
 #include "page_text_box.h"
+#include "picture_work.h"
 #include "platform_messages.h"
 #include "preview_pane.h"
 #include "prompter.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -47,28 +49,29 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_Edit"));
     setWindowTitle(text(msg::kAppName));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A window of its own, so the desktop lets it be resized and maximised like any other.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     installFontSubstitutions();
 
     // The menu bar sits above the client area, so the twip places are measured below it.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* bar = new QMenuBar(this);
     bar->setNativeMenuBar(false);
     layout->setMenuBar(bar);
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twipsSize(10695, 7215));
 
     buildClient(client);
     buildPanes(layout, client);
     buildMenus(bar);
     breakLinesWithShiftEnter(*text_);
-    layout->activate(); // fixes the size now, before the opener centres or shows it
+    layout->activate();
+    resize(sizeHint()); // the form's own size, before the opener centres or shows it
+    restoreWindowSize();
     centreOnFirstShow(this);
 
     connect(title_, &QLineEdit::textChanged, this, &PageEditor::changeTest);
@@ -89,6 +92,19 @@ void PageEditor::load()
     // A stored scheme out of range shows as 1; the page counts as unchanged all the same.
     savedColor_ = colorMenu_.colorChoice();
     save_->setEnabled(false);
+}
+
+void PageEditor::placeCaretOnLine(int line)
+{
+    QTextCursor cursor(text_->document());
+    const QTextBlock block = text_->document()->findBlockByNumber(line - 1);
+    if (block.isValid())
+        cursor.setPosition(block.position());
+    else
+        cursor.movePosition(QTextCursor::End);
+    text_->setTextCursor(cursor);
+    text_->centerCursor();
+    text_->setFocus();
 }
 
 bool PageEditor::hasUnsavedChanges() const
@@ -120,6 +136,8 @@ void PageEditor::saveAsNew()
 
 bool PageEditor::queryClose()
 {
+    // Pictures still being copied go into the text before it is judged.
+    pictureWork_->settle();
     if (!hasUnsavedChanges())
         return true;
     switch (context_.prompter.askYesNoCancel(text(msg::kSaveOnClose))) {
@@ -139,6 +157,12 @@ void PageEditor::reject()
     // While the editor can still tell of a failure.
     (void)context_.session.recordSavedVersion();
     QDialog::reject();
+}
+
+void PageEditor::done(int result)
+{
+    rememberWindowSize();
+    QDialog::done(result);
 }
 
 void PageEditor::keyPressEvent(QKeyEvent* event)

@@ -44,8 +44,9 @@ public:
         out_.ascii(kLineEnd);
     }
     void link(QStringView target, QStringView caption) { writeLinkLine(out_, target, caption); }
+    void bytes(const QByteArray& encoded) { out_.bytes(encoded); }
     // The link lines of the pages: the page holds them once.
-    void bytes(const QByteArray& encoded)
+    void links(const QByteArray& encoded)
     {
         linksAt_ = out_.written();
         out_.bytes(encoded);
@@ -58,11 +59,13 @@ private:
     qsizetype linksAt_ = -1;
 };
 
-void layOut(Writer& w, const MainPageState& fields, const QByteArray& links)
+void layOut(Writer& w, const MainPageState& fields, const QByteArray& links, const PageHead& head)
 {
     const Wrapper wrapper = wrapperFor(fields.editLinkPosition);
     w.line("<html>");
     w.line("<head>");
+    if (head != PageHead{})
+        w.bytes(headLineBytes(head));
     w.line("<title>");
     w.line(fields.mainTitle);
     w.line("</title>");
@@ -78,7 +81,7 @@ void layOut(Writer& w, const MainPageState& fields, const QByteArray& links)
         w.line("<div align=right>");
     w.line("<font size=+2>");
     w.line("<b>");
-    w.bytes(links);
+    w.links(links);
     w.line("</b>");
     w.line("</font>");
     if (wrapper == Wrapper::Center)
@@ -94,21 +97,23 @@ void layOut(Writer& w, const MainPageState& fields, const QByteArray& links)
 }
 
 // The page with `links` at their place; the value is where they begin.
-qsizetype buildIndexPage(QByteArray& buffer, const MainPageState& fields, const QByteArray& links)
+qsizetype buildIndexPage(QByteArray& buffer, const MainPageState& fields, const QByteArray& links,
+                         const PageHead& head)
 {
     Writer writer(buffer, links.size() + 1024);
-    layOut(writer, fields, links);
+    layOut(writer, fields, links, head);
     writer.finish();
     return writer.linksAt();
 }
 
 } // namespace
 
-QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages)
+QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages,
+                          const PageHead& head)
 {
     LinkBlock links;
     QByteArray bytes;
-    buildIndexPage(bytes, fields, links.bytesFor(pages));
+    buildIndexPage(bytes, fields, links.bytesFor(pages), head);
     return bytes;
 }
 
@@ -118,7 +123,7 @@ QByteArray indexPageBytes(const MainPageState& state)
 }
 
 Result<void> IndexPageWriter::write(const QString& folder, const MainPageState& fields,
-                                    std::span<const PageRow> pages)
+                                    std::span<const PageRow> pages, const PageHead& head)
 {
     const QString encoderFailure = cp932EncoderError();
     if (!encoderFailure.isEmpty())
@@ -126,22 +131,22 @@ Result<void> IndexPageWriter::write(const QString& folder, const MainPageState& 
     const LinkBlock::Edit edit = links_.update(pages);
     // Most commits change a line or two: when all around the lines is as before, only the
     // changed lines are put into the page built last.
-    const qsizetype frameLinksAt = buildIndexPage(spareFrame_, fields, QByteArray());
+    const qsizetype frameLinksAt = buildIndexPage(spareFrame_, fields, QByteArray(), head);
     if (linksAt_ >= 0 && frameLinksAt == linksAt_ && spareFrame_ == frame_) {
         if (!edit.none())
             buffer_.replace(linksAt_ + edit.at, edit.removed, edit.inserted);
     } else {
-        linksAt_ = buildIndexPage(buffer_, fields, links_.bytes());
+        linksAt_ = buildIndexPage(buffer_, fields, links_.bytes(), head);
         std::swap(frame_, spareFrame_);
     }
     return writeFileBytes(folder + QStringLiteral("index.htm"), buffer_);
 }
 
 Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
-                            std::span<const PageRow> pages)
+                            std::span<const PageRow> pages, const PageHead& head)
 {
     IndexPageWriter writer;
-    return writer.write(folder, fields, pages);
+    return writer.write(folder, fields, pages, head);
 }
 
 Result<void> writeIndexPage(const QString& folder, const MainPageState& state)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "link_block.h"
+#include "page_head.h"
 #include "project_types.h"
 #include "text_file.h"
 
@@ -12,7 +13,8 @@ namespace pkp {
 // The bytes of index.htm, CR LF after every line, from already trimmed fields and the pages
 // (rows 1..n). The first marked alignment decides the wrapper: 1 <center>, 3 <div
 // align=right>, else none. The pages of `fields` itself are not looked at.
-QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages);
+QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages,
+                          const PageHead& head = {});
 QByteArray indexPageBytes(const MainPageState& state);
 
 // Writes index.htm commit after commit, keeping the link lines and the page it built last:
@@ -21,7 +23,7 @@ QByteArray indexPageBytes(const MainPageState& state);
 class IndexPageWriter {
 public:
     Result<void> write(const QString& folder, const MainPageState& fields,
-                       std::span<const PageRow> pages);
+                       std::span<const PageRow> pages, const PageHead& head = {});
     // The changes of the list the pages come from, so its unchanged lines go uncompared.
     void followChanges(const PageChangeLog* changes) { links_.followChanges(changes); }
 
@@ -36,7 +38,7 @@ private:
 
 // Writes folder + "index.htm"; folder ends with the separator.
 Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
-                            std::span<const PageRow> pages);
+                            std::span<const PageRow> pages, const PageHead& head = {});
 Result<void> writeIndexPage(const QString& folder, const MainPageState& state);
 
 } // namespace pkp

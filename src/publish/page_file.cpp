@@ -73,7 +73,7 @@ bool containsEndMarker(const QString& text)
     return text.contains(QLatin1StringView(kEndMarker));
 }
 
-QString pageFileText(const QString& title, int color, const QString& text)
+QString pageFileText(const QString& title, int color, const QString& text, const PageHead& head)
 {
     static constexpr QStringView kRule = u"<hr width=\"100%\"></h1>";
     QString body = text;
@@ -84,6 +84,8 @@ QString pageFileText(const QString& title, int color, const QString& text)
     out.reserve(400 + 2 * title.size() + body.size());
     addLine(out, u"<html>");
     addLine(out, u"<head>");
+    if (head != PageHead{})
+        out += QLatin1StringView(headLineBytes(head));
     addLine(out, u"<title>");
     addLine(out, title);
     addLine(out, u"</title>");
@@ -108,11 +110,11 @@ QString pageFileText(const QString& title, int color, const QString& text)
 }
 
 Result<void> writePageFile(const QString& folder, const QString& fileName, const QString& title,
-                           int color, const QString& text)
+                           int color, const QString& text, const PageHead& head)
 {
     if (!isPageFileName(fileName))
         return failure(QString::fromUtf8(msg::kNotBareFileName));
-    return writeCp932File(folder + fileName, pageFileText(title, color, text));
+    return writeCp932File(folder + fileName, pageFileText(title, color, text, head));
 }
 
 QString pageTextFromFile(const QString& fileText)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "page_head.h"
 #include "text_file.h"
 
 #include <QString>
@@ -22,12 +23,14 @@ bool isPageFileName(const QString& name);
 bool containsEndMarker(const QString& text);
 
 // The page file's text. `text` is the editor's text with "\n" line breaks; they are
-// written as CR LF, and the end marker follows its last character directly.
-QString pageFileText(const QString& title, int color, const QString& text);
+// written as CR LF, and the end marker follows its last character directly. `head` adds
+// the site's lines to the head.
+QString pageFileText(const QString& title, int color, const QString& text,
+                     const PageHead& head = {});
 
 // Writes folder + fileName; a name that is not bare fails without touching anything.
 Result<void> writePageFile(const QString& folder, const QString& fileName, const QString& title,
-                           int color, const QString& text);
+                           int color, const QString& text, const PageHead& head = {});
 
 // The text between the markers with "\n" line breaks and the writer's references of
 // characters outside the code page turned back into them; empty when the file is missing,

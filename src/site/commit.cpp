@@ -4,6 +4,7 @@
 #include "index_page.h"
 #include "project_database.h"
 #include "site_messages.h"
+#include "site_settings.h"
 #include "text_rules.h"
 
 namespace pkp {
@@ -50,11 +51,13 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fiel
     result.stored = database->saveProjectRecords(fields, pages, alongside);
     // Into the folder of the file actually open, never the folder the file records.
     const QString index = database->folder() + QStringLiteral("index.htm");
-    if (database->isProjectFile(index))
+    if (database->isProjectFile(index)) {
         result.indexed = failure(QString::fromUtf8(msg::kIndexIsProject));
-    else
-        result.indexed = writer ? writer->write(database->folder(), result.trimmed, pages)
-                                : writeIndexPage(database->folder(), result.trimmed, pages);
+    } else {
+        const PageHead head = siteHeadOf(*database);
+        result.indexed = writer ? writer->write(database->folder(), result.trimmed, pages, head)
+                                : writeIndexPage(database->folder(), result.trimmed, pages, head);
+    }
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "project_database.h"
 #include "prompter.h"
 #include "site_messages.h"
+#include "site_settings.h"
 #include "staged_file.h"
 #include "system_errors.h"
 
@@ -105,6 +106,11 @@ Result<void> openNewProject(ProjectDatabase& database, const QString& path, cons
     Result<void> opened = database.open(path, ProjectDatabase::Check::TablesOnly);
     if (opened)
         opened = database.addMainRecord(path, folder, 0);
+    // A new site has no pages yet: its files carry the head from the first one written.
+    if (opened)
+        opened = storeSiteHead(database, newProjectHead());
+    if (opened)
+        opened = storeHeadWritten(database, newProjectHead());
     if (!opened) {
         database.close();
         QFile::remove(path);

@@ -4,6 +4,7 @@
 #include "history_tables.h"
 #include "page_table.h"
 #include "project_types.h"
+#include "settings_table.h"
 #include "result.h"
 #include "sqlite_db.h"
 #include "whole_file_check.h"
@@ -62,6 +63,8 @@ public:
     void followPageChanges(const PageChangeLog* changes) { pageTable_.followChanges(changes); }
     // The page history and the bin; nothing of them is read while the project opens.
     HistoryTables& history() { return history_; }
+    // The site's settings by name.
+    SettingsTable& settings() { return settings_; }
     // Runs `work` in a transaction of its own: all of it is stored, or nothing.
     Result<void> inTransaction(const std::function<Result<void>()>& work);
 
@@ -79,6 +82,7 @@ private:
     PageTable pageTable_{db_};
     WholeFileCheck wholeFileCheck_;
     HistoryTables history_{db_, &wholeFileCheck_};
+    SettingsTable settings_{db_};
     std::optional<Statement> mainUpdate_;
     std::optional<std::vector<PageRow>> loaded_;
 };

@@ -15,16 +15,25 @@ using namespace pkp;
 
 namespace {
 
+// A new project starts readable on phones and naming its code page.
+const QByteArray kNewSiteHead =
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
+    "<style>@media (max-width:960px){body{overflow-wrap:break-word}"
+    "pre{white-space:pre-wrap}img{max-width:100%;height:auto}}</style>\r\n";
+
 QByteArray emptyCentredIndex()
 {
-    return QByteArray(
-        "<html>\r\n<head>\r\n<title>\r\n\r\n</title>\r\n</head>\r\n"
-        "<body text=\"#000000\" bgcolor=\"#C0C0C0\" link=\"#0000EE\" vlink=\"#551A8B\" "
-        "alink=\"#FF0000\">\r\n"
-        "<h1 align=center><font SIZE=+3>\r\n\r\n</font></h1>\r\n<hr width=\"100%\" ></h1>\r\n"
-        "<center>\r\n<font size=+2>\r\n<b>\r\n</b>\r\n</font>\r\n</center>\r\n</body>\r\n"
-        "<hr width=\"100%\" ></h1>\r\n<font size=+2>\r\n<p><a "
-        "href=\"\"></a></p>\r\n</font>\r\n</html>\r\n");
+    return "<html>\r\n<head>\r\n" + kNewSiteHead +
+           QByteArray(
+               "<title>\r\n\r\n</title>\r\n</head>\r\n"
+               "<body text=\"#000000\" bgcolor=\"#C0C0C0\" link=\"#0000EE\" vlink=\"#551A8B\" "
+               "alink=\"#FF0000\">\r\n"
+               "<h1 align=center><font SIZE=+3>\r\n\r\n</font></h1>\r\n<hr width=\"100%\" "
+               "></h1>\r\n"
+               "<center>\r\n<font size=+2>\r\n<b>\r\n</b>\r\n</font>\r\n</center>\r\n</body>\r\n"
+               "<hr width=\"100%\" ></h1>\r\n<font size=+2>\r\n<p><a "
+               "href=\"\"></a></p>\r\n</font>\r\n</html>\r\n");
 }
 
 } // namespace

@@ -15,9 +15,16 @@ namespace {
 const QByteArray kTitle = "\x93\xfa\x8b\x4c";            // 日記
 const QByteArray kLinkName = "\x83\x67\x83\x62\x83\x76"; // トップ
 
+// A new project starts readable on phones and naming its code page.
+const QByteArray kNewSiteHead =
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
+    "<style>@media (max-width:960px){body{overflow-wrap:break-word}"
+    "pre{white-space:pre-wrap}img{max-width:100%;height:auto}}</style>\r\n";
+
 QByteArray expectedPage()
 {
-    return "<html>\r\n<head>\r\n<title>\r\n" + kTitle +
+    return "<html>\r\n<head>\r\n" + kNewSiteHead + "<title>\r\n" + kTitle +
            "\r\n</title>\r\n</head>\r\n"
            "<body text=\"#000000\" bgcolor=\"#FFFFC0\" link=\"#0000FF\" vlink=\"#800080\" "
            "alink=\"#FF00FF\">\r\n"
@@ -34,7 +41,8 @@ QByteArray expectedPage()
 
 QByteArray expectedIndex()
 {
-    return "<html>\r\n<head>\r\n<title>\r\nSite\r\n</title>\r\n</head>\r\n"
+    return "<html>\r\n<head>\r\n" + kNewSiteHead +
+           "<title>\r\nSite\r\n</title>\r\n</head>\r\n"
            "<body text=\"#000000\" bgcolor=\"#C0C0C0\" link=\"#0000EE\" vlink=\"#551A8B\" "
            "alink=\"#FF0000\">\r\n"
            "<h1 align=center><font SIZE=+3>\r\nSite\r\n</font></h1>\r\n<hr width=\"100%\" "

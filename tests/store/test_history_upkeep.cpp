@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Conversion, compaction and repair keep the page history and the bin.
+// Conversion, compaction and repair keep the page history, the bin and the settings.
 #include "convert.h"
 #include "file_image.h"
 #include "maintenance.h"
@@ -22,7 +22,9 @@ const char* kHistoryRows =
     "i || char(10) || replace(hex(zeroblob(250)), '00', 'あ') FROM n; "
     "INSERT INTO t_Bin (BinId, DeletedAt, SortingKey, SubTitle, FileName, Color, FileBytes) "
     "VALUES (1, '2026-12-02T09:00:00', 2, '消した', 'qph00002.htm', 3, x'3c68746d6c3e0d0a'), "
-    "(2, '2026-12-03T09:00:00', 1, 'ファイルなし', 'qph00005.htm', 1, NULL)";
+    "(2, '2026-12-03T09:00:00', 1, 'ファイルなし', 'qph00005.htm', 1, NULL); "
+    "INSERT INTO t_Setting (Name, Value) VALUES ('PhoneLayout', '1'), ('Charset', '0'), "
+    "('名前', '値')";
 
 bool makeProjectWithHistory(const QString& path, double stamp = double(1.24f))
 {
@@ -74,7 +76,9 @@ private Q_SLOTS:
         QVERIFY(makeProjectWithHistory(path));
         const QStringList versions = rowsOf(path, "t_PageVersion");
         const QStringList bin = rowsOf(path, "t_Bin");
+        const QStringList settings = rowsOf(path, "t_Setting");
         QCOMPARE(versions.size(), 40);
+        QCOMPARE(settings.size(), 3);
         const QString target = inPlace ? path : dir.filePath(QStringLiteral("small.qph"));
 
         const auto done = inPlace ? pkp::compactInPlace(path) : pkp::compactDatabase(path, target);
@@ -82,6 +86,7 @@ private Q_SLOTS:
         QVERIFY2(done, qPrintable(done.error()));
         QCOMPARE(rowsOf(target, "t_PageVersion"), versions);
         QCOMPARE(rowsOf(target, "t_Bin"), bin);
+        QCOMPARE(rowsOf(target, "t_Setting"), settings);
     }
 
     void conversionKeepsThem()
@@ -91,6 +96,7 @@ private Q_SLOTS:
         QVERIFY(makeProjectWithHistory(path, double(1.2f)));
         const QStringList versions = rowsOf(path, "t_PageVersion");
         const QStringList bin = rowsOf(path, "t_Bin");
+        const QStringList settings = rowsOf(path, "t_Setting");
 
         const auto done =
             pkp::convertOldProject(dir.path() + QLatin1Char('/'), path, fixture::templatePath());
@@ -98,6 +104,7 @@ private Q_SLOTS:
         QVERIFY2(done, qPrintable(done.error()));
         QCOMPARE(rowsOf(path, "t_PageVersion"), versions);
         QCOMPARE(rowsOf(path, "t_Bin"), bin);
+        QCOMPARE(rowsOf(path, "t_Setting"), settings);
     }
 
     // An old file without the tables converts to a file that has them, empty.
@@ -108,12 +115,13 @@ private Q_SLOTS:
         fixture::ProjectSetup setup;
         setup.aplVersion = double(1.2f);
         QVERIFY(fixture::makeProject(path, setup));
-        QVERIFY(
-            fixture::execSql(path, QStringLiteral("DROP TABLE t_PageVersion; DROP TABLE t_Bin")));
+        QVERIFY(fixture::execSql(path, QStringLiteral("DROP TABLE t_PageVersion; DROP TABLE t_Bin; "
+                                                      "DROP TABLE t_Setting")));
         QVERIFY(
             pkp::convertOldProject(dir.path() + QLatin1Char('/'), path, fixture::templatePath()));
         QCOMPARE(rowsOf(path, "t_PageVersion"), QStringList());
         QCOMPARE(rowsOf(path, "t_Bin"), QStringList());
+        QCOMPARE(rowsOf(path, "t_Setting"), QStringList());
     }
 
     // A damaged page list leaves the history whole; a damaged history keeps what reads.
@@ -137,6 +145,7 @@ private Q_SLOTS:
                                  "printf('qph%05d.htm', i + 10), 1 FROM n")));
         const QStringList versions = rowsOf(path, "t_PageVersion");
         const QStringList bin = rowsOf(path, "t_Bin");
+        const QStringList settings = rowsOf(path, "t_Setting");
         const QByteArray table = damaged.toLatin1();
 
         fixture::FileImage image(fixture::readBytes(path));
@@ -151,6 +160,7 @@ private Q_SLOTS:
 
         QVERIFY2(repaired, qPrintable(repaired.error()));
         QCOMPARE(rowsOf(path, "t_Bin"), bin);
+        QCOMPARE(rowsOf(path, "t_Setting"), settings);
         QStringList expected;
         for (const QString& row : versions) {
             if (damaged != QLatin1String("t_PageVersion") ||
