@@ -21,6 +21,7 @@ struct PublishRequest {
     QString recordPath;       // the transfer record beside the project file
     bool tellCharset = false; // send the .htaccess that names the pages' character set
     QString publicUrl;        // where the folder is seen on the web; empty: no check
+    TransferLimits limits;
 };
 
 // One whole transfer to the request's server; the window holds one without knowing how it is done.

@@ -99,6 +99,12 @@ private Q_SLOTS:
         QTest::newRow("ours edited on the server, unticked: left")
             << "edited" << false << ours + "Options -Indexes\n"
             << false << false;
+        // The user's own file of just the size of the program's is still the user's.
+        const QByteArray sameSize = QByteArray(ours.size() - 1, '#') + '\n';
+        QTest::newRow("replaced by theirs of the same size, ticked: left")
+            << "same size" << true << sameSize << false << true;
+        QTest::newRow("replaced by theirs of the same size, unticked: left")
+            << "same size" << false << sameSize << false << false;
         QTest::newRow("ours deleted on the server, ticked: sent again")
             << "deleted" << true << ours << true << false;
         QTest::newRow("ours deleted on the server, unticked: forgotten")
@@ -125,6 +131,8 @@ private Q_SLOTS:
             QCOMPARE(server.files.value(kNotice), charsetNoticeContent());
             if (before == QLatin1String("edited"))
                 server.files[kNotice] += "Options -Indexes\n";
+            if (before == QLatin1String("same size"))
+                server.files[kNotice] = QByteArray(charsetNoticeContent().size() - 1, '#') + '\n';
             if (before == QLatin1String("deleted"))
                 server.files.remove(kNotice);
         }
@@ -136,9 +144,9 @@ private Q_SLOTS:
         QCOMPARE(recordedNotice(site).has_value(), recorded);
         QCOMPARE(result->warning.contains(QLatin1String(msg::kCharsetLine)), advised);
         // Not one of the site's files: never counted among them.
-        const bool siteSentBefore = before == QLatin1String("ours") ||
-                                    before == QLatin1String("edited") ||
-                                    before == QLatin1String("deleted");
+        const bool siteSentBefore =
+            before == QLatin1String("ours") || before == QLatin1String("edited") ||
+            before == QLatin1String("same size") || before == QLatin1String("deleted");
         QCOMPARE(result->filesSent, siteSentBefore ? 0 : 2);
     }
 
