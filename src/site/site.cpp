@@ -14,6 +14,9 @@ namespace pkp {
 Site::Site(QString templatePath, BusyHook busy)
     : templatePath_(std::move(templatePath)), busy_(std::move(busy))
 {
+    // A commit writes only the rows the list says changed since the last one.
+    database_.followPageChanges(&pages_.changes());
+    index_.followChanges(&pages_.changes());
 }
 
 QString Site::caption()
