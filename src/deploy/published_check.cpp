@@ -111,7 +111,7 @@ SiteCheckReport report(const Findings& found)
 
 SiteCheckReport checkPublishedSite(const SiteCheck& check, TransferObserver& observer)
 {
-    PageFetcher fetcher;
+    PageFetcher fetcher([&observer] { return observer.cancelled(); });
     Findings found;
     for (const QString& name : check.names) {
         if (observer.cancelled())
@@ -122,6 +122,8 @@ SiteCheckReport checkPublishedSite(const SiteCheck& check, TransferObserver& obs
         observer.checking(name);
         const QByteArray sent = local.readAll();
         const FetchedPage page = fetcher.fetch(addressOf(check.publicUrl, name), sent.size() + 1);
+        if (observer.cancelled())
+            return {};
         if (!judge(name, page, sent, found))
             break;
     }
