@@ -2,6 +2,8 @@
 #include "published_check.h"
 
 #include "charset_messages.h"
+#include "image_sources.h"
+#include "link_messages.h"
 #include "page_fetch.h"
 
 #include <QFile>
@@ -27,9 +29,10 @@ struct Finding {
 };
 
 struct Findings {
-    Finding unreachable, differs, notHtml, noCharset, wrongCharset;
+    Finding unreachable, differs, notHtml, noCharset, wrongCharset, pictureMissing;
     int checked = 0;
     int serverErrors = 0;
+    int picturesChecked = 0;
 };
 
 // A browser asks for a name by its UTF-8 bytes, escaped, whatever the page's encoding.
@@ -100,11 +103,33 @@ SiteCheckReport report(const Findings& found)
     done.allRight = lines.isEmpty() && found.checked > 0;
     if (done.allRight)
         lines << QString::fromUtf8(msg::kCheckFine).arg(found.checked);
+    if (found.pictureMissing.count > 0)
+        lines << QString::fromUtf8(msg::kCheckPictureMissing)
+                     .arg(found.pictureMissing.first, found.pictureMissing.detail)
+                     .arg(found.pictureMissing.count);
+    else if (found.picturesChecked > 0)
+        lines << QString::fromUtf8(msg::kCheckPicturesFine).arg(found.picturesChecked);
     done.text = lines.join(u'\n');
     done.serverErrors = found.serverErrors;
     done.charsetFault = found.noCharset.count > 0 || found.wrongCharset.count > 0;
     done.noCharset = found.noCharset.count > 0;
     return done;
+}
+
+// The pictures a page shows from the site itself, as names within it.
+void addPicturesOf(const QByteArray& page, QStringList& pictures)
+{
+    for (QString name : imageSources(page)) {
+        name.truncate(name.indexOf(u'#') < 0 ? name.size() : name.indexOf(u'#'));
+        name.truncate(name.indexOf(u'?') < 0 ? name.size() : name.indexOf(u'?'));
+        name = QUrl::fromPercentEncoding(name.toUtf8());
+        // Addresses of other hosts and places of this computer are the site check's to name.
+        if (name.isEmpty() || name.contains(u':') || name.startsWith(u'/') ||
+            name.startsWith(u'~') || name.contains(u'\\') || name.startsWith(QLatin1String("../")))
+            continue;
+        if (!pictures.contains(name))
+            pictures << name;
+    }
 }
 
 } // namespace
@@ -113,6 +138,7 @@ SiteCheckReport checkPublishedSite(const SiteCheck& check, TransferObserver& obs
 {
     PageFetcher fetcher([&observer] { return observer.cancelled(); });
     Findings found;
+    QStringList pictures;
     for (const QString& name : check.names) {
         if (observer.cancelled())
             return {};
@@ -125,7 +151,21 @@ SiteCheckReport checkPublishedSite(const SiteCheck& check, TransferObserver& obs
         if (observer.cancelled())
             return {};
         if (!judge(name, page, sent, found))
-            break;
+            return report(found);
+        addPicturesOf(sent, pictures);
+    }
+    for (const QString& name : pictures) {
+        if (observer.cancelled())
+            return {};
+        observer.checking(name);
+        // One byte tells that the host serves it.
+        const FetchedPage picture = fetcher.fetch(addressOf(check.publicUrl, name), 1);
+        if (!picture.failure.isEmpty()) {
+            found.pictureMissing.add(name, picture.failure);
+            if (picture.connectionFailed)
+                break;
+        }
+        ++found.picturesChecked;
     }
     return report(found);
 }
