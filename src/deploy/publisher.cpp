@@ -5,6 +5,7 @@
 #include "curl_session.h"
 #include "published_check.h"
 #include "ssh_session.h"
+#include "webdav_session.h"
 
 #include <memory>
 
@@ -21,6 +22,9 @@ Result<TransferSummary> publishSite(const PublishRequest& request, TransferObser
     if (request.target.method == TransferMethod::Sftp)
         remote = std::make_unique<SshSession>(request.target, paths.value(), request.password,
                                               observer, watch);
+    else if (isWebDav(request.target.method))
+        remote = std::make_unique<WebDavSession>(request.target, paths.value(), request.password,
+                                                 observer, watch);
     else
         remote = std::make_unique<CurlSession>(request.target, paths.value(), request.password,
                                                observer, watch);

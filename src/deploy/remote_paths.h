@@ -24,6 +24,8 @@ public:
     QByteArray commandPath(const QString& relative) const;
     // Command paths of the folder and of each folder above it, top first.
     QList<QByteArray> folderLevels() const;
+    // scheme://host:port, what a path on the server is appended to.
+    QByteArray origin() const { return origin_; }
     // The host as the URL names it (a Japanese name in its ASCII form).
     QString host() const { return host_; }
 
