@@ -10,6 +10,7 @@
 #include "project_opening.h"
 #include "prompter.h"
 #include "session_end.h"
+#include "site_settings_messages.h"
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
@@ -235,6 +236,9 @@ void MainWindow::buildHtmlMenu()
         connect(entry, &QAction::triggered, this, [this, n] { linkPositionClicked(n); });
         mnuEditLinkPosition_[std::size_t(n - 1)] = entry;
     }
+    mnuHtml_->addSeparator();
+    addCommandEntry(mnuHtml_, this, "mnu_SiteSettings", msg::kMenuSiteSettings,
+                    &MainWindow::siteSettingsCommand);
 }
 
 std::array<QWidget*, 6> MainWindow::projectControls() const

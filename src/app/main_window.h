@@ -50,6 +50,7 @@ struct AppServices {
     SecretStore* secrets = nullptr;             // the desktop's keyring; null when there is none
     WindowRunner* windows = nullptr;            // runs the modal windows; null: their own loops
     Publishing publish = {};                    // File > transfer; empty: it says it cannot
+    int progressAfterMilliseconds = 1000;       // work this long shows a progress window
 
     QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
     WindowRunner& windowRunner() const { return windows ? *windows : modalWindows(); }
@@ -94,6 +95,7 @@ public:
     void updateCommand();
     void deleteCommand();
     void deletedPagesCommand();
+    void siteSettingsCommand();
     void moveUpCommand();
     void moveDownCommand();
 
@@ -127,6 +129,9 @@ private:
     int markedLinkPosition() const;
     KeptFields typedFields() const;
     void showFields(const KeptFields& fields);
+
+    bool rewriteSite();
+    void updateRobotsFile(bool wanted);
 
     void syncPageSelection(int row);
     void openPageEditor(const PageDraft* draft = nullptr);
