@@ -28,6 +28,7 @@ struct DeployContext {
     QString projectPath;
     QString folder; // the project folder, ending with "/"
     QStringList pages;
+    bool keepOutRobots = false; // the site asks search engines to keep out
 };
 
 // File > transfer: the dialog, the keyring, the transfer with its progress window, and one

@@ -2,6 +2,7 @@
 #include "charset_notice.h"
 
 #include "charset_messages.h"
+#include "page_head.h"
 #include "transfer_loop.h"
 
 #include <QCryptographicHash>
@@ -22,11 +23,31 @@ QByteArray charsetNoticeContent()
            "</IfModule>\n";
 }
 
+NoticeFile charsetNotice()
+{
+    return {QString::fromLatin1(kCharsetNoticeName),
+            charsetNoticeContent(),
+            msg::kTheirNotice,
+            msg::kCharsetLine,
+            msg::kNoticeNotSent,
+            msg::kNoticeNotRemoved};
+}
+
+NoticeFile robotsNotice()
+{
+    return {QString::fromLatin1(kRobotsFileName),
+            robotsFileContent(),
+            msg::kTheirRobots,
+            kRobotsLine,
+            msg::kRobotsNotSent,
+            msg::kRobotsNotRemoved};
+}
+
 namespace {
 
-QByteArray contentHash()
+QByteArray contentHash(const NoticeFile& notice)
 {
-    return QCryptographicHash::hash(charsetNoticeContent(), QCryptographicHash::Sha256).toHex();
+    return QCryptographicHash::hash(notice.content, QCryptographicHash::Sha256).toHex();
 }
 
 bool isOurs(std::optional<qint64> onServer, const SentFile* recorded)
@@ -37,8 +58,8 @@ bool isOurs(std::optional<qint64> onServer, const SentFile* recorded)
 
 } // namespace
 
-NoticeStep decideCharsetNotice(bool wanted, std::optional<qint64> onServer,
-                               const SentFile* recorded)
+NoticeStep decideNotice(const NoticeFile& notice, bool wanted, std::optional<qint64> onServer,
+                        const SentFile* recorded)
 {
     if (!onServer)
         return wanted ? NoticeStep::Send : NoticeStep::Nothing;
@@ -46,7 +67,13 @@ NoticeStep decideCharsetNotice(bool wanted, std::optional<qint64> onServer,
         return NoticeStep::LeaveTheirs;
     if (!wanted)
         return NoticeStep::Remove;
-    return recorded->hash == contentHash() ? NoticeStep::Nothing : NoticeStep::Send;
+    return recorded->hash == contentHash(notice) ? NoticeStep::Nothing : NoticeStep::Send;
+}
+
+NoticeStep decideCharsetNotice(bool wanted, std::optional<qint64> onServer,
+                               const SentFile* recorded)
+{
+    return decideNotice(charsetNotice(), wanted, onServer, recorded);
 }
 
 namespace {
@@ -57,12 +84,12 @@ QString noteOf(const char* text, const QString& detail)
 }
 
 // Sent under a temporary name and renamed, like every file of the site.
-Result<void> sendNotice(RemoteFolder& remote, TransferRecord& record, int target, bool replacing)
+Result<void> sendNotice(RemoteFolder& remote, TransferRecord& record, int target, bool replacing,
+                        const NoticeFile& notice)
 {
-    const QString name = QString::fromLatin1(kCharsetNoticeName);
+    const QString& name = notice.name;
     QTemporaryFile local;
-    if (!local.open() || local.write(charsetNoticeContent()) != charsetNoticeContent().size() ||
-        !local.flush())
+    if (!local.open() || local.write(notice.content) != notice.content.size() || !local.flush())
         return failure(local.errorString());
     const QString temp = temporaryName(name);
     if (auto sent = remote.send(local.fileName(), temp, {}); !sent)
@@ -73,13 +100,13 @@ Result<void> sendNotice(RemoteFolder& remote, TransferRecord& record, int target
     }
     if (auto renamed = remote.rename(temp, name); !renamed)
         return renamed;
-    return record.markSent(target, SiteFile{name, SiteFile::Kind::Notice,
-                                            charsetNoticeContent().size(), contentHash()});
+    return record.markSent(
+        target, SiteFile{name, SiteFile::Kind::Notice, notice.content.size(), contentHash(notice)});
 }
 
-Result<void> removeNotice(RemoteFolder& remote, TransferRecord& record, int target)
+Result<void> removeNotice(RemoteFolder& remote, TransferRecord& record, int target,
+                          const QString& name)
 {
-    const QString name = QString::fromLatin1(kCharsetNoticeName);
     if (auto removed = remote.remove(name); !removed)
         return removed;
     return record.forget(target, name);
@@ -90,31 +117,36 @@ Result<void> removeNotice(RemoteFolder& remote, TransferRecord& record, int targ
 QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
                             const QHash<QString, SentFile>& sent)
 {
-    const QString name = QString::fromLatin1(kCharsetNoticeName);
+    return updateNoticeFile(remote, record, target, wanted, sent, charsetNotice());
+}
+
+QString updateNoticeFile(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
+                         const QHash<QString, SentFile>& sent, const NoticeFile& notice)
+{
+    const QString& name = notice.name;
     const auto recorded = sent.constFind(name);
     const SentFile* ours = recorded == sent.constEnd() ? nullptr : &*recorded;
-    // Unticked and never sent: the server's .htaccess is none of the program's business.
+    // Unticked and never sent: the server's file is none of the program's business.
     if (!wanted && !ours)
         return {};
     const Result<std::optional<qint64>> onServer = remote.fileSize(name);
     // Not knowing what is there, nothing is written over it.
     if (!onServer)
-        return wanted ? noteOf(msg::kNoticeNotSent, onServer.error()) : QString();
-    switch (decideCharsetNotice(wanted, onServer.value(), ours)) {
+        return wanted ? noteOf(notice.notSent, onServer.error()) : QString();
+    switch (decideNotice(notice, wanted, onServer.value(), ours)) {
     case NoticeStep::Send:
-        if (auto done = sendNotice(remote, record, target, onServer->has_value()); !done)
-            return noteOf(msg::kNoticeNotSent, done.error());
+        if (auto done = sendNotice(remote, record, target, onServer->has_value(), notice); !done)
+            return noteOf(notice.notSent, done.error());
         return {};
     case NoticeStep::Remove:
-        if (auto done = removeNotice(remote, record, target); !done)
-            return noteOf(msg::kNoticeNotRemoved, done.error());
+        if (auto done = removeNotice(remote, record, target, name); !done)
+            return noteOf(notice.notRemoved, done.error());
         return {};
     case NoticeStep::LeaveTheirs:
         // A file of the user's now: the program never touches it again.
         if (ours)
             (void)record.forget(target, name);
-        return wanted ? noteOf(msg::kTheirNotice, QString::fromLatin1(msg::kCharsetLine))
-                      : QString();
+        return wanted ? noteOf(notice.theirs, QString::fromLatin1(notice.line)) : QString();
     case NoticeStep::Nothing:
         if (ours && !onServer->has_value())
             (void)record.forget(target, name);

@@ -27,7 +27,7 @@ struct Finding {
 };
 
 struct Findings {
-    Finding unreachable, differs, noCharset, wrongCharset;
+    Finding unreachable, differs, noCharset, wrongCharset, noRobots;
     int checked = 0;
 };
 
@@ -42,13 +42,29 @@ QByteArray addressOf(const QString& publicUrl, const QString& name)
 }
 
 // Whether the check can go on after this page.
-bool judge(const QString& name, const FetchedPage& page, const QByteArray& sent, Findings& found)
+// A robots meta that asks to be left out of the index, however it is written.
+bool carriesNoIndex(const QByteArray& body)
+{
+    const QByteArray lower = body.toLower();
+    for (qsizetype at = lower.indexOf("<meta"); at >= 0; at = lower.indexOf("<meta", at + 5)) {
+        const qsizetype end = lower.indexOf('>', at);
+        const QByteArray tag = lower.mid(at, end < 0 ? -1 : end - at);
+        if (tag.contains("robots") && tag.contains("noindex"))
+            return true;
+    }
+    return false;
+}
+
+bool judge(const QString& name, const FetchedPage& page, const QByteArray& sent, bool robots,
+           Findings& found)
 {
     if (!page.failure.isEmpty()) {
         found.unreachable.add(name, page.failure);
         return !page.connectionFailed;
     }
     ++found.checked;
+    if (robots && !carriesNoIndex(page.body))
+        found.noRobots.add(name);
     if (page.longer || page.body != sent) {
         found.differs.add(name);
         return true;
@@ -81,6 +97,10 @@ QString report(const Findings& found)
                      .arg(found.wrongCharset.count);
     if (found.noCharset.count > 0 || found.wrongCharset.count > 0)
         lines << QString::fromUtf8(msg::kCharsetAdvice);
+    if (found.noRobots.count > 0)
+        lines << QString::fromUtf8(msg::kCheckNoRobots)
+                     .arg(found.noRobots.first)
+                     .arg(found.noRobots.count);
     if (lines.isEmpty() && found.checked > 0)
         lines << QString::fromUtf8(msg::kCheckFine).arg(found.checked);
     return lines.join(u'\n');
@@ -101,7 +121,7 @@ QString checkPublishedSite(const SiteCheck& check, TransferObserver& observer)
         observer.checking(name);
         const QByteArray sent = local.readAll();
         const FetchedPage page = fetcher.fetch(addressOf(check.publicUrl, name), sent.size() + 1);
-        if (!judge(name, page, sent, found))
+        if (!judge(name, page, sent, check.keepOutRobots, found))
             break;
     }
     return report(found);

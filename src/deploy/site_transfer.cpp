@@ -61,10 +61,14 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
     // After the site, so its folder is there on a first transfer.
     addLine(summary->warning,
             updateCharsetNotice(remote, record, target.value(), request.tellCharset, sent.value()));
+    addLine(summary->warning,
+            updateNoticeFile(remote, record, target.value(), request.keepOutRobots, sent.value(),
+                             robotsNotice()));
     // The record is complete by now: whatever the check finds, nothing is marked unsent.
     if (!request.publicUrl.isEmpty() && check)
-        summary->siteCheck =
-            check(SiteCheck{request.publicUrl, request.folder, pagesToCheck(plan)}, observer);
+        summary->siteCheck = check(
+            SiteCheck{request.publicUrl, request.folder, pagesToCheck(plan), request.keepOutRobots},
+            observer);
     return summary;
 }
 
