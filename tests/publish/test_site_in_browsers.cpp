@@ -44,10 +44,22 @@ struct SitePage {
     QString firstLine; // what the browser must show as typed
 };
 
+// A short note in half-width katakana, as typed on an old keyboard: the bytes that encoding
+// detectors most often take for windows-1252.
+SitePage makeNote(int i)
+{
+    const QString title = QStringLiteral("ﾒﾓ %1").arg(i);
+    const QString firstLine = QStringLiteral("ｷｮｳﾊ ｲｿｶﾞｼｶｯﾀ.");
+    const QString text = firstLine + QStringLiteral("\nﾏﾀ ｱｼﾀ ｶｷﾏｽ. (%1)\n").arg(i);
+    return {{title, pageFileName(i), 1}, text, firstLine};
+}
+
 // A page as people write them: half-width katakana at the top, prose, links, emphasis, and now
 // and then a line of 2,000 characters without a break.
 SitePage makePage(int i, QRandomGenerator& random)
 {
+    if (i % 7 == 6)
+        return makeNote(i);
     auto pick = [&random](const QStringList& words) {
         return words[int(random.bounded(quint32(words.size())))];
     };
