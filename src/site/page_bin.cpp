@@ -6,6 +6,7 @@
 #include "page_session.h"
 #include "project_database.h"
 #include "site_messages.h"
+#include "site_settings.h"
 #include "text_file.h"
 #include "text_rules.h"
 
@@ -138,14 +139,17 @@ Result<RestoreTarget> restoreTarget(ProjectDatabase& database, const PageList& p
     return RestoreTarget{pageFileName(*number), *number + 1};
 }
 
-// Writes the entry's file unless it stands there already; true when this wrote it.
-Result<bool> writeRestoredFile(const ProjectDatabase& database, const BinEntry& entry,
+// Writes the entry's file unless it stands there already; true when this wrote it. The file
+// comes back with the head the site's settings now ask for, every other byte as it was.
+Result<bool> writeRestoredFile(ProjectDatabase& database, const BinEntry& entry,
                                const QString& fileName)
 {
     const QString path = database.folder() + fileName;
     if (entry.fileBytes.isNull() || QFileInfo::exists(path))
         return false;
-    if (Result<void> written = writeFileBytes(path, entry.fileBytes); !written)
+    const QByteArray bytes =
+        withHeadLines(entry.fileBytes, siteHeadOf(database)).value_or(entry.fileBytes);
+    if (Result<void> written = writeFileBytes(path, bytes); !written)
         return failure(text(msg::kRestoreNotWritten) + written.error() + QLatin1Char(')'));
     return true;
 }
