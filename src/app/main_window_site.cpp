@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "prompter.h"
+#include "site_events.h"
 #include "site_rewrite.h"
 #include "site_settings.h"
 #include "site_settings_dialog.h"
@@ -16,20 +17,28 @@ void MainWindow::siteSettingsCommand()
     if (!projectOpen() || !commitMainPage())
         return;
     const PageHead before = siteHeadOf(database_);
-    SiteSettingsDialog dialog(before, this);
+    const IndexOptions optionsBefore = indexOptionsOf(database_);
+    SiteSettingsDialog dialog(before, optionsBefore, this);
     if (services_.windowRunner().run(dialog) != QDialog::Accepted)
         return;
     const PageHead chosen = dialog.head();
-    if (chosen == before && !headRewritePending(database_))
+    const IndexOptions options = dialog.options();
+    const bool rewrite = chosen != before || headRewritePending(database_);
+    if (!rewrite && options == optionsBefore)
         return;
-    if (chosen != before) {
-        if (Result<void> stored = storeSiteHead(database_, chosen); !stored) {
-            services_.prompter.showWarning(text(msg::kSettingsNotStored) + stored.error());
-            return;
-        }
+    Result<void> stored;
+    if (options != optionsBefore)
+        stored = storeIndexOptions(database_, options);
+    if (stored && chosen != before)
+        stored = storeSiteHead(database_, chosen);
+    if (!stored) {
+        services_.prompter.showWarning(text(msg::kSettingsNotStored) + stored.error());
+        return;
     }
-    if (rewriteSite())
-        commitMainPage();
+    // index.htm is written whole by the commit, whatever became of the rewrite.
+    if (rewrite)
+        (void)rewriteSite();
+    commitMainPage();
 }
 
 bool MainWindow::rewriteSite()

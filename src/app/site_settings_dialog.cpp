@@ -10,8 +10,11 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace pkp {
@@ -43,7 +46,9 @@ constexpr qint64 kEventsEveryMs = 50;
 
 } // namespace
 
-SiteSettingsDialog::SiteSettingsDialog(const PageHead& head, QWidget* parent) : QDialog(parent)
+SiteSettingsDialog::SiteSettingsDialog(const PageHead& head, const IndexOptions& options,
+                                       QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm_SiteSettings"));
     setWindowTitle(text(msg::kSiteSettingsTitle));
@@ -51,6 +56,25 @@ SiteSettingsDialog::SiteSettingsDialog(const PageHead& head, QWidget* parent) : 
     phone_ = addCheckBox(this, layout, "chk_Phone", msg::kPhoneSettingText, head.phone);
     charset_ = addCheckBox(this, layout, "chk_Charset", msg::kCharsetSettingText, head.charset);
     robots_ = addCheckBox(this, layout, "chk_Robots", msg::kRobotsSettingText, head.robots);
+    auto* whatsNewRow = new QHBoxLayout;
+    layout->addLayout(whatsNewRow);
+    whatsNew_ = new QCheckBox(text(msg::kWhatsNewSettingText), this);
+    whatsNew_->setObjectName(QStringLiteral("chk_WhatsNew"));
+    whatsNew_->setAccessibleName(text(msg::kWhatsNewSettingText));
+    whatsNew_->setChecked(options.whatsNew);
+    whatsNewRow->addWidget(whatsNew_);
+    auto* countLabel = new QLabel(text(msg::kWhatsNewCountText), this);
+    count_ = new QSpinBox(this);
+    count_->setObjectName(QStringLiteral("spn_WhatsNewCount"));
+    count_->setAccessibleName(text(msg::kWhatsNewCountText));
+    count_->setRange(kMinWhatsNew, kMaxWhatsNew);
+    count_->setValue(options.count);
+    countLabel->setBuddy(count_);
+    whatsNewRow->addWidget(countLabel);
+    whatsNewRow->addWidget(count_);
+    whatsNewRow->addStretch();
+    lastUpdated_ = addCheckBox(this, layout, "chk_LastUpdated", msg::kLastUpdatedSettingText,
+                               options.lastUpdated);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(text(msg::kSettingsOk), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmd_OK"));
@@ -70,6 +94,11 @@ SiteSettingsDialog::SiteSettingsDialog(const PageHead& head, QWidget* parent) : 
 PageHead SiteSettingsDialog::head() const
 {
     return {phone_->isChecked(), charset_->isChecked(), robots_->isChecked()};
+}
+
+IndexOptions SiteSettingsDialog::options() const
+{
+    return {whatsNew_->isChecked(), count_->value(), lastUpdated_->isChecked()};
 }
 
 RewriteProgress::RewriteProgress(QWidget* parent, int showAfterMs)

@@ -2,26 +2,34 @@
 #pragma once
 
 #include "page_head.h"
+#include "site_events.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QProgressDialog;
+class QSpinBox;
 class QWidget;
 
 namespace pkp {
 
-// HTML > ｻｲﾄの設定: the three lines every page may carry, OK and キャンセル.
+// HTML > ｻｲﾄの設定: the three lines every page may carry, what the index shows below its
+// pages, OK and キャンセル.
 class SiteSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SiteSettingsDialog(const PageHead& head, QWidget* parent = nullptr);
+    SiteSettingsDialog(const PageHead& head, const IndexOptions& options,
+                       QWidget* parent = nullptr);
     PageHead head() const;
+    IndexOptions options() const;
 
 private:
     QCheckBox* phone_ = nullptr;
     QCheckBox* charset_ = nullptr;
     QCheckBox* robots_ = nullptr;
+    QCheckBox* whatsNew_ = nullptr;
+    QSpinBox* count_ = nullptr;
+    QCheckBox* lastUpdated_ = nullptr;
 };
 
 // The busy pointer for the whole rewrite and, once it has run for `showAfterMs`, a window

@@ -9,6 +9,9 @@ inline constexpr const char* kSiteSettingsTitle = "ｻｲﾄの設定";
 inline constexpr const char* kPhoneSettingText = "スマートフォンでも読みやすくする";
 inline constexpr const char* kCharsetSettingText = "文字コードをページに書く";
 inline constexpr const char* kRobotsSettingText = "検索エンジンに載せない (検索避け)";
+inline constexpr const char* kWhatsNewSettingText = "更新履歴を載せる";
+inline constexpr const char* kWhatsNewCountText = "件数";
+inline constexpr const char* kLastUpdatedSettingText = "最終更新日を載せる";
 inline constexpr const char* kSettingsOk = "OK";
 inline constexpr const char* kSettingsCancel = "キャンセル";
 

@@ -51,7 +51,28 @@ private:
     Cp932Writer out_;
 };
 
-void layOut(Writer& w, const MainPageState& fields, const QByteArray& links, const PageHead& head)
+// Below the links, inside their alignment: the list of updates, then the date of the last.
+void layOutExtras(Writer& w, const IndexExtras& extras)
+{
+    if (extras.whatsNew && !extras.events.empty()) {
+        w.line(u"<h2>更新履歴</h2>");
+        for (const IndexEvent& event : extras.events) {
+            QString line = QStringLiteral("<p>") + event.date + u' ';
+            if (event.fileName.isEmpty())
+                line += event.title;
+            else
+                line += QStringLiteral("<a href=\"") + event.fileName + QStringLiteral("\">") +
+                        event.title + QStringLiteral("</a>");
+            w.line(QString(line + u' ' + event.what + QStringLiteral("</p>")));
+        }
+    }
+    if (extras.lastUpdated && !extras.lastDate.isEmpty())
+        w.line(
+            QString(QStringLiteral("<p>最終更新日: ") + extras.lastDate + QStringLiteral("</p>")));
+}
+
+void layOut(Writer& w, const MainPageState& fields, const QByteArray& links, const PageHead& head,
+            const IndexExtras& extras)
 {
     const Wrapper wrapper = wrapperFor(fields.editLinkPosition);
     w.line("<html>");
@@ -76,6 +97,8 @@ void layOut(Writer& w, const MainPageState& fields, const QByteArray& links, con
     w.bytes(links);
     w.line("</b>");
     w.line("</font>");
+    if (extras.any())
+        layOutExtras(w, extras);
     if (wrapper == Wrapper::Center)
         w.line("</center>");
     else if (wrapper == Wrapper::Right)
@@ -89,21 +112,21 @@ void layOut(Writer& w, const MainPageState& fields, const QByteArray& links, con
 }
 
 void buildIndexPage(QByteArray& buffer, const MainPageState& fields, const QByteArray& links,
-                    const PageHead& head)
+                    const PageHead& head, const IndexExtras& extras)
 {
-    Writer writer(buffer, links.size() + 1024);
-    layOut(writer, fields, links, head);
+    Writer writer(buffer, links.size() + 1024 + 160 * qsizetype(extras.events.size()));
+    layOut(writer, fields, links, head, extras);
     writer.finish();
 }
 
 } // namespace
 
 QByteArray indexPageBytes(const MainPageState& fields, std::span<const PageRow> pages,
-                          const PageHead& head)
+                          const PageHead& head, const IndexExtras& extras)
 {
     LinkBlock links;
     QByteArray bytes;
-    buildIndexPage(bytes, fields, links.bytesFor(pages), head);
+    buildIndexPage(bytes, fields, links.bytesFor(pages), head, extras);
     return bytes;
 }
 
@@ -113,20 +136,22 @@ QByteArray indexPageBytes(const MainPageState& state)
 }
 
 Result<void> IndexPageWriter::write(const QString& folder, const MainPageState& fields,
-                                    std::span<const PageRow> pages, const PageHead& head)
+                                    std::span<const PageRow> pages, const PageHead& head,
+                                    const IndexExtras& extras)
 {
     const QString encoderFailure = cp932EncoderError();
     if (!encoderFailure.isEmpty())
         return failure(encoderFailure);
-    buildIndexPage(buffer_, fields, links_.bytesFor(pages), head);
+    buildIndexPage(buffer_, fields, links_.bytesFor(pages), head, extras);
     return writeFileBytes(folder + QStringLiteral("index.htm"), buffer_);
 }
 
 Result<void> writeIndexPage(const QString& folder, const MainPageState& fields,
-                            std::span<const PageRow> pages, const PageHead& head)
+                            std::span<const PageRow> pages, const PageHead& head,
+                            const IndexExtras& extras)
 {
     IndexPageWriter writer;
-    return writer.write(folder, fields, pages, head);
+    return writer.write(folder, fields, pages, head, extras);
 }
 
 Result<void> writeIndexPage(const QString& folder, const MainPageState& state)

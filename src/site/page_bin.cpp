@@ -5,6 +5,7 @@
 #include "page_list.h"
 #include "page_session.h"
 #include "project_database.h"
+#include "site_events.h"
 #include "site_messages.h"
 #include "site_settings.h"
 #include "text_file.h"
@@ -103,8 +104,12 @@ Result<CommitResult> deletePageIntoBin(ProjectDatabase& database, PageList& page
         if (Result<void> made = history.ensure(); !made)
             return made;
         const Result<std::int64_t> added = history.addToBin(entry);
-        binned = bool(added);
-        return added ? Result<void>() : failureOf(added);
+        if (!added)
+            return failureOf(added);
+        const Result<void> noted = database.events().recordWithin(pageEvent(
+            page.fileName, page.title, PageEventKind::Deleted, QDateTime::currentDateTime()));
+        binned = bool(noted);
+        return noted;
     });
     if (!binned || !result.accepted() || !result.stored) {
         // Still listed in the project file: the list shows it again and its file stays.
@@ -185,6 +190,9 @@ Result<CommitResult> restoreFromBin(ProjectDatabase& database, PageList& pages, 
         Result<void> done = database.history().restoreFromBin(*entry, target->fileName);
         if (done && target->counter)
             done = database.storeHtmlCounter(*target->counter);
+        if (done)
+            done = database.events().recordWithin(pageEvent(
+                target->fileName, title, PageEventKind::Added, QDateTime::currentDateTime()));
         restored = bool(done);
         return done;
     });

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page_session.h"
 
+#include "commit.h"
 #include "folder_bounds.h"
 #include "page_file.h"
 #include "page_history.h"
 #include "page_list.h"
 #include "project_database.h"
+#include "site_events.h"
 #include "site_messages.h"
 #include "site_settings.h"
 #include "text_rules.h"
@@ -164,9 +166,32 @@ Result<PageDraft> PageSession::save(const PageDraft& draft)
         forgetVersions(database_, *versions);
         return notWritten(written.error());
     }
+    const bool changed =
+        number || shownFile_ != fileName || !versionOf(saved, QString()).sameContent(shown_);
     recordSavedPage({saved.title, fileName, saved.color}, number);
+    if (changed)
+        noteSaveEvent(fileName, saved.title, number.has_value());
     deferSavedVersion(fileName, saved);
     return saved;
+}
+
+// Not told when it fails: the page itself is saved, and its next save is an event again.
+void PageSession::noteSaveEvent(const QString& fileName, const QString& title, bool added)
+{
+    const IndexOptions options = indexOptionsOf(database_);
+    const bool shown = options.whatsNew || options.lastUpdated;
+    const int count = options.whatsNew ? options.count : 1;
+    const Result<std::vector<PageEvent>> before =
+        shown ? database_.events().latest(count) : std::vector<PageEvent>();
+    const PageEventKind kind = added ? PageEventKind::Added : PageEventKind::Updated;
+    if (!database_.events().record(pageEvent(fileName, title, kind, QDateTime::currentDateTime())))
+        return;
+    if (!shown || !before)
+        return;
+    // The index is written again only when what it shows has changed.
+    const Result<std::vector<PageEvent>> after = database_.events().latest(count);
+    if (after && *after != *before)
+        (void)writeIndexFromStore(database_, pages_.pageRows());
 }
 
 Result<std::vector<std::int64_t>> PageSession::recordReplaced(const QString& fileName,

@@ -21,6 +21,7 @@ constexpr TableCopy kTables[] = {
     {"t_PageVersion", "VersionId, FileName, BinId, SavedAt, SubTitle, Color, Content", 7},
     {"t_Bin", "BinId, DeletedAt, SortingKey, SubTitle, FileName, Color, FileBytes", 7},
     {"t_Setting", "Name, Value", 2},
+    {"t_Event", "EventId, Day, FileName, Title, Kind", 5},
 };
 
 // Restarts past unreadable spots; beyond these a damaged table gives up what is left.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "event_table.h"
 #include "history_tables.h"
 #include "page_table.h"
 #include "project_types.h"
@@ -62,6 +63,8 @@ public:
     HistoryTables& history() { return history_; }
     // The site's settings by name.
     SettingsTable& settings() { return settings_; }
+    // What became of the pages, for the index's list of updates.
+    EventTable& events() { return events_; }
     // Runs `work` in a transaction of its own: all of it is stored, or nothing.
     Result<void> inTransaction(const std::function<Result<void>()>& work);
 
@@ -79,6 +82,7 @@ private:
     PageTable pageTable_{db_};
     HistoryTables history_{db_};
     SettingsTable settings_{db_};
+    EventTable events_{db_};
     std::optional<Statement> mainUpdate_;
     std::optional<std::vector<PageRow>> loaded_;
 };
