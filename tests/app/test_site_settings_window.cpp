@@ -7,15 +7,19 @@
 #include "index_page.h"
 #include "page_file.h"
 #include "project_database.h"
+#include "site_events.h"
 #include "site_settings.h"
 #include "text_file.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +56,7 @@ struct Seen {
     QString title;
     QStringList names;
     QList<bool> checked;
+    int count = 0;
     bool firstHasFocus = false;
 };
 
@@ -66,10 +71,14 @@ ScriptedWindows::Step answer(Seen& seen, QStringList tick, const char* button)
         }
         seen.dialog = dialog.objectName();
         seen.title = dialog.windowTitle();
-        for (const char* name : {"chk_Phone", "chk_Charset", "chk_Robots"}) {
-            auto* box = dialog.findChild<QCheckBox*>(QLatin1String(name));
-            seen.names << (box ? box->accessibleName() : QString());
-            seen.checked << (box && box->isChecked());
+        for (const char* name : {"chk_Phone", "chk_Charset", "chk_Robots", "chk_WhatsNew",
+                                 "spn_WhatsNewCount", "chk_LastUpdated"}) {
+            auto* control = dialog.findChild<QWidget*>(QLatin1String(name));
+            seen.names << (control ? control->accessibleName() : QString());
+            if (auto* box = qobject_cast<QCheckBox*>(control))
+                seen.checked << box->isChecked();
+            if (auto* spin = qobject_cast<QSpinBox*>(control))
+                seen.count = spin->value();
         }
         for (const char* name : {"cmd_OK", "cmd_Cancel"}) {
             auto* push = dialog.findChild<QPushButton*>(QLatin1String(name));
@@ -79,7 +88,8 @@ ScriptedWindows::Step answer(Seen& seen, QStringList tick, const char* button)
             QApplication::focusWidget() &&
             QApplication::focusWidget()->objectName() == QLatin1String("chk_Phone");
         // Tab from box to box, the space bar ticking those asked for.
-        for (const char* name : {"chk_Phone", "chk_Charset", "chk_Robots"}) {
+        for (const char* name : {"chk_Phone", "chk_Charset", "chk_Robots", "chk_WhatsNew",
+                                 "spn_WhatsNewCount", "chk_LastUpdated"}) {
             QWidget* focus = QApplication::focusWidget();
             if (focus && tick.contains(QLatin1String(name)) &&
                 focus->objectName() == QLatin1String(name))
@@ -151,8 +161,10 @@ private Q_SLOTS:
         QCOMPARE(
             seen.names,
             QStringList({u8("スマートフォンでも読みやすくする"), u8("文字コードをページに書く"),
-                         u8("検索エンジンに載せない (検索避け)"), u8("OK"), u8("キャンセル")}));
-        QCOMPARE(seen.checked, QList<bool>({false, false, false}));
+                         u8("検索エンジンに載せない (検索避け)"), u8("更新履歴を載せる"),
+                         u8("件数"), u8("最終更新日を載せる"), u8("OK"), u8("キャンセル")}));
+        QCOMPARE(seen.checked, QList<bool>({false, false, false, false, false}));
+        QCOMPARE(seen.count, 10);
         QVERIFY(seen.firstHasFocus);
         const PageHead allOn{true, true, true};
         for (int i = 0; i < kPages; ++i) {
@@ -168,7 +180,7 @@ private Q_SLOTS:
         Seen again;
         h.windows.queue(answer(again, {"chk_Robots"}, "cmd_OK"));
         h.action("mnu_SiteSettings")->trigger();
-        QCOMPARE(again.checked, QList<bool>({true, true, true}));
+        QCOMPARE(again.checked, QList<bool>({true, true, true, false, false}));
         const PageHead twoOn{true, true, false};
         QCOMPARE(fixture::readBytes(folderOf(path) + pageFileName(3)), pageBytes(3, twoOn));
         QCOMPARE(fixture::readBytes(folderOf(path) + "index.htm"), indexOn(h, path, twoOn));
@@ -192,6 +204,40 @@ private Q_SLOTS:
         QCOMPARE(fixture::readBytes(folderOf(path) + "index.htm"), index);
         QCOMPARE(siteHeadOf(*h.onDisk(path)), PageHead{});
         QVERIFY(!QFile::exists(folderOf(path) + "robots.txt"));
+    }
+
+    // Ticked, 更新履歴 lists a page saved in the editor at the top of index.htm at once.
+    void savedPageTopsTheListOfUpdates()
+    {
+        const QString path = makeSite();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        Seen seen;
+        h.windows.queue(answer(seen, {"chk_WhatsNew", "chk_LastUpdated"}, "cmd_OK"));
+        h.action("mnu_SiteSettings")->trigger();
+        const auto onDisk = h.onDisk(path);
+        QCOMPARE(indexOptionsOf(*onDisk), (IndexOptions{true, 10, true}));
+        QCOMPARE(siteHeadOf(*onDisk), PageHead{});
+
+        QByteArray whileEditing;
+        h.windows.queue("frm_Edit", [&](QWidget* editor) {
+            auto* text = editor->findChild<QPlainTextEdit*>(QStringLiteral("txt_Edit"));
+            text->setPlainText(text->toPlainText() + QStringLiteral("\n追記"));
+            editor->findChild<QAction*>(QStringLiteral("mnu_Save"))->trigger();
+            whileEditing = fixture::readBytes(folderOf(path) + "index.htm");
+            editor->findChild<QAction*>(QStringLiteral("mnu_Close"))->trigger();
+        });
+        h.pages().select(5);
+        h.window->updateCommand();
+
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+        const QByteArray lines = encodeCp932(
+            QStringLiteral("<h2>更新履歴</h2>\r\n<p>%1 <a href=\"qph00004.htm\">ページ4</a> "
+                           "更新</p>\r\n<p>最終更新日: %1</p>\r\n</center>")
+                .arg(today));
+        QVERIFY2(whileEditing.contains(lines), whileEditing.right(400).constData());
+        QVERIFY(fixture::readBytes(folderOf(path) + "index.htm").contains(lines));
+        QVERIFY(h.prompter.prompts.isEmpty());
     }
 
     // The user's robots.txt stays; the program says what to add to it.
