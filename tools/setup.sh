@@ -24,7 +24,7 @@ run_packages=(
 )
 # What the tests and benchmarks add: checkers, a browser, servers and a keyring to talk to.
 test_packages=(
-    libbenchmark-dev xvfb xauth fonts-dejavu-core
+    libbenchmark-dev xvfb xauth fonts-dejavu-core qt6-wayland weston
     desktop-file-utils appstream lintian
     chromium firefox-esr
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd lftp gnome-keyring dbus dbus-x11
@@ -102,6 +102,9 @@ package)
     configure OFF OFF
     cmake --build "$build" -j"$(build_jobs)" --target pokopehtml
     cd "$build"
+    # The archive records the modes of the files cpack makes: the same package whatever umask
+    # the packager works under.
+    umask 022
     cpack -G DEB
     ;;
 test)

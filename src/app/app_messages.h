@@ -18,6 +18,10 @@ inline constexpr const char* kNeedsDesktop =
     "が設定されていません)";
 // A display that is named but cannot be reached; the names follow in parentheses.
 inline constexpr const char* kDisplayUnavailable = "ぽこぺHTMLはディスプレイを開けませんでした (";
+// After kDisplayUnavailable's line when Qt has no plugin for the window system: %1 its name.
+inline constexpr const char* kPlatformPluginMissing = ": Qt の %1 プラグインがありません";
+// The package that brings the Wayland plugin, named after kPlatformPluginMissing.
+inline constexpr const char* kWaylandPluginPackage = " (パッケージ qt6-wayland を入れて下さい)";
 
 // The command line's own answers on the terminal.
 inline constexpr const char* kUsage =

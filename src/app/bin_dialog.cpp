@@ -84,12 +84,16 @@ void BinDialog::restoreSelected()
     const BinEntry* entry = selectedEntry();
     if (!entry)
         return;
+    const QString notice = restoredColorNotice(*entry);
     const Result<CommitResult> restored =
         restoreFromBin(context_.database, context_.pages, entry->id, context_.commit);
-    if (!restored)
+    if (!restored) {
         context_.prompter.showWarning(restored.error());
-    else
+    } else {
         context_.showCommit(*restored);
+        if (!notice.isEmpty() && restored->accepted() && restored->stored)
+            context_.prompter.showWarning(notice);
+    }
     refill();
 }
 

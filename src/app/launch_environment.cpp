@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace pkp {
 
@@ -23,6 +26,67 @@ struct HeldMessage {
 };
 QList<HeldMessage> heldMessages;
 
+// What the window system's own libraries write straight to the terminal while the display
+// opens (libwayland's complaint about XDG_RUNTIME_DIR): kept back, and dropped if it fails.
+std::FILE* caughtOutput = nullptr;
+int terminalError = -1;
+
+void catchTerminalOutput()
+{
+    std::fflush(stderr);
+    caughtOutput = std::tmpfile();
+    if (!caughtOutput)
+        return;
+    terminalError = dup(STDERR_FILENO);
+    if (terminalError < 0 || dup2(fileno(caughtOutput), STDERR_FILENO) < 0) {
+        std::fclose(caughtOutput);
+        caughtOutput = nullptr;
+    }
+}
+
+void releaseTerminalOutput(bool replay)
+{
+    if (!caughtOutput)
+        return;
+    std::fflush(stderr);
+    dup2(terminalError, STDERR_FILENO);
+    close(terminalError);
+    if (replay) {
+        std::rewind(caughtOutput);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, caughtOutput)) > 0;)
+            std::fwrite(buffer, 1, n, stderr);
+        std::fflush(stderr);
+    }
+    std::fclose(caughtOutput);
+    caughtOutput = nullptr;
+}
+
+// The window system Qt has no plugin for, as its held messages name it; empty when none.
+QString missingPlatformPlugin()
+{
+    static const QRegularExpression notFound(
+        QStringLiteral("Could not find the Qt platform plugin \"([^\"]+)\""));
+    for (const HeldMessage& held : std::as_const(heldMessages)) {
+        const QRegularExpressionMatch match = notFound.match(held.text);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return {};
+}
+
+QString displayFailureText()
+{
+    QString line = displayUnavailableText();
+    const QString plugin = missingPlatformPlugin();
+    if (!plugin.isEmpty()) {
+        line += text(msg::kPlatformPluginMissing).arg(plugin);
+        if (plugin == QLatin1String("wayland"))
+            line += text(msg::kWaylandPluginPackage);
+    }
+    return line;
+}
+
 void holdWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context,
                              const QString& message)
 {
@@ -31,7 +95,8 @@ void holdWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context,
         return;
     }
     // Qt's fatal message here means no window system could start: it would abort next.
-    std::fprintf(stderr, "%s\n", displayUnavailableText().toLocal8Bit().constData());
+    releaseTerminalOutput(false);
+    std::fprintf(stderr, "%s\n", displayFailureText().toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -70,10 +135,12 @@ void beginOpeningDisplay()
 {
     heldMessages.clear();
     previousHandler = qInstallMessageHandler(holdWhileOpeningDisplay);
+    catchTerminalOutput();
 }
 
 void endOpeningDisplay()
 {
+    releaseTerminalOutput(true);
     qInstallMessageHandler(previousHandler);
     for (const HeldMessage& held : std::as_const(heldMessages))
         previousHandler(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category),

@@ -4,6 +4,7 @@
 
 #include "app_messages.h"
 #include "bin_messages.h"
+#include "menu_mnemonics.h"
 #include "page_commands.h"
 #include "page_list_view.h"
 #include "platform_messages.h"
@@ -14,6 +15,7 @@
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
+#include "window_fit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -66,6 +68,7 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     buildMenus();
     setFixedSize(twipsToPixels(kClientWidth),
                  twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
+    scrollWhenLargerThanScreen(this);
     connect(&pages_, &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
     // The session manager ends the program by asking the application to quit, which closes
     // every window as a user would; the watch runs first, so those closes know why.
@@ -170,6 +173,7 @@ void MainWindow::buildMenus()
             &MainWindow::helpCommand);
     help->addSeparator();
     addCommandEntry(help, this, "mnu_Version", "ﾊﾞｰｼﾞｮﾝ情報(&A)", &MainWindow::versionCommand);
+    moveOnWithSharedMnemonics(menuBar());
 }
 
 void MainWindow::buildFileMenu()
@@ -279,12 +283,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // The session is over: nothing may be asked, and what the project refused stays kept.
         commitUnasked();
         event->accept();
+        Q_EMIT closed();
         return;
     }
-    if (commitMainPage())
-        event->accept();
-    else
+    if (!commitMainPage()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT closed();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -99,6 +99,10 @@ public:
     void moveUpCommand();
     void moveDownCommand();
 
+Q_SIGNALS:
+    // The window closed for good: the program ends with it.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

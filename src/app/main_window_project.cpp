@@ -117,6 +117,8 @@ void MainWindow::openCommand()
 
 void MainWindow::openProject(const QString& path)
 {
+    // The project open until now closes here, whether or not this one opens.
+    services_.launcher.forgetSite();
     dialog_.remember(path);
     OpenOutcome outcome = openProjectFile(database_, services_.prompter, path,
                                           templateIn(services_.appFolder), busyCursor());
@@ -184,6 +186,7 @@ void MainWindow::newProjectCommand()
     const auto path = dialog_.save(text(msg::kNewTitle), text(msg::kProjectFilter), true);
     if (!path)
         return;
+    services_.launcher.forgetSite();
     if (!createProject(
             database_, services_.prompter, templateIn(services_.appFolder), *path,
             [this] { resetToEmptyProject(); }, busyCursor())) {

@@ -40,6 +40,12 @@ void nameApplication()
 
 } // namespace
 
+void endProgramWith(MainWindow& window)
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &MainWindow::closed, qApp, [] { QCoreApplication::exit(0); });
+}
+
 int runProgram(QApplication& app, const ProgramStart& start, const std::function<void()>& shown)
 {
     nameApplication();
@@ -59,6 +65,7 @@ int runProgram(QApplication& app, const ProgramStart& start, const std::function
     MainWindow window({prompter, chooser, launcher, settings, start.folders.templateFolder,
                        start.splashMilliseconds, start.folders.documentFolder, &desktopRecent,
                        &keyring, nullptr, onDemandPublishing(onDemand)});
+    endProgramWith(window);
     prompter.setParent(&window);
     chooser.setParent(&window);
     window.startUp(start.commandLineText);

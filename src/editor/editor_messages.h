@@ -78,6 +78,8 @@ inline constexpr const char* kPreviewName = "プレビュー";
 inline constexpr const char* kLinkNotOpened = "リンク先をブラウザで開けませんでした";
 inline constexpr const char* kSettingsSection = "Editor";
 inline constexpr const char* kPreviewKey = "Preview";
+inline constexpr const char* kWindowSizeKey = "Size";
+inline constexpr const char* kMaximizedKey = "Maximized";
 
 // The edit menu's further entries.
 inline constexpr const char* kMenuUndo = "元に戻す(&U)";

@@ -180,6 +180,9 @@ int FindBar::replaceAll()
 void FindBar::say(const QString& message)
 {
     status_->setText(message);
+    // The name stays 検索の結果, so the result goes out as the description; setting it tells
+    // the accessibility bus of the change.
+    status_->setAccessibleDescription(message);
 }
 
 void FindBar::closeBar()

@@ -9,6 +9,7 @@
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
+#include "window_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,7 @@ InsertionDialog::InsertionDialog(const char* objectName, QWidget* focusTarget, Q
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     installFontSubstitutions();
     centreOnFirstShow(this);
+    scrollWhenLargerThanScreen(this); // runs first, so the centring sees the window's size
 }
 
 QGroupBox* InsertionDialog::addFrame(const char* caption, int left, int top, int width, int height)

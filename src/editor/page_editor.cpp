@@ -47,28 +47,29 @@ PageEditor::PageEditor(const EditorContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_Edit"));
     setWindowTitle(text(msg::kAppName));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A window of its own, so the desktop lets it be resized and maximised like any other.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     installFontSubstitutions();
 
     // The menu bar sits above the client area, so the twip places are measured below it.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* bar = new QMenuBar(this);
     bar->setNativeMenuBar(false);
     layout->setMenuBar(bar);
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twipsSize(10695, 7215));
 
     buildClient(client);
     buildPanes(layout, client);
     buildMenus(bar);
     breakLinesWithShiftEnter(*text_);
-    layout->activate(); // fixes the size now, before the opener centres or shows it
+    layout->activate();
+    resize(sizeHint()); // the form's own size, before the opener centres or shows it
+    restoreWindowSize();
     centreOnFirstShow(this);
 
     connect(title_, &QLineEdit::textChanged, this, &PageEditor::changeTest);
@@ -139,6 +140,12 @@ void PageEditor::reject()
     // While the editor can still tell of a failure.
     (void)context_.session.recordSavedVersion();
     QDialog::reject();
+}
+
+void PageEditor::done(int result)
+{
+    rememberWindowSize();
+    QDialog::done(result);
 }
 
 void PageEditor::keyPressEvent(QKeyEvent* event)

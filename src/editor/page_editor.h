@@ -5,6 +5,7 @@
 #include "file_dialog.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 class QAction;
@@ -23,6 +24,7 @@ class FindBar;
 class InsertionDialog;
 class PageSession;
 class PageTextBox;
+class PaneRow;
 class PreviewPane;
 class Prompter;
 class WindowRunner;
@@ -59,13 +61,18 @@ public:
     PageDraft draft() const;
     // Puts a kept draft into the boxes; it stays unsaved until the user saves it.
     void restoreDraft(const PageDraft& draft);
+    // Puts an earlier version into the boxes as one undo step of the page text, which takes
+    // back the title and colour with it; it stays unsaved until the user saves it.
+    void putBackVersion(const PageDraft& version);
 
     // Asks about unsaved changes as closing does; false keeps the page open.
     bool queryClose();
     void reject() override; // the close box and File > close ask first
+    void done(int result) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildClient(QWidget* client);
@@ -74,6 +81,8 @@ private:
     void buildPanes(QVBoxLayout* layout, QWidget* client);
     void addPreviewToggle(QMenu* view);
     void showPreview(bool shown);
+    void restoreWindowSize();
+    void rememberWindowSize();
     void insertPictures(const QStringList& files);
 
     void load();
@@ -92,6 +101,7 @@ private:
     PageDraft showLoadedPage();
     bool saveDraft(bool asNew);
     void showSaved(const PageDraft& saved);
+    void showTitleAndColor(const QString& title, int color);
     void warn(const QString& text);
 
     EditorContext context_;
@@ -105,6 +115,8 @@ private:
     PageTextBox* text_ = nullptr;
     QAction* save_ = nullptr;
     PreviewPane* preview_ = nullptr;
+    PaneRow* panes_ = nullptr;
+    QSize openedSize_; // as first shown, so a size the user did not choose is not remembered
     QAction* previewShown_ = nullptr;
     FindBar* findBar_ = nullptr;
 

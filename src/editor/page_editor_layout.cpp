@@ -5,6 +5,7 @@
 #include "edit_commands.h"
 #include "editor_messages.h"
 #include "insertion_dialogs.h"
+#include "menu_mnemonics.h"
 #include "page_list.h"
 #include "page_session.h"
 #include "page_text_box.h"
@@ -13,6 +14,7 @@
 #include "versions_dialog.h"
 #include "versions_messages.h"
 #include "widget_kit.h"
+#include "window_fit.h"
 #include "window_runner.h"
 
 #include <QAction>
@@ -36,17 +38,24 @@ QRect insideFrame(int frameLeft, int frameTop, int left, int top, int width, int
 
 void PageEditor::buildClient(QWidget* client)
 {
-    titleFrame_ = makeFrame(client, "fra_Title", msg::kTitleFrame, twipsRect(240, 120, 10215, 735));
-    title_ =
-        makeLineEdit(titleFrame_, "txt_Title", msg::kTitleBoxName,
-                     insideFrame(240, 120, 360, 360, 9735, 375), namedFont(kGothic, 11.25, true));
+    // The form's places at its own size; the text box takes what the window gains or loses.
+    const QSize form = twipsSize(10695, 7215);
+    client->resize(form);
+    titleFrame_ = makeFrame(client, "fra_Title", msg::kTitleFrame, {});
+    keepAnchored(titleFrame_, twipsRect(240, 120, 10215, 735), form, Qt::Horizontal);
+    title_ = makeLineEdit(titleFrame_, "txt_Title", msg::kTitleBoxName, {},
+                          namedFont(kGothic, 11.25, true));
+    keepAnchored(title_, insideFrame(240, 120, 360, 360, 9735, 375), twipsSize(10215, 735),
+                 Qt::Horizontal);
 
-    textFrame_ = makeFrame(client, "fra_Edit", msg::kTextFrame, twipsRect(240, 960, 10215, 6015));
+    textFrame_ = makeFrame(client, "fra_Edit", msg::kTextFrame, {});
+    keepAnchored(textFrame_, twipsRect(240, 960, 10215, 6015), form, Qt::Horizontal | Qt::Vertical);
     text_ = new PageTextBox(textFrame_);
     text_->setObjectName(QStringLiteral("txt_Edit"));
     text_->setAccessibleName(text(msg::kTextBoxName));
     text_->setFont(namedFont(kMincho, 11.25));
-    text_->setGeometry(insideFrame(240, 960, 360, 1200, 9975, 5655));
+    keepAnchored(text_, insideFrame(240, 960, 360, 1200, 9975, 5655), twipsSize(10215, 6015),
+                 Qt::Horizontal | Qt::Vertical);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -96,6 +105,7 @@ void PageEditor::buildMenus(QMenuBar* bar)
     QMenu* helpMenu = addNamedMenu(bar, "mnu_Help", msg::kMenuHelp);
     connect(addHelpIndex(helpMenu, this, msg::kMenuHelpIndex), &QAction::triggered, this,
             &PageEditor::help);
+    moveOnWithSharedMnemonics(bar);
 }
 
 void PageEditor::buildHtmlMenu(QMenuBar* bar)

@@ -18,15 +18,77 @@
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
+#include "window_fit.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pkp {
+
+// The form's client area and the preview beside it. At the form's own size both keep their
+// places; a wider or narrower window shares the change between them in their own proportion.
+class PaneRow : public QWidget {
+public:
+    PaneRow(QWidget* client, QWidget* side, QWidget* parent)
+        : QWidget(parent), client_(client), side_(side)
+    {
+        setObjectName(QStringLiteral("panes"));
+        client->setParent(this);
+        side->setParent(this);
+        client->setMinimumSize(twipsSize(4200, 3000));
+        side->setMinimumSize(twipsSize(2400, 3000));
+        resize(sizeHint());
+        place(size());
+    }
+
+    void setSideShown(bool shown)
+    {
+        side_->setVisible(shown);
+        updateGeometry();
+        place(size());
+    }
+    bool sideShown() const { return !side_->isHidden(); }
+    int sideWidth() const { return sideShown() ? side_->width() : kSide.width(); }
+
+    QSize sizeHint() const override
+    {
+        return {kClient.width() + (sideShown() ? kSide.width() : 0), kClient.height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize client = client_->minimumSize();
+        return {client.width() + (sideShown() ? side_->minimumWidth() : 0), client.height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(size()); }
+
+private:
+    void place(QSize room)
+    {
+        if (!sideShown()) {
+            client_->setGeometry(0, 0, room.width(), room.height());
+            return;
+        }
+        const int form = kClient.width() + kSide.width();
+        int width = kClient.width() + (room.width() - form) * kClient.width() / form;
+        width = std::clamp(width, client_->minimumWidth(),
+                           std::max(client_->minimumWidth(), room.width() - side_->minimumWidth()));
+        client_->setGeometry(0, 0, width, room.height());
+        side_->setGeometry(width, 0, room.width() - width, room.height());
+    }
+
+    const QSize kClient = twipsSize(10695, 7215);
+    const QSize kSide = twipsSize(7440, 7215);
+    QWidget* client_;
+    QWidget* side_;
+};
 
 namespace {
 
@@ -42,20 +104,18 @@ void PageEditor::buildPanes(QVBoxLayout* layout, QWidget* client)
 {
     // The preview stands right of the form's client area, from the title frame's top to the
     // text frame's bottom, so the form itself keeps its places.
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    row->addWidget(client);
     auto* side = new QWidget(this);
     side->setObjectName(QStringLiteral("previewSide"));
-    side->setFixedSize(twipsSize(7440, 7215));
+    side->resize(twipsSize(7440, 7215));
     preview_ = new PreviewPane(context_.prompter, context_.launcher, side);
-    preview_->setGeometry(twipsRect(0, 120, 7200, 6855));
+    keepAnchored(preview_, twipsRect(0, 120, 7200, 6855), side->size(),
+                 Qt::Horizontal | Qt::Vertical);
     preview_->setFolder(context_.session.folder());
     preview_->setPageSource([this] {
         return PreviewPane::Page{pagePreviewHtml(draft()), caretShare(*text_)};
     });
-    row->addWidget(side);
-    layout->addLayout(row);
+    panes_ = new PaneRow(client, side, this);
+    layout->addWidget(panes_, 1);
 
     findBar_ = new FindBar(*text_, this);
     layout->addWidget(findBar_);
@@ -85,9 +145,53 @@ void PageEditor::addPreviewToggle(QMenu* view)
 
 void PageEditor::showPreview(bool shown)
 {
-    preview_->parentWidget()->setVisible(shown);
+    // A window of its own size gives the pane's room back, or makes room for it where it can.
+    const int change = panes_->sideShown() == shown ? 0 : panes_->sideWidth();
+    panes_->setSideShown(shown);
+    if (change != 0 && isVisible() && !isMaximized() && !isFullScreen()) {
+        const int wanted = shown ? width() + change : width() - change;
+        resize(std::min(wanted, roomOnScreen(this).width()), height());
+    }
     if (shown)
         preview_->schedule();
+}
+
+void PageEditor::restoreWindowSize()
+{
+    if (!context_.settings)
+        return;
+    const QString section = text(msg::kSettingsSection);
+    const QStringList size =
+        context_.settings->value(section, text(msg::kWindowSizeKey), {}).split(QLatin1Char('x'));
+    bool wide = false;
+    bool high = false;
+    if (size.size() == 2) {
+        const QSize stored(size[0].toInt(&wide), size[1].toInt(&high));
+        if (wide && high && stored.width() > 0 && stored.height() > 0)
+            resize(stored.expandedTo(minimumSizeHint()));
+    }
+    if (context_.settings->value(section, text(msg::kMaximizedKey), {}) == QLatin1String("1"))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void PageEditor::rememberWindowSize()
+{
+    if (!context_.settings || !isVisible())
+        return;
+    SettingsStore::Values values{
+        {text(msg::kMaximizedKey), isMaximized() ? QStringLiteral("1") : QStringLiteral("0")}};
+    // Only a size the user made: one the screen forced on the window is not a choice.
+    if (!isMaximized() && !isFullScreen() && size() != openedSize_)
+        values.append(
+            {text(msg::kWindowSizeKey), QStringLiteral("%1x%2").arg(width()).arg(height())});
+    context_.settings->setValues(text(msg::kSettingsSection), values);
+}
+
+void PageEditor::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous() && openedSize_.isEmpty())
+        openedSize_ = isMaximized() ? QSize(0, 0) : size();
+    QDialog::showEvent(event);
 }
 
 void PageEditor::insertPictures(const QStringList& files)

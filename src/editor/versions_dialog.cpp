@@ -22,8 +22,9 @@
 
 namespace pkp {
 
-VersionsDialog::VersionsDialog(std::vector<PageVersion> versions, QWidget* parent)
-    : QDialog(parent), versions_(std::move(versions))
+VersionsDialog::VersionsDialog(std::vector<VersionSummary> versions, VersionReader read,
+                               QWidget* parent)
+    : QDialog(parent), versions_(std::move(versions)), read_(std::move(read))
 {
     setObjectName(QStringLiteral("frm_Versions"));
     setWindowTitle(text(msg::kVersionsTitle));
@@ -36,10 +37,11 @@ VersionsDialog::VersionsDialog(std::vector<PageVersion> versions, QWidget* paren
     list_->setHeaderLabels({text(msg::kVersionsColumnTime), text(msg::kVersionsColumnTitle),
                             text(msg::kVersionsColumnSize)});
     const QLocale locale(QLocale::Japanese, QLocale::Japan);
-    for (const PageVersion& version : versions_) {
-        new QTreeWidgetItem(list_,
-                            {shownTime(version.savedAt), version.title,
-                             locale.toString(version.text.size()) + text(msg::kVersionsSizeUnit)});
+    for (const VersionSummary& version : versions_) {
+        const QString size =
+            version.textLength ? locale.toString(*version.textLength) + text(msg::kVersionsSizeUnit)
+                               : text(msg::kVersionsTooLarge);
+        new QTreeWidgetItem(list_, {shownTime(version.savedAt), version.title, size});
     }
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(list_);
@@ -79,31 +81,40 @@ int VersionsDialog::selectedIndex() const
 void VersionsDialog::showSelected()
 {
     const int index = selectedIndex();
-    restore_->setEnabled(index >= 0);
-    view_->setPlainText(index >= 0 ? versions_[std::size_t(index)].text : QString());
+    shown_.reset();
+    QString shownText;
+    if (index >= 0) {
+        Result<PageVersion> version = read_(versions_[std::size_t(index)].id);
+        if (version)
+            shown_ = std::move(*version);
+        shownText = version ? shown_->text : version.error();
+    }
+    restore_->setEnabled(shown_.has_value());
+    view_->setPlainText(shownText);
 }
 
 void VersionsDialog::takeSelected()
 {
-    const int index = selectedIndex();
-    if (index < 0)
+    if (!shown_)
         return;
-    chosen_ = versions_[std::size_t(index)];
+    chosen_ = shown_;
     accept();
 }
 
 void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompter,
                       WindowRunner& windows)
 {
-    Result<std::vector<PageVersion>> versions = session.versions();
+    Result<std::vector<VersionSummary>> versions = session.versionSummaries();
     if (!versions) {
         prompter.showWarning(text(msg::kVersionsUnreadable) + versions.error() + QLatin1Char(')'));
         return;
     }
-    VersionsDialog dialog(std::move(*versions), &editor);
+    VersionsDialog dialog(
+        std::move(*versions), [&session](std::int64_t id) { return session.versionToShow(id); },
+        &editor);
     windows.run(dialog);
     if (dialog.chosen())
-        editor.restoreDraft(draftOf(*dialog.chosen()));
+        editor.putBackVersion(draftOf(*dialog.chosen()));
 }
 
 } // namespace pkp

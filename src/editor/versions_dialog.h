@@ -3,8 +3,11 @@
 
 #include "history_tables.h"
 
+#include "result.h"
+
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,11 +24,15 @@ class WindowRunner;
 struct PageDraft;
 
 // ﾌｧｲﾙ > 以前の版: the open page's earlier versions, newest first, with the selected one's
-// text to read. 戻す closes the dialog with that version chosen; 閉じる chooses none.
+// text to read, fetched by `read` when it is selected: a text is read only when shown. 戻す
+// closes the dialog with that version chosen; 閉じる chooses none. A version that cannot be
+// read, or is too large for the editor, shows why in place of its text and cannot be chosen.
 class VersionsDialog : public QDialog {
     Q_OBJECT
 public:
-    VersionsDialog(std::vector<PageVersion> versions, QWidget* parent = nullptr);
+    using VersionReader = std::function<Result<PageVersion>(std::int64_t id)>;
+    VersionsDialog(std::vector<VersionSummary> versions, VersionReader read,
+                   QWidget* parent = nullptr);
 
     // The version to put back into the editor, after 戻す.
     const std::optional<PageVersion>& chosen() const { return chosen_; }
@@ -35,7 +42,9 @@ private:
     void takeSelected();
     int selectedIndex() const;
 
-    std::vector<PageVersion> versions_;
+    std::vector<VersionSummary> versions_;
+    VersionReader read_;
+    std::optional<PageVersion> shown_;
     std::optional<PageVersion> chosen_;
     QTreeWidget* list_ = nullptr;
     QPlainTextEdit* view_ = nullptr;
@@ -43,7 +52,8 @@ private:
 };
 
 // Shows the dialog over the editor through `windows` and puts the chosen version into the
-// editor as an unsaved change. A failure to read the versions is shown instead.
+// editor as an unsaved change that one undo takes back. A failure to read the versions is
+// shown instead.
 void showPageVersions(PageEditor& editor, PageSession& session, Prompter& prompter,
                       WindowRunner& windows);
 

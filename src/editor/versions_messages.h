@@ -15,6 +15,8 @@ inline constexpr const char* kVersionsColumnTitle = "タイトル";
 inline constexpr const char* kVersionsColumnSize = "大きさ";
 // The size column: the number of characters, then this.
 inline constexpr const char* kVersionsSizeUnit = " 文字";
+// The size column of a version larger than the editor takes.
+inline constexpr const char* kVersionsTooLarge = "大きすぎます";
 // Followed by the engine's error text and ")".
 inline constexpr const char* kVersionsUnreadable = "以前の版を読み込めません(";
 

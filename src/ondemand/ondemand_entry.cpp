@@ -15,11 +15,13 @@ std::unique_ptr<pkp::SecretStore> makeKeyring()
 
 pkp::PageServing makePreviewServing()
 {
-    // Shared, so that copies of the function serve from one server.
+    // Shared, so that copies of the functions serve from one server. The browser gets the
+    // forwarding page, so the token never stands on its command line.
     auto server = std::make_shared<pkp::PreviewServer>();
-    return [server](const QString& folder, const QString& file) {
-        return server->addressOf(folder, file);
-    };
+    return {[server](const QString& folder, const QString& file) {
+                return server->forwardingPageFor(folder, file);
+            },
+            [server] { server->forgetSite(); }};
 }
 
 const pkp::OnDemandParts kParts{pkp::kOnDemandRevision, pkp::kAppVersion, &pkp::publishSite,

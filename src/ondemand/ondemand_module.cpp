@@ -92,8 +92,8 @@ Publishing onDemandPublishing(OnDemandModule& module)
 PageServing onDemandPreview(OnDemandModule& module, Prompter& prompter)
 {
     auto serving = std::make_shared<PageServing>();
-    return [&module, &prompter, serving](const QString& folder, const QString& file) {
-        if (!*serving) {
+    auto open = [&module, &prompter, serving](const QString& folder, const QString& file) {
+        if (!serving->open) {
             Result<const OnDemandParts*> parts = module.parts();
             if (!parts) {
                 prompter.showWarning(parts.error() + QLatin1Char('\n') +
@@ -102,8 +102,14 @@ PageServing onDemandPreview(OnDemandModule& module, Prompter& prompter)
             }
             *serving = parts.value()->makePreviewServing();
         }
-        return (*serving)(folder, file);
+        return serving->open(folder, file);
     };
+    // Nothing was served before the module's first page.
+    auto forget = [serving] {
+        if (serving->forget)
+            serving->forget();
+    };
+    return {open, forget};
 }
 
 } // namespace pkp

@@ -10,7 +10,7 @@
 namespace pkp {
 
 // Raised whenever OnDemandParts changes, so a module of another build is refused, not called.
-inline constexpr int kOnDemandRevision = 1;
+inline constexpr int kOnDemandRevision = 2;
 
 // What the module loaded on demand gives the program: the parts that pull in libcurl, libssh,
 // QtKeychain and Qt's network modules, which a start without a transfer or preview never needs.

@@ -60,8 +60,14 @@ QString BrowserLauncher::pageAddress(const QString& folder, const QString& file)
 
 QString DesktopLauncher::pageAddress(const QString& folder, const QString& file)
 {
-    const QString served = serve_ ? serve_(folder, file) : QString();
+    const QString served = serve_.open ? serve_.open(folder, file) : QString();
     return served.isEmpty() ? BrowserLauncher::pageAddress(folder, file) : served;
+}
+
+void DesktopLauncher::forgetSite()
+{
+    if (serve_.forget)
+        serve_.forget();
 }
 
 namespace {

@@ -18,10 +18,17 @@ public:
     virtual void launch(const QString& fullPath, std::function<void()> failed) = 0;
     // Where the browser finds a page of the open site: the file itself unless it is served.
     virtual QString pageAddress(const QString& folder, const QString& file);
+    // The open project has closed: nothing of its folder is served any more.
+    virtual void forgetSite() {}
 };
 
-// Asked for the served address of a page; empty when it cannot be served.
-using PageServing = std::function<QString(const QString& folder, const QString& file)>;
+// The preview server as the launcher uses it.
+struct PageServing {
+    // What the browser is opened on for a served page; empty when it cannot be served.
+    std::function<QString(const QString& folder, const QString& file)> open;
+    // Ends the serving of the project that has closed.
+    std::function<void()> forget;
+};
 
 // xdg-open, watched for its exit code while the window goes on.
 class DesktopLauncher : public BrowserLauncher {
@@ -29,6 +36,7 @@ public:
     explicit DesktopLauncher(PageServing serve = {}) : serve_(std::move(serve)) {}
     void launch(const QString& fullPath, std::function<void()> failed) override;
     QString pageAddress(const QString& folder, const QString& file) override;
+    void forgetSite() override;
 
 private:
     PageServing serve_;

@@ -26,9 +26,13 @@ Answer answerFor(QMessageBox::StandardButton button)
 
 // A box centres itself on its parent; on a window not yet shown (the notices at start-up)
 // that is not where the user looks, so such a box centres itself on the screen instead.
+// A hidden owner (the main window while the editor runs) gives way to the window in front.
 QWidget* shownOwner(QWidget* parent)
 {
-    return parent && parent->window()->isVisible() ? parent : nullptr;
+    if (parent && parent->window()->isVisible())
+        return parent;
+    QWidget* front = QApplication::activeModalWidget();
+    return front && front->isVisible() ? front : nullptr;
 }
 
 Answer ask(QWidget* parent, const QString& prompt, QMessageBox::StandardButtons buttons,

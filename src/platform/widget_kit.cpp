@@ -3,6 +3,7 @@
 
 #include "text.h"
 #include "ui_metrics.h"
+#include "window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,25 +18,38 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace pkp {
 
 namespace {
 
-// Runs once, at the window's first show, then leaves.
+// Runs at the window's first show, and once more when the window manager has put its frame
+// round it, then leaves.
 class FirstShowCentring : public QObject {
 public:
     explicit FirstShowCentring(QWidget* window) : QObject(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            centreOnScreen(static_cast<QWidget*>(watched));
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            fitOnScreen(window);
+        } else if (event->type() == QEvent::WindowActivate && shown_) {
+            // Only now is the frame's size known: a frame that reaches past the free area is
+            // brought back into it.
+            const QRect area = window->screen() ? window->screen()->availableGeometry() : QRect();
+            if (area.isValid() && !area.contains(window->frameGeometry()))
+                fitOnScreen(window);
             watched->removeEventFilter(this);
             deleteLater();
         }
         return false;
     }
+
+private:
+    bool shown_ = false;
 };
 
 // The palette the caption stands on: a window's own, else the desktop's, which is current

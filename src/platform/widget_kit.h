@@ -45,7 +45,8 @@ QString shownTime(const QString& stamp);
 // The light-yellow background of the splash and version windows, with black text on it.
 void paintLightYellow(QWidget* window);
 
-// Centres `window` on its screen when it is first shown, and never moves it again.
+// Centres `window` on its screen when it is first shown, and never moves it again. A window
+// larger than the screen's free area is made to fit it, as far as its minimum size allows.
 void centreOnFirstShow(QWidget* window);
 
 } // namespace pkp

@@ -28,7 +28,36 @@ QStringList decodedSegments(const QByteArray& encodedPath)
     return segments;
 }
 
+// The kinds of file a site is made of: its pages, what they show, and the plain documents
+// they link to. The project file, its journal, the transfer record, recovery files and
+// temporaries are none of them.
+constexpr const char* kSiteSuffixes[] = {"htm",  "html", "css", "txt",  "pdf", "png", "jpg",
+                                         "jpeg", "gif",  "bmp", "webp", "svg", "ico"};
+
+// The marker every temporary name of the program holds.
+constexpr const char* kTemporaryMark = "qphfiletemp#";
+
+bool isSiteName(const QStringList& segments)
+{
+    for (const QString& segment : segments) {
+        if (segment.startsWith(u'.') || segment.contains(QLatin1String(kTemporaryMark)))
+            return false;
+    }
+    const QString suffix = QFileInfo(segments.last()).suffix().toLower();
+    for (const char* allowed : kSiteSuffixes) {
+        if (suffix == QLatin1String(allowed))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool isSiteFile(const QString& relativePath)
+{
+    const QStringList segments = relativePath.split(u'/', Qt::SkipEmptyParts);
+    return !segments.isEmpty() && isSiteName(segments);
+}
 
 std::optional<QString> servedFile(const QString& root, const QString& token,
                                   const QByteArray& encodedPath)
@@ -38,10 +67,17 @@ std::optional<QString> servedFile(const QString& root, const QString& token,
     QStringList segments = decodedSegments(encodedPath);
     if (segments.size() < 2 || segments.takeFirst() != token)
         return std::nullopt;
+    if (!isSiteName(segments))
+        return std::nullopt;
     const QFileInfo info(root + QLatin1Char('/') + segments.join(u'/'));
     if (!info.isFile() || !isInsideFolder(info.filePath(), root))
         return std::nullopt;
-    return info.canonicalFilePath();
+    // A link of a site file's name may lead to one that is none.
+    const QString real = info.canonicalFilePath();
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    if (!isSiteFile(real.mid(realRoot.size())))
+        return std::nullopt;
+    return real;
 }
 
 QByteArray contentTypeFor(const QString& fileName)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page_bin.h"
 
+#include "color_schemes.h"
 #include "page_file.h"
 #include "page_list.h"
 #include "page_session.h"
@@ -62,7 +63,10 @@ bool nameFreeFor(const ProjectDatabase& database, const QSet<QString>& listed,
 {
     const QString& name = entry.row.fileName;
     const QString path = database.folder() + name;
-    if (!isPageFileName(name) || listed.contains(name.toLower()) || database.isProjectFile(path))
+    // A name the next open would change would lose the page's file to its list entry.
+    QString asOpened = name;
+    if (!isPageFileName(name) || replaceRefusedCharacters(asOpened) ||
+        listed.contains(name.toLower()) || database.isProjectFile(path))
         return false;
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -182,7 +186,7 @@ Result<CommitResult> restoreFromBin(ProjectDatabase& database, PageList& pages, 
     // Read from the file, the title is checked as a typed one would be: it goes into index.htm.
     QString title = entry->row.title;
     (void)replaceRefusedCharacters(title);
-    pages.insertPage(1, {title, target->fileName, entry->row.color});
+    pages.insertPage(1, {title, target->fileName, restoredColor(*entry)});
     if (target->counter)
         pages.setRow(0, {reserved.title, pageFileName(*target->counter), reserved.color});
     bool restored = false;
@@ -206,6 +210,21 @@ Result<CommitResult> restoreFromBin(ProjectDatabase& database, PageList& pages, 
     }
     pages.select(1);
     return result;
+}
+
+bool colorInRange(const BinEntry& entry)
+{
+    return entry.row.color >= 1 && entry.row.color <= kColorSchemeCount;
+}
+
+int restoredColor(const BinEntry& entry)
+{
+    return colorInRange(entry) ? entry.row.color : 1;
+}
+
+QString restoredColorNotice(const BinEntry& entry)
+{
+    return colorInRange(entry) ? QString() : text(msg::kRestoredDefaultColor).arg(entry.row.color);
 }
 
 QString firstTextLine(const BinEntry& entry)

@@ -27,10 +27,16 @@ Result<CommitResult> deletePageIntoBin(ProjectDatabase& database, PageList& page
                                        const CommitRunner& commit);
 
 // Puts the bin's entry `id` back as a listed page in row 1, selected: under its old file name
-// when no page of the list holds it and no other file stands there, otherwise under the next
-// free number, its file written byte for byte as it was deleted. Refused at the page ceiling.
+// when no page of the list holds it, no other file stands there and the name is one an open
+// keeps as it is, otherwise under the next free number, its file written byte for byte as it was
+// deleted. Refused at the page ceiling.
 Result<CommitResult> restoreFromBin(ProjectDatabase& database, PageList& pages, std::int64_t id,
                                     const CommitRunner& commit);
+
+// The colour a restored page gets: the entry's own, or scheme 1 when it is out of range, and
+// the message that says so (empty when the entry's own stands).
+int restoredColor(const BinEntry& entry);
+QString restoredColorNotice(const BinEntry& entry);
 
 // Removes the entry and its versions from the bin for good.
 Result<void> purgeFromBin(ProjectDatabase& database, std::int64_t id);

@@ -25,6 +25,9 @@ Result<std::vector<std::int64_t>> recordReplacedVersions(ProjectDatabase& databa
                                                          std::vector<PageVersion> replaced,
                                                          const PageDraft& saving);
 
+// The most text, in bytes as the history stores it, that the editor takes from a version.
+inline constexpr std::int64_t kMostVersionTextBytes = 32 * 1024 * 1024;
+
 // Takes back versions whose save did not happen after all.
 void forgetVersions(ProjectDatabase& database, const std::vector<std::int64_t>& ids);
 

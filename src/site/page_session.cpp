@@ -262,6 +262,59 @@ Result<std::vector<PageVersion>> PageSession::versions()
     return earlierVersions(std::move(*recorded), currentVersion(fileName));
 }
 
+namespace {
+
+// Characters as the history counts them: a pair of surrogates is one.
+qsizetype characterCount(const QString& text)
+{
+    return text.size() -
+           std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
+} // namespace
+
+Result<std::vector<VersionSummary>> PageSession::versionSummaries()
+{
+    const int row = pages_.selectedRow();
+    if (row <= 0 || !database_.isOpen())
+        return std::vector<VersionSummary>();
+    (void)recordSavedVersion();
+    const QString fileName = pages_.row(row).fileName;
+    HistoryTables& history = database_.history();
+    Result<std::vector<VersionSummary>> recorded =
+        history.versionSummaries(fileName, kMostVersionTextBytes);
+    if (!recorded)
+        return recorded;
+    std::vector<VersionSummary>& listed = *recorded;
+    const std::optional<PageVersion> current = currentVersion(fileName);
+    // The newest holds the saved text only when its size is that text's.
+    if (!listed.empty() && current && listed.front().title == current->title &&
+        listed.front().color == current->color &&
+        listed.front().textLength == characterCount(current->text)) {
+        const Result<std::optional<PageVersion>> newest =
+            history.versionWithText(listed.front().id, kMostVersionTextBytes);
+        if (!newest)
+            return failureOf(newest);
+        if (*newest && (*newest)->sameContent(*current))
+            listed.erase(listed.begin());
+    }
+    if (listed.size() > std::size_t(kKeptVersions))
+        listed.resize(std::size_t(kKeptVersions));
+    return recorded;
+}
+
+Result<PageVersion> PageSession::versionToShow(std::int64_t id)
+{
+    const Result<std::optional<PageVersion>> version =
+        database_.history().versionWithText(id, kMostVersionTextBytes);
+    if (!version)
+        return failureOf(version);
+    if (!*version)
+        return failure(
+            QString::fromUtf8(msg::kVersionTooLarge).arg(kMostVersionTextBytes / (1024 * 1024)));
+    return **version;
+}
+
 Result<PageDraft> PageSession::saveAsNew(const PageDraft& draft)
 {
     pages_.select(0);

@@ -62,6 +62,13 @@ public:
     // none for a new page.
     Result<std::vector<PageVersion>> versions();
 
+    // The same as the list of earlier versions shows them: nothing of a text is read but its
+    // size, and the one the saved text holds is read only when its size says it might be.
+    Result<std::vector<VersionSummary>> versionSummaries();
+    // One of them whole, for the editor; refused with the message that says why when its
+    // text is larger than the editor takes.
+    Result<PageVersion> versionToShow(std::int64_t id);
+
     // Records at once the text the last save left to the next turn of the event loop.
     Result<void> recordSavedVersion();
     // Where a failure of that record is told: the save itself had succeeded.

@@ -4,6 +4,9 @@
 namespace pkp::msg {
 
 inline constexpr const char* kNewPageTitle = "＜新規＞";
+// %1: the most the editor takes, in megabytes.
+inline constexpr const char* kVersionTooLarge =
+    "この版は大きすぎるため (%1 MB を超えています)、表示することも戻すこともできません";
 inline constexpr const char* kInvalidMainTitle =
     "メインタイトルに無効な文字\",<>等が使用されています";
 inline constexpr const char* kInvalidBackName = "戻り先名称に無効な文字\",<>等が使用されています";
@@ -27,6 +30,9 @@ inline constexpr const char* kVersionNotRecorded = "以前の版を記録でき�
 inline constexpr const char* kPageNotReadable = "ページファイルを読み込めないため削除できません(";
 inline constexpr const char* kPageCeiling =
     "ページ数が上限の 32,767 に達しているため元に戻せません";
+// %1: the colour number the bin entry holds.
+inline constexpr const char* kRestoredDefaultColor =
+    "削除したページの色の番号 (%1) が正しくないため、標準の色で元に戻しました";
 inline constexpr const char* kRestoreNotWritten = "ページファイルを書き込めないため元に戻せません(";
 inline constexpr const char* kNoProjectOpen = "プロジェクトが開かれていません";
 inline constexpr const char* kPageIsProject = "ページファイル名がプロジェクトファイルと同じです";

@@ -2,27 +2,50 @@
 #include "history_copy.h"
 
 #include "sqlite_db.h"
+#include "template_shapes.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <limits>
+#include <vector>
 
 namespace pkp {
 
 namespace {
 
 struct TableCopy {
-    const char* name;
-    const char* columns;
+    QByteArray name;
+    QByteArray columns;
     int count;
 };
 
-constexpr TableCopy kTables[] = {
-    {"t_PageVersion", "VersionId, FileName, BinId, SavedAt, SubTitle, Color, Content", 7},
-    {"t_Bin", "BinId, DeletedAt, SortingKey, SubTitle, FileName, Color, FileBytes", 7},
-    {"t_Setting", "Name, Value", 2},
-    {"t_Event", "EventId, Day, FileName, Title, Kind", 5},
-};
+// The records of the pages themselves are copied by their own rules.
+bool copiedElsewhere(const QString& table)
+{
+    return table.compare(QLatin1String("t_Main"), Qt::CaseInsensitive) == 0 ||
+           table.compare(QLatin1String("t_Body"), Qt::CaseInsensitive) == 0;
+}
+
+// The template's other tables, each with the columns of it that `from` holds too.
+std::vector<TableCopy> tablesToCopy(Database& from)
+{
+    std::vector<TableCopy> tables;
+    for (const QString& table : templateTables()) {
+        if (copiedElsewhere(table))
+            continue;
+        const QStringList held = columnsOf(from, table);
+        QStringList columns;
+        for (const QString& column : templateColumns(table)) {
+            if (held.contains(column, Qt::CaseInsensitive))
+                columns << column;
+        }
+        if (!columns.isEmpty())
+            tables.push_back(
+                {table.toUtf8(), columns.join(QLatin1String(", ")).toUtf8(), int(columns.size())});
+    }
+    return tables;
+}
 
 // Restarts past unreadable spots; beyond these a damaged table gives up what is left.
 constexpr int kMostRestarts = 4096;
@@ -39,7 +62,7 @@ QByteArray insertSql(const TableCopy& table)
 
 Result<void> copyTable(Database& from, Database& to, const TableCopy& table, bool readableOnly)
 {
-    if (!from.hasTableOrView(table.name, "table"))
+    if (!from.hasTableOrView(table.name.constData(), "table"))
         return {};
     const QByteArray select = QByteArray("SELECT rowid, ") + table.columns + " FROM " + table.name +
                               " WHERE rowid >= ?1 ORDER BY rowid";
@@ -86,7 +109,7 @@ Result<void> copyTable(Database& from, Database& to, const TableCopy& table, boo
 
 Result<void> copyAll(Database& from, Database& to, bool readableOnly)
 {
-    for (const TableCopy& table : kTables) {
+    for (const TableCopy& table : tablesToCopy(from)) {
         if (Result<void> copied = copyTable(from, to, table, readableOnly); !copied)
             return copied;
     }

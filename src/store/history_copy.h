@@ -7,8 +7,9 @@ namespace pkp {
 
 class Database;
 
-// Copies the page history, the bin, the settings and the events from `from` into `to` (a fresh
-// template copy), row for row with their numbers. A file without the tables has nothing to copy.
+// Copies the page history, the bin and the template's other tables beside the page records
+// from `from` into `to` (a fresh template copy), row for row with their numbers, in the
+// columns both have. A file without the tables has nothing to copy.
 // Conversion: every row, or a failure.
 Result<void> copyHistoryTables(Database& from, Database& to);
 // Repair: every row that can still be read; an unreadable spot is passed over, further each

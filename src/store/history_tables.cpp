@@ -4,28 +4,9 @@
 #include "project_checks.h"
 #include "sqlite_db.h"
 #include "store_messages.h"
+#include "template_shapes.h"
 
 namespace pkp {
-
-const char* const kPageVersionTableSql = "CREATE TABLE t_PageVersion (\n"
-                                         "    VersionId INTEGER PRIMARY KEY,\n"
-                                         "    FileName  TEXT NOT NULL,\n"
-                                         "    BinId     INTEGER,\n"
-                                         "    SavedAt   TEXT,\n"
-                                         "    SubTitle  TEXT,\n"
-                                         "    Color     INTEGER,\n"
-                                         "    Content   TEXT,\n"
-                                         "    UNIQUE (FileName, VersionId)\n"
-                                         ")";
-const char* const kBinTableSql = "CREATE TABLE t_Bin (\n"
-                                 "    BinId      INTEGER PRIMARY KEY,\n"
-                                 "    DeletedAt  TEXT,\n"
-                                 "    SortingKey INTEGER,\n"
-                                 "    SubTitle   TEXT,\n"
-                                 "    FileName   TEXT,\n"
-                                 "    Color      INTEGER,\n"
-                                 "    FileBytes  BLOB\n"
-                                 ")";
 
 namespace {
 
@@ -85,12 +66,13 @@ Result<void> HistoryTables::ensure()
 {
     if (Result<void> sound = checkedOnce(); !sound)
         return failureOf(sound);
-    if (!db_.hasTableOrView("t_PageVersion", "table")) {
-        if (Result<void> made = db_.exec(kPageVersionTableSql); !made)
+    for (const char* table : {"t_PageVersion", "t_Bin"}) {
+        if (db_.hasTableOrView(table, "table"))
+            continue;
+        const QByteArray definition = templateDefinition(QString::fromLatin1(table)).toUtf8();
+        if (Result<void> made = db_.exec(definition.constData()); !made)
             return made;
     }
-    if (!db_.hasTableOrView("t_Bin", "table"))
-        return db_.exec(kBinTableSql);
     return {};
 }
 
@@ -128,6 +110,72 @@ Result<std::vector<PageVersion>> HistoryTables::listedVersions(const QString& fi
     if (query.failed())
         return failure(db_.lastError());
     return found;
+}
+
+// The start of a stored text, cut at a whole character; a value of another type is small.
+QString HistoryTables::cappedText(const char* column, std::int64_t id, int most)
+{
+    if (const std::optional<QByteArray> start =
+            db_.storedStart("t_PageVersion", column, id, most)) {
+        QString text = QString::fromUtf8(*start);
+        if (start->size() == most && text.endsWith(QChar::ReplacementCharacter))
+            text.chop(1);
+        return text;
+    }
+    const QByteArray sql =
+        QByteArray("SELECT ") + column + " FROM t_PageVersion WHERE VersionId = ?1";
+    Statement query(db_, sql.constData());
+    query.bind(1, id);
+    return query.step() ? query.text(0) : QString();
+}
+
+Result<std::vector<VersionSummary>> HistoryTables::versionSummaries(const QString& fileName,
+                                                                    std::int64_t mostBytes)
+{
+    // Far more than a line of the list shows, far less than a crafted value can hold.
+    constexpr int kShownBytes = 4096;
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
+    std::vector<VersionSummary> found;
+    if (!db_.hasTableOrView("t_PageVersion", "table"))
+        return found;
+    Statement query(db_, "SELECT VersionId, Color FROM t_PageVersion "
+                         "WHERE FileName = ?1 AND BinId IS NULL ORDER BY VersionId DESC");
+    query.bind(1, fileName);
+    Statement length(db_, "SELECT length(Content) FROM t_PageVersion WHERE VersionId = ?1");
+    while (query.step()) {
+        VersionSummary summary;
+        summary.id = query.int64(0);
+        summary.color = query.integer(1, 1);
+        summary.savedAt = cappedText("SavedAt", summary.id, kShownBytes);
+        summary.title = cappedText("SubTitle", summary.id, kShownBytes);
+        summary.textBytes = db_.storedSize("t_PageVersion", "Content", summary.id).value_or(0);
+        if (summary.textBytes <= mostBytes) {
+            length.reset();
+            length.bind(1, summary.id);
+            summary.textLength = length.step() ? qsizetype(length.int64(0)) : 0;
+        }
+        found.push_back(std::move(summary));
+    }
+    if (query.failed() || length.failed())
+        return failure(db_.lastError());
+    return found;
+}
+
+Result<std::optional<PageVersion>> HistoryTables::versionWithText(std::int64_t id,
+                                                                  std::int64_t mostBytes)
+{
+    if (Result<void> sound = checkedOnce(); !sound)
+        return failureOf(sound);
+    if (db_.storedSize("t_PageVersion", "Content", id).value_or(0) > mostBytes)
+        return std::optional<PageVersion>{};
+    const QByteArray sql =
+        QByteArray("SELECT ") + kVersionColumns + " FROM t_PageVersion WHERE VersionId = ?1";
+    Statement query(db_, sql.constData());
+    query.bind(1, id);
+    if (query.step())
+        return std::optional<PageVersion>{versionFrom(query)};
+    return failure(query.failed() ? db_.lastError() : QString::fromUtf8(msg::kVersionNotFound));
 }
 
 Result<std::int64_t> HistoryTables::addVersion(const QString& fileName, const PageVersion& version,

@@ -32,6 +32,16 @@ struct PageVersion {
     }
 };
 
+// What the list of earlier versions shows of one: all but its text, whose size it gives.
+struct VersionSummary {
+    std::int64_t id = 0;
+    QString savedAt;
+    QString title;
+    int color = 1;
+    std::int64_t textBytes = 0;          // the text as stored, UTF-8
+    std::optional<qsizetype> textLength; // in characters; none for a text past the limit
+};
+
 // A deleted page: its row as it was listed and the bytes of its file (null when it had none).
 struct BinEntry {
     std::int64_t id = 0;
@@ -62,6 +72,13 @@ public:
     // The versions of the listed page in `fileName`, newest first.
     Result<std::vector<PageVersion>> versions(const QString& fileName);
     Result<std::optional<PageVersion>> newestVersion(const QString& fileName);
+    // The same without their texts: a text is counted only when it is at most `mostBytes`
+    // long, and a title or time is read no further than a list shows it, so a huge value
+    // costs nothing here.
+    Result<std::vector<VersionSummary>> versionSummaries(const QString& fileName,
+                                                         std::int64_t mostBytes);
+    // One version whole; none when its text is larger than `mostBytes`, which is not read.
+    Result<std::optional<PageVersion>> versionWithText(std::int64_t id, std::int64_t mostBytes);
     // Adds a version and drops the oldest beyond `keep`; the value is the new version's id.
     Result<std::int64_t> addVersion(const QString& fileName, const PageVersion& version, int keep);
     Result<void> removeVersion(std::int64_t id);
@@ -91,6 +108,7 @@ public:
 
 private:
     Result<void> checkedOnce();
+    QString cappedText(const char* column, std::int64_t id, int most);
     // The listed page's versions, newest first, with `limit` (an SQL LIMIT clause or "").
     Result<std::vector<PageVersion>> listedVersions(const QString& fileName, const char* limit);
     Result<void> moveVersions(const QString& from, std::optional<std::int64_t> fromBin,
@@ -110,9 +128,5 @@ private:
     bool wholeFileChecked_ = false;
     std::vector<DeferredVersion> deferred_;
 };
-
-// The definitions the template holds, for projects made before them.
-extern const char* const kPageVersionTableSql;
-extern const char* const kBinTableSql;
 
 } // namespace pkp

@@ -8,6 +8,7 @@
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
 #include "system_errors.h"
+#include "template_shapes.h"
 #include "text.h"
 
 #include <QDir>
@@ -209,8 +210,9 @@ Result<void> repairDatabase(const QString& path, const QString& templatePath)
     if (auto opened = openExisting(old, path); !opened)
         return opened;
     removeProjectLeftovers(path);
-    // Repeated keys pass the engine's check, but opening refuses them until they are renumbered.
-    if (isIntact(old) && !sortingKeysRepeat(old))
+    // Repeated keys and shapes not the template's pass the engine's check, but opening refuses
+    // them until the file is rebuilt.
+    if (isIntact(old) && !sortingKeysRepeat(old) && matchesTemplateShapes(old))
         return {};
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
     (void)old.exec("PRAGMA cell_size_check=ON");

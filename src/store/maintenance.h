@@ -42,10 +42,11 @@ void removeProjectLeftovers(const QString& path);
 // step. Leftovers of earlier interrupted runs are removed first.
 Result<void> compactInPlace(const QString& path);
 
-// Checks the file and, when it is damaged or two pages share a key, rebuilds it from every
-// record that can still be read into a fresh copy of the template beside it, with the pages
-// numbered in list order, which then replaces it in one step. An intact file is left untouched. A
-// file that is no database or cannot be read at all fails.
+// Checks the file and, when it is damaged, two pages share a key or a table, index, view or
+// trigger is not the template's, rebuilds it from every record that can still be read into a
+// fresh copy of the template beside it, with the pages numbered in list order, which then
+// replaces it in one step. An intact file is left untouched. A file that is no database or
+// cannot be read at all fails.
 Result<void> repairDatabase(const QString& path, const QString& templatePath);
 
 // Fills a fresh staged file with the template's bytes.

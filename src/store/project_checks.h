@@ -14,11 +14,6 @@ namespace pkp {
 // SortingKey the schema keeps within 16 bits.
 inline constexpr std::size_t kMaxPages = 32767;
 
-// Refuses a file whose q_Body or any of whose triggers differs from the template's, since
-// either can make a store report success while keeping something else. Other tables pass:
-// later versions add their own.
-Result<void> matchesTemplateQueries(Database& db);
-
 // The engine's check of the structure of the tables an open reads and every commit writes
 // (t_Main, t_Body and their indexes), so opening costs the same however long the history
 // grows; a failure points to the repair.

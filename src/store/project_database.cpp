@@ -7,6 +7,7 @@
 #include "project_checks.h"
 #include "store_maintenance_messages.h"
 #include "store_messages.h"
+#include "template_shapes.h"
 #include "text.h"
 
 #include <QDateTime>
@@ -105,7 +106,7 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
         return refuse(withPath(msg::kProjectFolderReadOnly, path));
     if (!hasProjectTables())
         return refuse(text(msg::kNotAProject));
-    if (const Result<void> same = matchesTemplateQueries(db_); !same)
+    if (const Result<void> same = matchesTemplateShapes(db_); !same)
         return refuse(same.error());
     if (const Result<void> whole = readsWhole(); !whole)
         return refuse(whole.error());

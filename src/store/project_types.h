@@ -42,7 +42,7 @@ struct MainPageState {
     QString mainTitle;
     QString backName;
     QString backUrl;
-    int color = 1;            // GetColorChoice of the window, 1..7
+    int color = 1;            // the colour scheme the window's menu marks, 1..7
     int editLinkPosition = 0; // highest marked alignment entry, 0 when none is marked
     std::vector<PageRow> pages;
 };

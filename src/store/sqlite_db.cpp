@@ -10,6 +10,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace pkp {
 
 namespace {
@@ -36,9 +40,51 @@ QString leadForCode(int code)
         return QString::fromUtf8(msg::kDiskFull);
     case SQLITE_IOERR:
         return QString::fromUtf8(msg::kIoError);
+    case SQLITE_TOOBIG:
+        return QString::fromUtf8(msg::kTooBig);
+    case SQLITE_NOMEM:
+        return QString::fromUtf8(msg::kOutOfMemory);
     default:
         return {};
     }
+}
+
+const char* constraintLead(int code)
+{
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+        return msg::kConstraintUnique;
+    case SQLITE_CONSTRAINT_CHECK:
+        return msg::kConstraintCheck;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return msg::kConstraintNotNull;
+    default:
+        return msg::kConstraintOther;
+    }
+}
+
+// The engine's English never reaches the user: a broken constraint keeps only the column or
+// rule it names (or a trigger's own words), any other failure only its code.
+QString engineWordsReplaced(int code, const QString& message)
+{
+    if ((code & 0xff) == SQLITE_CONSTRAINT) {
+        const QString lead = QString::fromUtf8(constraintLead(code));
+        if (code == SQLITE_CONSTRAINT_TRIGGER)
+            return message.isEmpty() ? lead : lead + QStringLiteral(" (") + message + u')';
+        const qsizetype colon = message.indexOf(QLatin1String(": "));
+        return colon < 0 ? lead : lead + QStringLiteral(" (") + message.mid(colon + 2) + u')';
+    }
+    const std::pair<const char*, const char*> missing[] = {
+        {"no such table: ", msg::kNoSuchTable}, {"no such column: ", msg::kNoSuchColumn}};
+    for (const auto& [english, words] : missing) {
+        if (message.startsWith(QLatin1String(english)))
+            return QString::fromUtf8(words) + QStringLiteral(" (") +
+                   message.mid(qsizetype(std::strlen(english))) + u')';
+    }
+    return QString::fromUtf8(msg::kEngineFailed) + QStringLiteral(" (") +
+           QString::fromUtf8(msg::kEngineCode).arg(code) + u')';
 }
 
 // SQLite takes an empty or very short file for an empty database and would write its first
@@ -78,7 +124,18 @@ void removeLinkedCompanions(const QString& path)
     }
 }
 
+Database::ConnectionHook& connectionHook()
+{
+    static Database::ConnectionHook hook;
+    return hook;
+}
+
 } // namespace
+
+void Database::setConnectionHook(ConnectionHook hook)
+{
+    connectionHook() = std::move(hook);
+}
 
 Database::~Database()
 {
@@ -88,21 +145,21 @@ Database::~Database()
 void Database::recordError(int code)
 {
     const QString lead = leadForCode(code);
-    const QString generic = QString::fromUtf8(sqlite3_errstr(code));
     // The engine keeps the system's error number only for these two, in English words.
     const bool fromSystem = (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR;
     int systemError = handle_ && fromSystem ? fileErrorNumber(handle_) : 0;
     if (systemError == 0 && handle_ && fromSystem)
         systemError = sqlite3_system_errno(handle_);
-    QString detail = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : generic;
-    if (systemError != 0)
-        detail = systemErrorText(systemError);
-    else if (!lead.isEmpty() && detail == generic)
-        detail.clear(); // the engine's generic English says no more than the lead
-    if (lead.isEmpty() || detail.isEmpty())
-        lastError_ = lead.isEmpty() ? detail : lead;
+    if (lead.isEmpty()) {
+        lastError_ = engineWordsReplaced(code, handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
+                                                       : QString());
+        return;
+    }
+    // Past the lead only the system's own error, in Japanese, says more.
+    if (systemError == 0)
+        lastError_ = lead;
     else
-        lastError_ = lead + QStringLiteral(" (") + detail + QLatin1Char(')');
+        lastError_ = lead + QStringLiteral(" (") + systemErrorText(systemError) + u')';
 }
 
 Result<void> Database::openWithFlags(const QString& path, int flags)
@@ -156,7 +213,56 @@ Result<void> Database::openExclusive(const QString& path)
     // Reading the schema proves the file is a database and not damaged at its start.
     if (!exec("SELECT count(*) FROM sqlite_master"))
         return closeWithError();
+    if (connectionHook())
+        connectionHook()(*this, path);
     return {};
+}
+
+namespace {
+
+// A read-only handle on one stored value; closed with the object.
+class StoredValue {
+public:
+    StoredValue(sqlite3* handle, const char* table, const char* column, std::int64_t rowid)
+    {
+        if (handle &&
+            sqlite3_blob_open(handle, "main", table, column, rowid, 0, &blob_) != SQLITE_OK) {
+            sqlite3_blob_close(blob_);
+            blob_ = nullptr;
+        }
+    }
+    ~StoredValue() { sqlite3_blob_close(blob_); }
+    StoredValue(const StoredValue&) = delete;
+    StoredValue& operator=(const StoredValue&) = delete;
+
+    sqlite3_blob* blob() const { return blob_; }
+
+private:
+    sqlite3_blob* blob_ = nullptr;
+};
+
+} // namespace
+
+std::optional<std::int64_t> Database::storedSize(const char* table, const char* column,
+                                                 std::int64_t rowid)
+{
+    const StoredValue value(handle_, table, column, rowid);
+    if (!value.blob())
+        return std::nullopt;
+    return sqlite3_blob_bytes(value.blob());
+}
+
+std::optional<QByteArray> Database::storedStart(const char* table, const char* column,
+                                                std::int64_t rowid, int most)
+{
+    const StoredValue value(handle_, table, column, rowid);
+    if (!value.blob())
+        return std::nullopt;
+    QByteArray bytes(std::min(sqlite3_blob_bytes(value.blob()), std::max(most, 0)),
+                     Qt::Uninitialized);
+    if (sqlite3_blob_read(value.blob(), bytes.data(), int(bytes.size()), 0) != SQLITE_OK)
+        return std::nullopt;
+    return bytes;
 }
 
 Result<void> Database::openForCreate(const QString& path)

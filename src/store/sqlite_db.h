@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -38,12 +39,24 @@ public:
     // Runs fixed SQL text only: every value from outside goes through Statement::bind.
     Result<void> exec(const char* sql);
     bool hasTableOrView(const char* name, const char* type);
+    // The size in bytes of the text or blob in `column` of row `rowid`, found without reading
+    // the value; none for a value of another type or a row that is not there.
+    std::optional<std::int64_t> storedSize(const char* table, const char* column,
+                                           std::int64_t rowid);
+    // At most the first `most` bytes of that value, read without the rest of it.
+    std::optional<QByteArray> storedStart(const char* table, const char* column, std::int64_t rowid,
+                                          int most);
     std::int64_t lastInsertRowId() const;
 
     QString lastError() const { return lastError_; }
     sqlite3* handle() const { return handle_; }
     void recordError(int code);
     void setError(const QString& text) { lastError_ = text; }
+
+    // For tests: runs on each connection openExclusive makes, once it is open, so a test can
+    // give it faults of its own (temporary triggers) that the file itself does not hold.
+    using ConnectionHook = std::function<void(Database& db, const QString& path)>;
+    static void setConnectionHook(ConnectionHook hook);
 
 private:
     Result<void> openWithFlags(const QString& path, int flags);

@@ -221,8 +221,6 @@ void StagedFile::discard()
 
 namespace {
 
-// Removes, among the files in `folder`, those `isLeftover` accepts that no live run holds, and
-// the journals of such names whose database is gone.
 // The plain files of the folder whose names could be a temporary's: every temporary name
 // carries '#'. Read straight from the directory, unsorted: a site folder holds a file per page.
 QStringList temporaryNamesIn(const QDir& folder)
@@ -248,6 +246,8 @@ QStringList temporaryNamesIn(const QDir& folder)
     return names;
 }
 
+// Removes, among the files in `folder`, those `isLeftover` accepts that no live run holds, and
+// the journals of such names whose database is gone.
 template <typename Accept> void sweep(const QDir& folder, Accept isLeftover)
 {
     const QStringList names = temporaryNamesIn(folder);

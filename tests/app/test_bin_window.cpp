@@ -3,15 +3,21 @@
 // controls named, a page brought back byte for byte and one removed for good.
 #include "main_window_harness.h"
 
+#include "maintenance_messages.h"
 #include "page_file.h"
 #include "page_list.h"
 #include "project_database.h"
+#include "qt_prompter.h"
+#include "settings_store.h"
+#include "site_messages.h"
+#include "store_messages.h"
 #include "text_file.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -215,6 +221,119 @@ private Q_SLOTS:
                               warning("メインタイトルに無効な文字\",<>等が使用されています")}));
         QCOMPARE(h.listTitles(), QStringList({u8("＜新規＞"), "P", "Q", "R"}));
         QVERIFY(QFile::exists(folderOf(path) + "qph00001.htm"));
+    }
+
+    // A bin whose table replaces an entry by the next one of the same row kept one of two
+    // deleted pages: such a file is refused at open with the way out, and once repaired,
+    // two deletes of row 1 keep both pages, files and all.
+    void craftedBinRefusedUntilRepaired()
+    {
+        const QString path = makeSite();
+        const QString folder = folderOf(path);
+        QVERIFY(fixture::execSql(
+            path, QStringLiteral("DROP TABLE t_Bin; CREATE TABLE t_Bin (BinId INTEGER PRIMARY KEY, "
+                                 "DeletedAt TEXT, SortingKey INTEGER UNIQUE ON CONFLICT REPLACE, "
+                                 "SubTitle TEXT, FileName TEXT, Color INTEGER, FileBytes BLOB)")));
+        const QByteArray first = fixture::readBytes(folder + "qph00000.htm");
+        const QByteArray second = fixture::readBytes(folder + "qph00001.htm");
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{warning(u8(msg::kForeignShapes) + '\n' + u8(msg::kRepairHint))});
+        QVERIFY(!h.window->projectOpen());
+
+        h.prompter.queueAnswers({AnswerYes});
+        h.chooser.answers.enqueue(path);
+        h.action("mnu_Repaire")->trigger();
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList({question(msg::kBackupBeforeRepair), warning(msg::kRepairDone)}));
+        h.window->openFileCommand(path);
+        QVERIFY(h.window->projectOpen());
+        h.window->show();
+        QApplication::setActiveWindow(h.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+
+        deleteByKeyboard(h, 1);
+        deleteByKeyboard(h, 1);
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList({question("削除しますか"), question("削除しますか")}));
+        QCOMPARE(h.listTitles(), QStringList({u8("＜新規＞"), "R"}));
+
+        Seen seen;
+        inBin(seen, nullptr);
+        openBinByKeyboard(h);
+        const QList<QStringList> rows{{"Q", "qph00001.htm", u8("Q の一行目")},
+                                      {"P", "qph00000.htm", u8("P の一行目")}};
+        QCOMPARE(seen.rows, rows);
+        const auto bin = h.onDisk(path)->history().binEntries();
+        QCOMPARE(bin->size(), std::size_t(2));
+        QCOMPARE(bin->at(0).fileBytes, second);
+        QCOMPARE(bin->at(1).fileBytes, first);
+    }
+
+    // The same refusal in the real box, shown over the real main window and answered on it.
+    void craftedBinRefusedInTheRealBox()
+    {
+        const QString path = makeSite();
+        QVERIFY(fixture::execSql(path, QStringLiteral("CREATE UNIQUE INDEX t_Bin_Key ON t_Bin "
+                                                      "(SortingKey)")));
+        QTemporaryDir settingsDir;
+        QtSettingsStore settings(settingsDir.filePath(QStringLiteral("settings.ini")));
+        settings.setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"),
+                          QStringLiteral("01.24"));
+        QtPrompter prompter;
+        QueuedFileChooser chooser;
+        RecordingLauncher launcher;
+        MainWindow window({prompter,
+                           chooser,
+                           launcher,
+                           settings,
+                           QFileInfo(fixture::templatePath()).absolutePath(),
+                           0,
+                           {}});
+        prompter.setParent(&window);
+        window.startUp(QString());
+        window.show();
+        QStringList shown;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &window, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start(10);
+
+        window.openProject(path);
+
+        answer.stop();
+        QCOMPARE(shown, QStringList{u8(msg::kForeignShapes) + '\n' + u8(msg::kRepairHint)});
+        QVERIFY(!window.projectOpen());
+        QVERIFY(window.isVisible());
+    }
+
+    // An entry whose colour no scheme has comes back in scheme 1, and the window says so.
+    void restoredColorOutOfRangeIsTold()
+    {
+        const QString path = makeSite();
+        {
+            MainWindowHarness h;
+            h.startUpAndOpen(path);
+            deleteByKeyboard(h, 2);
+        }
+        QVERIFY(fixture::execSql(path, QStringLiteral("UPDATE t_Bin SET Color = 99")));
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        h.prompter.takePrompts();
+        Seen seen;
+        inBin(seen, [](QDialog& dialog) { press(dialog, "cmd_Restore"); });
+        h.action("mnu_DeletedPages")->trigger();
+
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{warning(u8(msg::kRestoredDefaultColor).arg(99))});
+        QCOMPARE(h.pages().row(1), (PageRow{"Q", "qph00001.htm", 1}));
+        QCOMPARE(h.onDisk(path)->readPages()->front(), (PageRow{"Q", "qph00001.htm", 1}));
     }
 
     // The bin is empty in a new project; its window opens all the same, with nothing to press.

@@ -28,6 +28,28 @@ private Q_SLOTS:
                               appFolder.filePath(QStringLiteral("help.htm"))}));
         QCOMPARE(h.prompter.prompts, QStringList());
     }
+
+    // The served site goes with its project: opening another, or a new one, lets it go before
+    // anything of the next is served.
+    void servedSiteEndsWithItsProject()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.qph"));
+        const QString second = dir.filePath(QStringLiteral("second.qph"));
+        QVERIFY(fixture::makeProject(first));
+        QVERIFY(fixture::makeProject(second));
+        MainWindowHarness h;
+        h.startUpAndOpen(first);
+        const int atFirst = h.launcher.forgotten;
+        QVERIFY(atFirst >= 1);
+        h.window->previewCommand();
+        QCOMPARE(h.launcher.forgotten, atFirst);
+        h.window->openFileCommand(second);
+        QCOMPARE(h.launcher.forgotten, atFirst + 1);
+        h.chooser.answers.enqueue(dir.filePath(QStringLiteral("third.qph")));
+        h.window->newProjectCommand();
+        QCOMPARE(h.launcher.forgotten, atFirst + 2);
+    }
 };
 
 QTEST_MAIN(TestPreviewPages)

@@ -117,7 +117,8 @@ private:
 
     HttpReply fetch(const QString& name) const
     {
-        return probeHttp(web_->port(), httpRequest("GET", "/www/site/" + name.toLatin1()));
+        return probeHttp(web_->port(),
+                         httpRequest("GET", "/www/site/" + name.toLatin1(), web_->port()));
     }
 
     void verifyServed(const char* charset)

@@ -3,6 +3,7 @@
 #include "editor_messages.h"
 #include "page_file.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void find_data();
     void find();
     void notFoundIsSaidInTheBar();
+    void resultReachesScreenReaders();
     void replaceTakesTheSelectedMatch();
     void replaceAll_data();
     void replaceAll();
@@ -242,6 +244,29 @@ void TestEditCommands::notFoundIsSaidInTheBar()
     // Changing the text to find clears what the bar said.
     child<QLineEdit>(*o.editor, "txt_Find")->setText(QStringLiteral("App"));
     QCOMPARE(status(*o.editor), QString());
+}
+
+// The label keeps its name; what it says is its description.
+void TestEditCommands::resultReachesScreenReaders()
+{
+    Open o;
+    QVERIFY(openWithText(o, QStringLiteral("cat cat")));
+    auto* label = child<QLabel>(*o.editor, "lbl_FindStatus");
+    search(*o.editor, QStringLiteral("tiger"));
+    child<QPushButton>(*o.editor, "cmd_FindNext")->click();
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), u8("検索の結果"));
+    QCOMPARE(spoken->text(QAccessible::Description), u8("「tiger」は見つかりません"));
+
+    search(*o.editor, QStringLiteral("cat"));
+    child<QLineEdit>(*o.editor, "txt_Replace")->setText(QStringLiteral("dog"));
+    child<QPushButton>(*o.editor, "cmd_ReplaceAll")->click();
+    QCOMPARE(spoken->text(QAccessible::Name), u8("検索の結果"));
+    QCOMPARE(spoken->text(QAccessible::Description), u8("2 か所を置換しました"));
+    // A new text to find clears the result, for the reader as on the screen.
+    child<QLineEdit>(*o.editor, "txt_Find")->setText(QStringLiteral("ca"));
+    QCOMPARE(spoken->text(QAccessible::Description), QString());
 }
 
 void TestEditCommands::replaceTakesTheSelectedMatch()

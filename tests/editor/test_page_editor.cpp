@@ -41,6 +41,7 @@ private Q_SLOTS:
     void readFile();
     void cancelledReadReadsNothing();
     void clipboardActsOnFocusedBox();
+    void altLetterInAMenuGoesToTheBar();
 };
 
 void TestPageEditor::layoutAndMenus()
@@ -49,7 +50,11 @@ void TestPageEditor::layoutAndMenus()
     QVERIFY(f.make());
     auto editor = f.open(0);
     QCOMPARE(editor->objectName(), QStringLiteral("frm_Edit"));
-    QCOMPARE(editor->minimumSize(), editor->maximumSize()); // fixed border
+    // A border that resizes and maximises, at the form's own size until the user changes it.
+    QVERIFY(editor->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(editor->minimumSizeHint().width() < editor->width());
+    QCOMPARE(editor->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QCOMPARE(editor->width(), twipsToPixels(10695) + twipsToPixels(7440));
 
     auto* client = editor->findChild<QWidget*>(QStringLiteral("client"));
     QVERIFY(client);
@@ -77,7 +82,7 @@ void TestPageEditor::layoutAndMenus()
     // The client area starts below the menu bar.
     auto* bar = editor->findChild<QMenuBar*>();
     QVERIFY(bar);
-    QVERIFY(client->geometry().top() >= bar->geometry().bottom());
+    QVERIFY(client->mapTo(editor.get(), QPoint(0, 0)).y() >= bar->geometry().bottom());
 
     auto captions = [](const QList<QAction*>& actions) {
         QStringList list;
@@ -463,6 +468,34 @@ void TestPageEditor::clipboardActsOnFocusedBox()
     QCOMPARE(text->toPlainText(), QString());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("bodyTitle"));
     QCOMPARE(title->text(), QStringLiteral("Title"));
+}
+
+// In an open menu Alt+H goes to the bar's HTML(&H), never to 置換(&H) or 水平線(&H) inside it.
+void TestPageEditor::altLetterInAMenuGoesToTheBar()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    auto editor = f.open(0);
+    QVERIFY(showAndActivate(*editor));
+    textBox(*editor)->setFocus();
+    QTest::keyClicks(textBox(*editor), QStringLiteral("abc"));
+    QStringList shown;
+    for (Qt::Key key : {Qt::Key_E, Qt::Key_H, Qt::Key_H}) {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                            : QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, key, Qt::AltModifier);
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        shown << (open ? open->title() : QStringLiteral("-"));
+    }
+    QCOMPARE(shown, QStringList({u8("編集(&E)"), u8("HTML(&H)"), u8("HTML(&H)")}));
+    QCOMPARE(textBox(*editor)->toPlainText(), QStringLiteral("abc")); // no rule inserted
+    QVERIFY(!editor->findChild<QWidget*>(QStringLiteral("findBar"))->isVisible());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                      : QApplication::focusWidget(),
+                    Qt::Key_Escape);
+    QVERIFY(editor->isVisible());
 }
 
 QTEST_MAIN(TestPageEditor)

@@ -28,6 +28,7 @@ struct Seen {
     QString dialog;
     QStringList names; // accessible names of the list, the view and the buttons
     QStringList rows;  // the list's titles, top first
+    QStringList sizes; // the list's sizes, top first
     QString shownText;
     bool restoreEnabled = false;
     bool listHasFocus = false;
@@ -57,6 +58,8 @@ void actInDialog(Seen& seen, int down)
         }
         seen.names = {list->accessibleName(), view->accessibleName(), restore->accessibleName(),
                       close->accessibleName()};
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            seen.sizes << list->topLevelItem(i)->text(2);
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             seen.rows << list->topLevelItem(i)->text(1);
         seen.restoreEnabled = restore->isEnabled();
@@ -152,6 +155,58 @@ private Q_SLOTS:
                  encodeCp932(pageFileText("B", 5, u8("二\u00a0\n𠮷"))));
     }
 
+    // 戻す is one step of the page text's undo: Ctrl+Z or 編集 > 元に戻す gives back what was
+    // typed, title and colour included, and a redo puts the version back again.
+    void restoreIsOneUndoStep_data()
+    {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("Ctrl+Z") << false;
+        QTest::newRow("元に戻す") << true;
+    }
+    void restoreIsOneUndoStep()
+    {
+        QFETCH(bool, byMenu);
+        EditorFixture f;
+        QVERIFY(makePageWithVersions(f));
+        auto editor = f.open(1);
+        QVERIFY(showAndActivate(*editor));
+        titleBox(*editor)->setFocus();
+        QTest::keyClicks(titleBox(*editor), QStringLiteral("!"));
+        textBox(*editor)->setFocus();
+        QTest::keyClicks(textBox(*editor), QStringLiteral("ab"));
+        QTest::keyClick(textBox(*editor), Qt::Key_Return);
+        textBox(*editor)->insertPlainText(u8("\u00a0と\u2028ら"));
+        action(*editor, "mnu_Color_3")->trigger();
+        const PageDraft typed = editor->draft();
+        QCOMPARE(typed.color, 3);
+
+        Seen seen;
+        actInDialog(seen, 1);
+        chooseByKeyboard(*editor);
+        QCOMPARE(editor->draft(), (PageDraft{"A", u8("一"), 2}));
+
+        QVERIFY(showAndActivate(*editor));
+        QCOMPARE(editor->focusWidget(), textBox(*editor));
+        if (byMenu)
+            action(*editor, "mnu_Undo")->trigger();
+        else
+            QTest::keyClick(editor->focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        const PageDraft undone = editor->draft();
+        QCOMPARE(undone.title.toUtf8(), typed.title.toUtf8());
+        QCOMPARE(undone.text.toUtf8(), typed.text.toUtf8());
+        QCOMPARE(undone.color, typed.color);
+        QCOMPARE(action(*editor, "mnu_Color_3")->isChecked(), true);
+        QCOMPARE(action(*editor, "mnu_Color_2")->isChecked(), false);
+        QVERIFY(action(*editor, "mnu_Save")->isEnabled());
+        QVERIFY(editor->hasUnsavedChanges());
+
+        action(*editor, "mnu_Redo")->trigger();
+        QCOMPARE(editor->draft(), (PageDraft{"A", u8("一"), 2}));
+        // Nothing was written on the way.
+        QCOMPARE(f.session.load().text, u8("三"));
+        QVERIFY(f.prompter.prompts.isEmpty());
+    }
+
     void closeChangesNothing()
     {
         EditorFixture f;
@@ -199,6 +254,35 @@ private Q_SLOTS:
             QCOMPARE(prompts.takeFirst(), question3(msg::kSaveOnClose));
         QCOMPARE(prompts.size(), 1);
         QVERIFY2(prompts[0].startsWith(warning(msg::kVersionNotRecorded)), qPrintable(prompts[0]));
+    }
+
+    // A crafted version larger than the editor takes is listed, but its text is never read:
+    // the view says why, and it cannot be put back.
+    void versionTooLargeForTheEditorIsRefused()
+    {
+        EditorFixture f;
+        QVERIFY(makePageWithVersions(f));
+        f.database.close();
+        QVERIFY(fixture::execSql(f.projectPath,
+                                 QStringLiteral("INSERT INTO t_PageVersion (FileName, SubTitle, "
+                                                "Color, Content) VALUES ('qph00000.htm', 'Huge', "
+                                                "1, CAST(zeroblob(200 * 1024 * 1024) AS TEXT))")));
+        QVERIFY(f.database.open(f.projectPath));
+        auto editor = f.open(1);
+        QVERIFY(showAndActivate(*editor));
+        Seen seen;
+        actInDialog(seen, 0);
+
+        chooseByKeyboard(*editor);
+
+        QCOMPARE(seen.rows, QStringList({"Huge", "C", "B", "A"}));
+        QCOMPARE(seen.sizes,
+                 QStringList({u8("大きすぎます"), u8("1 文字"), u8("4 文字"), u8("1 文字")}));
+        QVERIFY(!seen.restoreEnabled);
+        QCOMPARE(seen.shownText, u8(msg::kVersionTooLarge).arg(32));
+        QCOMPARE(textBox(*editor)->toPlainText(), u8("三"));
+        QVERIFY(!editor->hasUnsavedChanges());
+        QVERIFY(f.prompter.prompts.isEmpty());
     }
 
     // A new page has no earlier versions: the list is empty and 戻す cannot be pressed.

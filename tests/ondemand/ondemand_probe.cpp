@@ -54,8 +54,12 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot write a page"));
     page.close();
     FailingPrompter prompter;
-    if (!pkp::onDemandPreview(module, prompter)(site.path() + u'/', QStringLiteral("index.htm"))
-             .startsWith(QStringLiteral("http://127.0.0.1:")))
+    // The server, and its forwarding page with it, lasts as long as the serving does.
+    const pkp::PageServing serving = pkp::onDemandPreview(module, prompter);
+    const QString forwarding = serving.open(site.path() + u'/', QStringLiteral("index.htm"));
+    QFile sendsOn(forwarding);
+    if (forwarding.isEmpty() || !sendsOn.open(QIODevice::ReadOnly) ||
+        !sendsOn.readAll().contains("url=http://127.0.0.1:"))
         return fail(QStringLiteral("the preview server did not start"));
 
     pkp::PublishRequest request;

@@ -7,6 +7,9 @@
 #include "scripted_prompter.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -70,7 +73,7 @@ private Q_SLOTS:
 
         ScriptedPrompter prompter;
         PageServing preview = onDemandPreview(module, prompter);
-        QCOMPARE(preview(empty.path(), QStringLiteral("index.htm")), QString());
+        QCOMPARE(preview.open(empty.path(), QStringLiteral("index.htm")), QString());
         QCOMPARE(prompter.prompts.size(), 1);
         QVERIFY(prompter.prompts[0].startsWith(QStringLiteral("W:") + missingText()));
         QVERIFY(prompter.prompts[0].endsWith(QString::fromUtf8(msg::kPreviewAsFile)));
@@ -118,7 +121,9 @@ private Q_SLOTS:
         QCOMPARE(module.parts().value()->revision, kOnDemandRevision);
     }
 
-    // The preview server in the module answers with the page's bytes, over a real socket.
+    // The preview server in the module answers with the page's bytes, over a real socket. The
+    // browser is opened on a page only the user can read that sends it on, so the token never
+    // stands on a command line; once the project closes, its address answers nothing.
     void previewThroughTheModuleServesThePage()
     {
         QTemporaryDir site;
@@ -127,13 +132,31 @@ private Q_SLOTS:
         OnDemandModule module({QStringLiteral(POKOPE_BUILT_MODULE_DIR)});
         ScriptedPrompter prompter;
         PageServing preview = onDemandPreview(module, prompter);
-        const QUrl address(preview(site.path() + u'/', QStringLiteral("qph00000.htm")));
+        const QString forwarding = preview.open(site.path() + u'/', QStringLiteral("qph00000.htm"));
+        QVERIFY(!forwarding.contains(QStringLiteral("127.0.0.1")));
+        QCOMPARE(QFileInfo(forwarding).absolutePath(),
+                 QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        QCOMPARE(QFile::permissions(forwarding),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QFile file(forwarding);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch to =
+            QRegularExpression(QStringLiteral("url=(http://[^\"]+)\"")).match(file.readAll());
+        QVERIFY(to.hasMatch());
+        const QUrl address(to.captured(1));
         QCOMPARE(address.host(), QStringLiteral("127.0.0.1"));
+        const QByteArray path = address.path().toLatin1();
         const test::HttpReply reply =
-            test::probeHttp(address.port(), test::httpRequest("GET", address.path().toLatin1()));
+            test::probeHttp(address.port(), test::httpRequest("GET", path, address.port()));
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, page);
         QVERIFY(prompter.prompts.isEmpty());
+
+        preview.forget();
+        QVERIFY(!QFile::exists(forwarding));
+        QCOMPARE(
+            test::probeHttp(address.port(), test::httpRequest("GET", path, address.port())).status,
+            404);
     }
 
     // The module's keyring keeps and forgets a password in a real Secret Service.

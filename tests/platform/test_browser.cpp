@@ -155,10 +155,11 @@ void TestBrowser::pageGoesToTheServedAddress()
     FakeDesktop desktop(0);
     ScriptedPrompter prompter;
     QStringList asked;
-    DesktopLauncher launcher([&](const QString& folder, const QString& file) {
-        asked << folder + QLatin1Char('|') + file;
-        return served;
-    });
+    DesktopLauncher launcher({[&](const QString& folder, const QString& file) {
+                                  asked << folder + QLatin1Char('|') + file;
+                                  return served;
+                              },
+                              {}});
     (asPage ? openPageWithBrowser : openWithBrowser)(prompter, launcher, desktop.dir.path(),
                                                      QStringLiteral("page.htm"));
     QTRY_VERIFY_WITH_TIMEOUT(desktop.started() && desktop.launcherGone(), kPatience);

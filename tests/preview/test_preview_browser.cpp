@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -85,6 +86,23 @@ private Q_SLOTS:
         const QString dom = renderedDom(browser_, dir.filePath(QStringLiteral("profile")), address);
         QVERIFY2(dom.contains(QStringLiteral("<title>\n") + title), qPrintable(dom));
         QVERIFY2(dom.contains(text), qPrintable(dom));
+    }
+
+    // Opened on the forwarding page, as the desktop's browser is, it reaches the served page.
+    void forwardingPageLeadsToThePage()
+    {
+        const QString title = QStringLiteral("転送先のページ");
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/site/");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writePageFile(folder, QStringLiteral("qph00001.htm"), title, 1, title).ok());
+        PreviewServer server;
+        const QString forwarding = server.forwardingPageFor(folder, QStringLiteral("qph00001.htm"));
+        QVERIFY(!forwarding.isEmpty());
+
+        const QString dom = renderedDom(browser_, dir.filePath(QStringLiteral("profile")),
+                                        QUrl::fromLocalFile(forwarding).toString());
+        QVERIFY2(dom.contains(QStringLiteral("<title>\n") + title), qPrintable(dom));
     }
 
 private:

@@ -9,9 +9,19 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <vector>
 
 using namespace pkp;
 using namespace pkp::test;
@@ -24,6 +34,47 @@ const QByteArray kPage = "<html><head><title>\xB9\xDE\xBD\xC4\xCC\xDE\xAF\xB8</t
 const QByteArray kPicture("GIF89a\0\1\2\xFF", 10);
 const QByteArray kSecret = "not part of the site\r\n";
 
+// Reads the answer to `request` as far as its length says, and gives the number of body bytes
+// it held.
+qint64 bodyBytes(int port, const QByteArray& request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval patience{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    qint64 total = 0;
+    qint64 headEnd = -1;
+    qint64 length = -1;
+    QByteArray head;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.constData(), size_t(request.size()), 0) == request.size()) {
+        std::vector<char> buffer(1 << 20);
+        for (ssize_t got; (length < 0 || total < length) &&
+                          (got = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
+            if (headEnd < 0) {
+                head.append(buffer.data(), got);
+                headEnd = head.indexOf("\r\n\r\n");
+                if (headEnd >= 0) {
+                    total = head.size() - headEnd - 4;
+                    const QByteArray lower = head.left(headEnd).toLower();
+                    const qsizetype at = lower.indexOf("\ncontent-length:");
+                    if (at >= 0)
+                        length = lower.mid(at + 16, lower.indexOf('\r', at + 1) - at - 16)
+                                     .trimmed()
+                                     .toLongLong();
+                }
+            } else {
+                total += got;
+            }
+        }
+    }
+    ::close(fd);
+    return headEnd < 0 ? -1 : total;
+}
+
 } // namespace
 
 class TestPreviewServer : public QObject {
@@ -34,7 +85,7 @@ private:
 
     HttpReply get(const QByteArray& path, const QByteArray& method = "GET")
     {
-        return probeHttp(server_->port(), httpRequest(method, path));
+        return probeHttp(server_->port(), httpRequest(method, path, server_->port()));
     }
 
     // The path of a file of the site as the server's own address names it.
@@ -63,6 +114,15 @@ private Q_SLOTS:
                             site() + QStringLiteral("outdir")));
         QVERIFY(
             QFile::link(site() + QStringLiteral("index.htm"), site() + QStringLiteral("same.htm")));
+        // What lies beside a site that is not part of it.
+        for (const char* name :
+             {"site.qph", "site.qph-journal", "site.qpt", "site.qph.recovery",
+              "site.qph.main.recovery", "site.qph#condqphfiletemp#1", "index.htm#wrtqphfiletemp#2",
+              "page#repqphfiletemp#.htm", ".htaccess", "script.js", "notes"})
+            QVERIFY(fixture::writeBytes(site() + QLatin1String(name), kSecret));
+        QVERIFY(QDir().mkpath(site() + QStringLiteral(".hidden")));
+        QVERIFY(fixture::writeBytes(site() + QStringLiteral(".hidden/a.htm"), kSecret));
+        QVERIFY(QFile::link(site() + QStringLiteral("site.qph"), site() + QStringLiteral("p.gif")));
         server_ = std::make_unique<PreviewServer>();
         QCOMPARE(server_->port(), 0);
         address_ = server_->addressOf(site(), QStringLiteral("index.htm"));
@@ -154,6 +214,109 @@ private Q_SLOTS:
         QVERIFY(!reply.body.contains("<title>"));
     }
 
+    // Only the files a site is made of, whatever else lies in its folder.
+    void refusesFilesThatAreNotTheSite_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        for (const char* name : {"site.qph", "site.qph-journal", "site.qpt", "site.qph.recovery",
+                                 "site.qph.main.recovery", "site.qph%23condqphfiletemp%231",
+                                 "index.htm%23wrtqphfiletemp%232", "page%23repqphfiletemp%23.htm",
+                                 ".htaccess", ".hidden/a.htm", "script.js", "notes", "p.gif"})
+            QTest::newRow(name) << QByteArray(name);
+    }
+
+    void refusesFilesThatAreNotTheSite()
+    {
+        QFETCH(QByteArray, name);
+        for (const QByteArray& method : {QByteArray("GET"), QByteArray("HEAD")}) {
+            const HttpReply reply = get(served(name.constData()), method);
+            QCOMPARE(reply.status, 404);
+            QVERIFY(!reply.body.contains(kSecret));
+        }
+    }
+
+    // A page of another site that reaches this port under a name of its own (rebinding its
+    // name to 127.0.0.1) is refused, as is a request that names no host.
+    void refusesAnotherHost_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        const QByteArray port = QByteArray::number(server_->port());
+        QTest::newRow("another name") << "attacker.example:" + port;
+        QTest::newRow("localhost") << "localhost:" + port;
+        QTest::newRow("another port") << QByteArray("127.0.0.1:1");
+        QTest::newRow("no port") << QByteArray("127.0.0.1");
+        QTest::newRow("no host") << QByteArray();
+    }
+
+    void refusesAnotherHost()
+    {
+        QFETCH(QByteArray, host);
+        const HttpReply reply =
+            probeHttp(server_->port(), httpRequestForHost("GET", served("index.htm"), host));
+        QVERIFY(reply.status >= 400);
+        QVERIFY(!reply.body.contains("<title>"));
+    }
+
+    // Once the project closes, its address answers nothing, and the next project's preview
+    // comes under a token of its own, even from the same folder.
+    void tokenEndsWithTheProject()
+    {
+        server_->addressOf(site(), QStringLiteral("index.htm"));
+        const QByteArray before = served("index.htm");
+        QCOMPARE(get(before).status, 200);
+        server_->forgetSite();
+        QCOMPARE(server_->token(), QString());
+        QCOMPARE(get(before).status, 404);
+        server_->addressOf(site(), QStringLiteral("index.htm"));
+        QVERIFY(served("index.htm") != before);
+        QCOMPARE(get(before).status, 404);
+        QCOMPARE(get(served("index.htm")).body, kPage);
+    }
+
+    // The browser is opened on a page only the user can read, which sends it on: the token
+    // never stands on a command line, where every user of the computer can read it.
+    void forwardingPageSendsTheBrowserOn()
+    {
+        const QString page = server_->forwardingPageFor(site(), QStringLiteral("qph00000.htm"));
+        QVERIFY(!page.isEmpty());
+        QVERIFY(!page.contains(server_->token()));
+        QCOMPARE(QFileInfo(page).absolutePath(),
+                 QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        QCOMPARE(QFile::permissions(page),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        const QByteArray address = QStringLiteral("http://127.0.0.1:%1/%2/qph00000.htm")
+                                       .arg(server_->port())
+                                       .arg(server_->token())
+                                       .toLatin1();
+        const QByteArray bytes = fixture::readBytes(page);
+        QVERIFY(bytes.contains("http-equiv=\"refresh\" content=\"0; url=" + address + "\""));
+        QVERIFY(bytes.contains("location.replace(\"" + address + "\")"));
+        server_->forgetSite();
+        QVERIFY(!QFile::exists(page));
+        server_->addressOf(site(), QStringLiteral("index.htm"));
+    }
+
+    // A large file goes out in pieces from the server's own thread: this thread runs no
+    // events at all while it is read to its end.
+    void largeFileIsSentOffThisThread()
+    {
+        constexpr qint64 kSize = 300LL * 1024 * 1024;
+        const QString big = site() + QStringLiteral("big.jpg");
+        {
+            QFile file(big);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(kSize));
+        }
+        const int port = server_->port();
+        const QByteArray request = httpRequest("GET", served("big.jpg"), port);
+        std::future<qint64> received =
+            std::async(std::launch::async, [port, request] { return bodyBytes(port, request); });
+        // A guard against a server that never answers, not a measure of its speed.
+        QVERIFY(received.wait_for(std::chrono::minutes(2)) == std::future_status::ready);
+        QCOMPARE(received.get(), kSize);
+        QFile::remove(big);
+    }
+
     void refusesOtherMethods_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -185,13 +348,16 @@ private Q_SLOTS:
         QVERIFY(!loopback.waitForConnected(2000));
     }
 
+    // Another folder comes under a token of its own; the old one answers nothing.
     void showsOnlyTheFolderOfTheLastPreview()
     {
+        const QByteArray before = served("index.htm");
         QTemporaryDir otherSite;
         fixture::writeBytes(otherSite.filePath(QStringLiteral("index.htm")), "other\r\n");
         server_->addressOf(otherSite.path() + QLatin1Char('/'), QStringLiteral("index.htm"));
         QCOMPARE(get(served("index.htm")).body, QByteArray("other\r\n"));
         QCOMPARE(get(served("qph00000.htm")).status, 404);
+        QCOMPARE(get(before).status, 404);
         server_->addressOf(site(), QStringLiteral("index.htm"));
         QCOMPARE(get(served("index.htm")).body, kPage);
     }

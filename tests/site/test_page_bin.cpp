@@ -169,6 +169,76 @@ private Q_SLOTS:
         QVERIFY(!p.bytes("index.htm").contains("\r\n<x>"));
     }
 
+    // A stored name that breaks out of its link, or that the next open would change, is not
+    // free: the page takes the next number, and the name every writer and the next open keep.
+    void restoredNameIsOneEveryWriterKeeps_data()
+    {
+        QTest::addColumn<QString>("name"); // SQL for the stored name
+        QTest::newRow("quote") << QStringLiteral("'a\"b.htm'");
+        QTest::newRow("less than") << QStringLiteral("'a<b.htm'");
+        QTest::newRow("greater than") << QStringLiteral("'a>b.htm'");
+        QTest::newRow("comma") << QStringLiteral("'a,b.htm'");
+        QTest::newRow("line feed") << QStringLiteral("'a' || char(10) || 'b.htm'");
+        QTest::newRow("carriage return") << QStringLiteral("'a' || char(13) || 'b.htm'");
+        QTest::newRow("tab") << QStringLiteral("'a' || char(9) || 'b.htm'");
+    }
+    void restoredNameIsOneEveryWriterKeeps()
+    {
+        QFETCH(QString, name);
+        Project p;
+        QVERIFY(p.make());
+        const QByteArray file = p.bytes("qph00001.htm");
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+        p.database.close();
+        QVERIFY(fixture::execSql(p.path, QStringLiteral("UPDATE t_Bin SET FileName = ") + name));
+        QVERIFY(p.database.open(p.path));
+
+        const auto restored = restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner());
+
+        QVERIFY2(restored && restored->stored, qPrintable(restored ? "" : restored.error()));
+        QCOMPARE(p.pages.row(1), (PageRow{"Q", "qph00004.htm", 4}));
+        QCOMPARE(p.bytes("qph00004.htm"), file);
+        QVERIFY(p.bytes("index.htm").contains("<a href=\"qph00004.htm\">"));
+        QCOMPARE(p.folder + "qph00004.htm", QDir(p.folder).absoluteFilePath("qph00004.htm"));
+        QCOMPARE(QDir(p.folder).entryList({"a*"}, QDir::Files), QStringList());
+        p.database.close();
+        ProjectDatabase reopened;
+        QVERIFY(reopened.open(p.path));
+        QCOMPARE(reopened.takeLoadedPages()->front(), (PageRow{"Q", "qph00004.htm", 4}));
+    }
+
+    // A colour no scheme has comes back as scheme 1, and the bin's window is told so.
+    void restoredColorOutOfRangeIsTheDefault_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("restored");
+        QTest::newRow("last scheme") << 7 << 7;
+        QTest::newRow("past the last") << 8 << 1;
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("negative") << -3 << 1;
+        QTest::newRow("beyond 16 bits") << 70000 << 1;
+    }
+    void restoredColorOutOfRangeIsTheDefault()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, restored);
+        Project p;
+        QVERIFY(p.make());
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+        p.database.close();
+        QVERIFY(
+            fixture::execSql(p.path, QStringLiteral("UPDATE t_Bin SET Color = %1").arg(stored)));
+        QVERIFY(p.database.open(p.path));
+        const BinEntry entry = p.bin().at(0);
+
+        const auto done = restoreFromBin(p.database, p.pages, entry.id, p.runner());
+
+        QVERIFY2(done && done->stored, qPrintable(done ? "" : done.error()));
+        QCOMPARE(p.stored().front().color, restored);
+        QCOMPARE(restoredColorNotice(entry),
+                 stored == restored ? QString() : u8(msg::kRestoredDefaultColor).arg(stored));
+    }
+
     void restoreUnderATakenNameTakesTheNextNumber_data()
     {
         QTest::addColumn<bool>("byAListedPage"); // or by a file somebody else put there

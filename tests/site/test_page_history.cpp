@@ -106,6 +106,37 @@ private Q_SLOTS:
         QCOMPARE(stored->front().text, QStringLiteral("v%1").arg(kKeptVersions + 3));
     }
 
+    // The list the window shows names what the full read does, without the texts: the same
+    // versions, the saved text left out whatever characters it holds, and each one's length.
+    void summariesListWhatTheVersionsHold_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::newRow("plain") << QStringLiteral("now");
+        QTest::newRow("outside the basic plane") << u8("𠮷と\n𩸽");
+    }
+    void summariesListWhatTheVersionsHold()
+    {
+        QFETCH(QString, current);
+        Project p;
+        QVERIFY(p.make(pageBytes("Old", 3, "v0")));
+        p.session.load();
+        QVERIFY(p.session.save({"Old", u8("一つ目𠮷"), 3}));
+        QVERIFY(p.session.save({"Second", current, 4}));
+
+        const auto summaries = p.session.versionSummaries();
+        QVERIFY2(summaries, qPrintable(summaries.error()));
+        const std::vector<PageVersion> full = p.versions();
+        QCOMPARE(summaries->size(), full.size());
+        QCOMPARE(summaries->size(), std::size_t(2));
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            QCOMPARE(summaries->at(i).id, full[i].id);
+            QCOMPARE(summaries->at(i).title, full[i].title);
+            QCOMPARE(summaries->at(i).savedAt, full[i].savedAt);
+            QCOMPARE(*summaries->at(i).textLength, qsizetype(full[i].text.toUcs4().size()));
+            QCOMPARE(p.session.versionToShow(full[i].id).value().text, full[i].text);
+        }
+    }
+
     // A save that changes nothing, or brings back what the newest version holds, adds none.
     void identicalVersionsAreNotDoubled_data()
     {

@@ -262,12 +262,12 @@ void TestConvert::failureLeavesOldFileUntouched_data()
                QStringLiteral("INSERT INTO t_Body VALUES (1, 'a', 'qph00000.htm', 1);"
                               "INSERT INTO t_Body VALUES (2, 'b', 'qph00001.htm', 2);"
                               "INSERT INTO t_Body VALUES (3, 'c', 'qph00002.htm', 70000);")
-        << QStringLiteral("CHECK constraint failed");
+        << QString::fromUtf8(pkp::msg::kConstraintCheck);
     QTest::newRow("settings value the copy rejects")
         << schema +
                QStringLiteral("INSERT INTO t_Main VALUES (1.2, '', '', '', 3, 't', '', '', 70000, "
                               "1);")
-        << QStringLiteral("CHECK constraint failed");
+        << QString::fromUtf8(pkp::msg::kConstraintCheck) + QStringLiteral(" (Color BETWEEN");
     QTest::newRow("no settings record") << schema << QString::fromUtf8(pkp::msg::kNoMainRecord);
     QTest::newRow("no page query")
         << QStringLiteral("CREATE TABLE t_Main (AplVersion REAL, UpdateDate TEXT, FileName TEXT, "

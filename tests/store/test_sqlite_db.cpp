@@ -2,6 +2,7 @@
 // The thin SQLite layer: transactions, the error a user is shown, and bound bytes.
 #include "project_database.h"
 #include "sqlite_db.h"
+#include "store_messages.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,7 +64,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("trigger");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("statement failed") << QByteArray() << "CHECK constraint failed";
+        QTest::newRow("statement failed")
+            << QByteArray()
+            << QString::fromUtf8(pkp::msg::kConstraintCheck) + " (n BETWEEN 0 AND 9)";
         QTest::newRow("engine rolled back")
             << QByteArray("CREATE TRIGGER stop BEFORE INSERT ON t WHEN NEW.n = 5 "
                           "BEGIN SELECT RAISE(ROLLBACK, 'refused by the file'); END")
@@ -87,6 +90,36 @@ private Q_SLOTS:
         }
         QVERIFY2(db.lastError().contains(cause), qPrintable(db.lastError()));
         QCOMPARE(values(db), QStringList());
+    }
+
+    // What the engine says in English reaches the user in Japanese, with the names it gives.
+    void engineWordsReadAsJapanese_data()
+    {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<QString>("error");
+        const auto u8 = [](const char* words) { return QString::fromUtf8(words); };
+        QTest::newRow("unique") << QByteArray("CREATE UNIQUE INDEX tv ON t (v); INSERT INTO t "
+                                              "(v) VALUES ('a'); INSERT INTO t (v) VALUES ('a')")
+                                << u8(msg::kConstraintUnique) + " (t.v)";
+        QTest::newRow("not null") << QByteArray("CREATE TABLE u (w NOT NULL); INSERT INTO u "
+                                                "VALUES (NULL)")
+                                  << u8(msg::kConstraintNotNull) + " (u.w)";
+        QTest::newRow("no table") << QByteArray("DELETE FROM t_Bin")
+                                  << u8(msg::kNoSuchTable) + " (t_Bin)";
+        QTest::newRow("no column")
+            << QByteArray("UPDATE t SET Missing = 1") << u8(msg::kNoSuchColumn) + " (Missing)";
+        QTest::newRow("a view written to")
+            << QByteArray("CREATE VIEW w AS SELECT v FROM t; DELETE FROM w")
+            << u8(msg::kEngineFailed) + " (" + u8(msg::kEngineCode).arg(1) + ")";
+    }
+    void engineWordsReadAsJapanese()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, error);
+        Database db;
+        QVERIFY(makeTable(db));
+        QVERIFY(!db.exec(sql.constData()));
+        QCOMPARE(db.lastError(), error);
     }
 
     // bindUtf8 does not copy: the step reads the bytes as they are then, and reset() drops

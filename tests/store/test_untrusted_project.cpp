@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_image.h"
+#include "maintenance.h"
 #include "project_database.h"
 #include "project_fixture.h"
 #include "sqlite_db.h"
@@ -38,7 +39,11 @@ private Q_SLOTS:
     void damagedStructureRefused_data();
     void damagedStructureRefused();
     void damagedHistoryOpensButIsNotTouched();
+    void repairRebuildsTheTemplateShapes_data();
+    void repairRebuildsTheTemplateShapes();
+    void tablesOfLaterVersionsOpen_data();
     void tablesOfLaterVersionsOpen();
+    void tablesMadeAtFirstUseAreTheTemplates();
     void connectionDistrustsTheFile();
 
 private:
@@ -49,7 +54,7 @@ void TestUntrustedProject::refusedAtOpen_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("reason");
-    const QString foreign = u8(pkp::msg::kForeignQueries);
+    const QString foreign = u8(pkp::msg::kForeignShapes) + '\n' + u8(pkp::msg::kRepairHint);
     const QString limit = u8(pkp::msg::kPageLimit);
     const QString limitRepaired = limit + '\n' + u8(pkp::msg::kRepairHint);
     QTest::newRow("query redefined")
@@ -65,6 +70,56 @@ void TestUntrustedProject::refusedAtOpen_data()
     QTest::newRow("trigger on the settings")
         << "CREATE TRIGGER stamp AFTER UPDATE ON t_Main BEGIN UPDATE t_Main SET "
            "MainTitle = 'x'; END"
+        << foreign;
+    // Each would let a delete or a save report success while keeping something else, or
+    // fail later in the engine's words.
+    QTest::newRow("bin entry replaced by the next")
+        << "DROP TABLE t_Bin; CREATE TABLE t_Bin (BinId INTEGER PRIMARY KEY, DeletedAt TEXT, "
+           "SortingKey INTEGER, SubTitle TEXT, FileName TEXT UNIQUE ON CONFLICT REPLACE, "
+           "Color INTEGER, FileBytes BLOB)"
+        << foreign;
+    QTest::newRow("bin entry dropped")
+        << "DROP TABLE t_Bin; CREATE TABLE t_Bin (BinId INTEGER PRIMARY KEY, DeletedAt TEXT, "
+           "SortingKey INTEGER UNIQUE ON CONFLICT IGNORE, SubTitle TEXT, FileName TEXT, "
+           "Color INTEGER, FileBytes BLOB)"
+        << foreign;
+    QTest::newRow("one version kept per page")
+        << "DROP TABLE t_PageVersion; CREATE TABLE t_PageVersion (VersionId INTEGER PRIMARY "
+           "KEY, FileName TEXT NOT NULL UNIQUE ON CONFLICT REPLACE, BinId INTEGER, SavedAt "
+           "TEXT, SubTitle TEXT, Color INTEGER, Content TEXT, UNIQUE (FileName, VersionId))"
+        << foreign;
+    QTest::newRow("check on the bin")
+        << "DROP TABLE t_Bin; CREATE TABLE t_Bin (BinId INTEGER PRIMARY KEY, DeletedAt TEXT, "
+           "SortingKey INTEGER, SubTitle TEXT, FileName TEXT, Color INTEGER CHECK (Color > 7), "
+           "FileBytes BLOB)"
+        << foreign;
+    QTest::newRow("generated column")
+        << "DROP TABLE t_Bin; CREATE TABLE t_Bin (BinId INTEGER PRIMARY KEY, DeletedAt TEXT, "
+           "SortingKey INTEGER, SubTitle TEXT, FileName TEXT, Color INTEGER, FileBytes BLOB, "
+           "Size INTEGER GENERATED ALWAYS AS (length(FileBytes)) STORED NOT NULL)"
+        << foreign;
+    QTest::newRow("view in the bin's place")
+        << "DROP TABLE t_Bin; CREATE VIEW t_Bin AS SELECT 1 AS BinId" << foreign;
+    QTest::newRow("extra unique index on the bin")
+        << "CREATE UNIQUE INDEX t_Bin_File ON t_Bin (FileName)" << foreign;
+    QTest::newRow("extra index on the pages")
+        << "CREATE INDEX t_Body_Title ON t_Body (SubTitle)" << foreign;
+    QTest::newRow("index made unique")
+        << "DROP INDEX t_Body_SortingKey; CREATE UNIQUE INDEX t_Body_SortingKey ON t_Body "
+           "(SortingKey)"
+        << foreign;
+    QTest::newRow("index missing") << "DROP INDEX t_Body_SortingKey" << foreign;
+    // Only the engine itself makes entries of these names; a file may hold one all the same.
+    QTest::newRow("trigger under the engine's name")
+        << "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('trigger', "
+           "'sqlite_keep', 't_Bin', 0, 'CREATE TRIGGER sqlite_keep BEFORE DELETE ON t_Bin "
+           "BEGIN SELECT RAISE(IGNORE); END')"
+        << foreign;
+    QTest::newRow("column added to the settings")
+        << "ALTER TABLE t_Main ADD COLUMN Note TEXT" << foreign;
+    QTest::newRow("page names compared without case")
+        << "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
+           "'FileName   TEXT', 'FileName   TEXT COLLATE NOCASE') WHERE name = 't_Body'"
         << foreign;
     // Read cut to 32 bits this would be key 2, and the row counted as stored.
     QTest::newRow("key past 32 bits") << "PRAGMA ignore_check_constraints = ON; UPDATE t_Body "
@@ -153,17 +208,103 @@ void TestUntrustedProject::damagedHistoryOpensButIsNotTouched()
     QCOMPARE(fixture::readBytes(path), image.bytes);
 }
 
+void TestUntrustedProject::repairRebuildsTheTemplateShapes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("binEntries");
+    QTest::addColumn<int>("versions");
+    const QString entries = "INSERT INTO t_Bin (SortingKey, SubTitle, FileName, Color) VALUES "
+                            "(1, 'a', 'qph00007.htm', 1), (1, 'b', 'qph00008.htm', 2);";
+    const QString versions = "INSERT INTO t_PageVersion (FileName, Content) VALUES "
+                             "('qph00000.htm', 'one'), ('qph00000.htm', 'two');";
+    QTest::newRow("bin entry replaced by the next")
+        << "DROP TABLE t_Bin; CREATE TABLE t_Bin (BinId INTEGER PRIMARY KEY, DeletedAt TEXT, "
+           "SortingKey INTEGER UNIQUE ON CONFLICT IGNORE, SubTitle TEXT, FileName TEXT, "
+           "Color INTEGER, FileBytes BLOB); INSERT INTO t_Bin (SortingKey, FileName) VALUES "
+           "(1, 'qph00007.htm'); " +
+               versions
+        << 1 << 2;
+    QTest::newRow("generated column")
+        << "DROP TABLE t_Bin; CREATE TABLE t_Bin (BinId INTEGER PRIMARY KEY, DeletedAt TEXT, "
+           "SortingKey INTEGER, SubTitle TEXT, FileName TEXT, Color INTEGER, FileBytes BLOB, "
+           "Size INTEGER GENERATED ALWAYS AS (length(FileBytes)));" +
+               entries
+        << 2 << 0;
+    QTest::newRow("view in the bin's place")
+        << versions + "DROP TABLE t_Bin; CREATE VIEW t_Bin AS SELECT 1 AS BinId" << 0 << 2;
+    QTest::newRow("extra unique index") << entries + versions +
+                                               "CREATE UNIQUE INDEX t_Version_File ON "
+                                               "t_PageVersion (FileName, SubTitle)"
+                                        << 2 << 2;
+    QTest::newRow("trigger that keeps deleted rows")
+        << entries + "CREATE TRIGGER keep BEFORE DELETE ON t_Bin BEGIN SELECT RAISE(IGNORE); END"
+        << 2 << 0;
+    QTest::newRow("column added to the pages")
+        << entries + "ALTER TABLE t_Body ADD COLUMN Note TEXT" << 2 << 0;
+}
+
+// The rebuilt file holds the template's shapes and every row the crafted one held.
+void TestUntrustedProject::repairRebuildsTheTemplateShapes()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, binEntries);
+    QFETCH(int, versions);
+    const QString path = dir_.filePath(QStringLiteral("repaired.qph"));
+    QVERIFY(fixture::makeProject(path, threePages()));
+    QVERIFY(fixture::execSql(path, sql));
+    QVERIFY(!ProjectDatabase().open(path));
+
+    const pkp::Result<void> repaired = pkp::repairDatabase(path, fixture::templatePath());
+    QVERIFY2(repaired, qPrintable(repaired.error()));
+
+    ProjectDatabase db;
+    const pkp::Result<void> opened = db.open(path);
+    QVERIFY2(opened, qPrintable(opened.error()));
+    QCOMPARE(db.takeLoadedPages().value(), threePages().pages);
+    QCOMPARE(int(db.history().binEntries().value().size()), binEntries);
+    QCOMPARE(int(db.history().versions(QStringLiteral("qph00000.htm")).value().size()), versions);
+}
+
+void TestUntrustedProject::tablesOfLaterVersionsOpen_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("a table of a later version")
+        << "CREATE TABLE t_Later (Id INTEGER PRIMARY KEY, Note TEXT UNIQUE); "
+           "INSERT INTO t_Later (Note) VALUES ('kept')";
+    QTest::newRow("its index and view")
+        << "CREATE TABLE t_Later (Id INTEGER PRIMARY KEY, Note TEXT); CREATE UNIQUE INDEX "
+           "t_Later_Note ON t_Later (Note); CREATE VIEW q_Later AS SELECT Note FROM t_Later";
+    QTest::newRow("made before the history") << "DROP TABLE t_PageVersion; DROP TABLE t_Bin";
+    QTest::newRow("the engine's statistics") << "ANALYZE";
+}
+
 void TestUntrustedProject::tablesOfLaterVersionsOpen()
 {
+    QFETCH(QString, sql);
     const QString path = dir_.filePath(QStringLiteral("later.qph"));
     QVERIFY(fixture::makeProject(path, threePages()));
-    QVERIFY(fixture::execSql(path, QStringLiteral("CREATE TABLE t_Later (Id INTEGER PRIMARY KEY, "
-                                                  "Note TEXT); INSERT INTO t_Later (Note) "
-                                                  "VALUES ('kept')")));
+    QVERIFY(fixture::execSql(path, sql));
     ProjectDatabase db;
     const pkp::Result<void> opened = db.open(path);
     QVERIFY2(opened, qPrintable(opened.error()));
     QCOMPARE(db.takeLoadedPages()->size(), std::size_t(3));
+}
+
+// A project made before the history gains its tables at the first write, and opens again.
+void TestUntrustedProject::tablesMadeAtFirstUseAreTheTemplates()
+{
+    const QString path = dir_.filePath(QStringLiteral("older.qph"));
+    QVERIFY(fixture::makeProject(path, threePages()));
+    QVERIFY(fixture::execSql(path, QStringLiteral("DROP TABLE t_PageVersion; DROP TABLE t_Bin")));
+    {
+        ProjectDatabase db;
+        QVERIFY(db.open(path));
+        QVERIFY(db.inTransaction([&db] { return db.history().ensure(); }));
+        QVERIFY(db.history().exist());
+    }
+    ProjectDatabase db;
+    const pkp::Result<void> opened = db.open(path);
+    QVERIFY2(opened, qPrintable(opened.error()));
 }
 
 // The schema runs no function that could reach outside the file, and SQL cannot rewrite it.

@@ -83,9 +83,16 @@ HttpReply probeHttp(int port, const QByteArray& request)
     return parse(answer.get());
 }
 
-QByteArray httpRequest(const QByteArray& method, const QByteArray& path)
+QByteArray httpRequestForHost(const QByteArray& method, const QByteArray& path,
+                              const QByteArray& host)
 {
-    return method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const QByteArray hostLine = host.isEmpty() ? QByteArray() : "Host: " + host + "\r\n";
+    return method + ' ' + path + " HTTP/1.1\r\n" + hostLine + "Connection: close\r\n\r\n";
+}
+
+QByteArray httpRequest(const QByteArray& method, const QByteArray& path, int port)
+{
+    return httpRequestForHost(method, path, "127.0.0.1:" + QByteArray::number(port));
 }
 
 } // namespace pkp::test

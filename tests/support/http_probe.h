@@ -16,7 +16,11 @@ struct HttpReply {
 // to its end, letting this thread's events run meanwhile (the server may live on it).
 HttpReply probeHttp(int port, const QByteArray& request);
 
-// "METHOD path HTTP/1.1" with a Host header, closing the connection after the answer.
-QByteArray httpRequest(const QByteArray& method, const QByteArray& path);
+// "METHOD path HTTP/1.1" with the Host header a browser sends for 127.0.0.1:port, closing
+// the connection after the answer.
+QByteArray httpRequest(const QByteArray& method, const QByteArray& path, int port);
+// The same with the Host header given (none when empty).
+QByteArray httpRequestForHost(const QByteArray& method, const QByteArray& path,
+                              const QByteArray& host);
 
 } // namespace pkp::test

@@ -73,19 +73,54 @@ bool execSql(const QString& path, const QString& sql)
     return done.ok();
 }
 
+namespace {
+
+// Each connection to a file that names faults gets them as temporary triggers, which leave
+// the file's schema the template's; the table naming them is one a later version could add.
+void addFaults(pkp::Database& db, const QString&)
+{
+    if (!db.hasTableOrView("t_TestFault", "table"))
+        return;
+    pkp::Statement faults(db, "SELECT rowid, TableName, Condition, Message FROM t_TestFault");
+    QStringList triggers;
+    while (faults.step()) {
+        // The condition names the row's columns, as a check of the table would.
+        QStringList row;
+        pkp::Statement columns(db, "SELECT name FROM pragma_table_info(?1)");
+        columns.bind(1, faults.text(1));
+        while (columns.step())
+            row << QStringLiteral("NEW.%1 AS %1").arg(columns.text(0));
+        for (const char* event : {"INSERT", "UPDATE"}) {
+            triggers << QStringLiteral("CREATE TEMP TRIGGER fault%1%2 BEFORE %2 ON main.%3 "
+                                       "WHEN (SELECT (%4) FROM (SELECT %5)) IS 0 "
+                                       "BEGIN SELECT RAISE(ABORT, '%6'); END;")
+                            .arg(faults.text(0), QLatin1String(event), faults.text(1),
+                                 faults.text(2), row.join(QStringLiteral(", ")), faults.text(3));
+        }
+    }
+    for (const QString& trigger : triggers) {
+        if (!db.exec(trigger.toUtf8().constData()))
+            qWarning("fixture fault: %s", qPrintable(db.lastError()));
+    }
+}
+
+} // namespace
+
 bool refuseWritesUnless(const QString& path, const char* table, const QString& condition,
                         const QString& name)
 {
+    pkp::Database::setConnectionHook(&addFaults);
     pkp::Database db;
-    if (!db.openForCreate(path) || !db.exec("PRAGMA writable_schema = ON"))
+    if (!QFileInfo::exists(path) || !db.openForCreate(path) ||
+        !db.exec("CREATE TABLE IF NOT EXISTS t_TestFault (TableName TEXT, Condition TEXT, "
+                 "Message TEXT)"))
         return false;
-    // The table's text ends with its closing parenthesis; the check goes in before it.
-    pkp::Statement update(db, "UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) "
-                              "|| ?1 WHERE type = 'table' AND name = ?2 AND sql LIKE '%)'");
-    update.bind(1, QStringLiteral(", CONSTRAINT \"%1\" CHECK (%2))").arg(name, condition));
-    update.bind(2, QString::fromLatin1(table));
-    if (!update.run()) {
-        qWarning("fixture check: %s", qPrintable(db.lastError()));
+    pkp::Statement insert(db, "INSERT INTO t_TestFault VALUES (?1, ?2, ?3)");
+    insert.bind(1, QString::fromLatin1(table));
+    insert.bind(2, condition);
+    insert.bind(3, name);
+    if (!insert.run()) {
+        qWarning("fixture fault: %s", qPrintable(db.lastError()));
         return false;
     }
     return true;

@@ -34,8 +34,9 @@ bool makeProject(const QString& path, const ProjectSetup& setup = {});
 // Runs one fixed SQL text on a closed project file (for crafted cases).
 bool execSql(const QString& path, const QString& sql);
 
-// Gives `table` a check named `name` that a written row must pass: a write that breaks
-// `condition` then fails with the engine's error naming it, as a full disk would fail it.
+// Makes every later connection to `path` refuse a row of `table` that breaks `condition`,
+// with the error text `name`, as a full disk would fail it; the program's own tables stay
+// as the template made them.
 bool refuseWritesUnless(const QString& path, const char* table, const QString& condition,
                         const QString& name);
 

@@ -42,7 +42,9 @@ class RecordingLauncher : public pkp::BrowserLauncher {
 public:
     void launch(const QString& fullPath, std::function<void()> failed) override;
     QString pageAddress(const QString& folder, const QString& file) override;
+    void forgetSite() override { ++forgotten; }
     QStringList launched;
+    int forgotten = 0; // how often the open site was let go
     bool succeed = true;
     QString servedAt;
 };

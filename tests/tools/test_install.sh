@@ -19,9 +19,14 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/pkp >"$work/install
 root="$work/stage/opt/pkp"
 
 id=io.github.pokopehtml.pokopehtml
+moduleFolder=$(dirname "$module")
 expected=(
     bin/pokopehtml
     "$module"
+    "$moduleFolder/libpkp_store.so"
+    "$moduleFolder/libpkp_publish.so"
+    "$moduleFolder/libpkp_deploy.so"
+    "$moduleFolder/libpkp_platform.so"
     share/pokopehtml/q_pkphtm.qpa
     share/pokopehtml/help.htm
     share/pokopehtml/README.TXT

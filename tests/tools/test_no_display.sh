@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What the program answers on the terminal: without a desktop session, with a display that
-# cannot be reached, and for the options it knows or refuses. None of these opens a window.
+# cannot be reached (Wayland's library complains on the terminal without XDG_RUNTIME_DIR: one
+# line is all that shows), and for the options it knows or refuses. None of these opens a window.
 set -uo pipefail
 program=$1
 work=$(mktemp -d)
@@ -20,6 +21,8 @@ cases=(
     "X display unreachable|DISPLAY=$unreachable||1|0|1|^ぽこぺHTMLはディスプレイを開けませんでした \\(DISPLAY=$unreachable\\)\$"
     "X display unreachable, a project named|DISPLAY=$unreachable|/tmp/some.qph|1|0|1|ディスプレイを開けませんでした"
     "Wayland display unreachable|WAYLAND_DISPLAY=pkp-none-$$||1|0|1|ディスプレイを開けませんでした \\(WAYLAND_DISPLAY=pkp-none-$$\\)"
+    "Wayland session unreachable|WAYLAND_DISPLAY=pkp-none-$$ XDG_SESSION_TYPE=wayland||1|0|1|^ぽこぺHTMLはディスプレイを開けませんでした \\(WAYLAND_DISPLAY=pkp-none-$$\\)"
+    "a window system Qt has no plugin for|QT_QPA_PLATFORM=pkp-none||1|0|1|^ぽこぺHTMLはディスプレイを開けませんでした \\(QT_QPA_PLATFORM=pkp-none\\): Qt の pkp-none プラグインがありません\$"
     "version|DISPLAY=$unreachable|--version|0|1|0|^ぽこぺHTML 1\\.24\$"
     "help without a session||--help|0|5|0|^使い方: pokopehtml .*--help.*--version"
     "an unknown option|DISPLAY=$unreachable|-x|2|0|2|^pokopehtml: 知らないオプションです: -x"
@@ -30,7 +33,8 @@ cases=(
 for row in "${cases[@]}"; do
     IFS='|' read -r name environment arguments want_rc want_out want_err pattern <<<"$row"
     # shellcheck disable=SC2086 # the table's words are meant to split
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE -u XDG_RUNTIME_DIR \
+        $environment \
         "$program" $arguments >"$work/out" 2>"$work/err" </dev/null
     rc=$?
     out=$(wc -l <"$work/out")
