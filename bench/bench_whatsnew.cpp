@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A page save in a site at the page ceiling with the index's list of updates and last date on
 // (whatsnew:1) and off (whatsnew:0). The editor's session has shown the page, as when the user
-// presses 保存 again and again; the first save of a day rewrites index.htm, shown as first_ms.
+// presses 保存 again and again. The day's first save of the page puts it at the top of the list
+// and so rewrites index.htm: it runs before the timed saves, its own time shown as first_ms.
 
 #include "bench_project.h"
 #include "bench_timing.h"
@@ -57,15 +58,19 @@ void BM_PageSaveWhatsNew(benchmark::State& bench)
     pkp::PageSession session(pages, database);
     session.load();
     int iteration = 0;
+    const auto firstStart = Clock::now();
+    if (!session.save({page.title, diaryText(++iteration), page.color})) {
+        bench.SkipWithError("first save failed");
+        return;
+    }
+    bench.counters["first_ms"] = seconds(Clock::now() - firstStart) * 1000;
+    QCoreApplication::processEvents();
     for (auto _ : bench) {
         const pkp::PageDraft draft{page.title, diaryText(++iteration), page.color};
-        const auto saveStart = Clock::now();
         if (!timed(bench, [&] { return session.save(draft).ok(); })) {
             bench.SkipWithError("save failed");
             return;
         }
-        if (iteration == 1)
-            bench.counters["first_ms"] = seconds(Clock::now() - saveStart) * 1000;
         QCoreApplication::processEvents();
     }
     const auto events = database.events().latest(1);

@@ -180,18 +180,23 @@ void PageSession::noteSaveEvent(const QString& fileName, const QString& title, b
 {
     const IndexOptions options = indexOptionsOf(database_);
     const bool shown = options.whatsNew || options.lastUpdated;
-    const int count = options.whatsNew ? options.count : 1;
-    const Result<std::vector<PageEvent>> before =
-        shown ? database_.events().latest(count) : std::vector<PageEvent>();
+    const Result<std::vector<PageEvent>> top =
+        shown ? database_.events().latest(1) : std::vector<PageEvent>();
     const PageEventKind kind = added ? PageEventKind::Added : PageEventKind::Updated;
-    if (!database_.events().record(pageEvent(fileName, title, kind, QDateTime::currentDateTime())))
+    const PageEvent event = pageEvent(fileName, title, kind, QDateTime::currentDateTime());
+    if (!database_.events().record(event) || !shown)
         return;
-    if (!shown || !before)
-        return;
-    // The index is written again only when what it shows has changed.
-    const Result<std::vector<PageEvent>> after = database_.events().latest(count);
-    if (after && *after != *before)
-        (void)writeIndexFromStore(database_, pages_.pageRows());
+    // The index is written again only when what it shows has changed: a save merged into
+    // the top line as it stands, or one of a day the last date already shows, changes nothing.
+    if (top && !top->empty()) {
+        const PageEvent& last = top->front();
+        if (!options.whatsNew && last.day == event.day)
+            return;
+        if (last.day == event.day && last.fileName == event.fileName && last.title == event.title &&
+            (last.kind == event.kind || last.kind == PageEventKind::Added))
+            return;
+    }
+    (void)writeIndexFromStore(database_, pages_.pageRows());
 }
 
 Result<std::vector<std::int64_t>> PageSession::recordReplaced(const QString& fileName,
