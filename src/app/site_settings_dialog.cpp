@@ -69,6 +69,9 @@ SiteSettingsDialog::SiteSettingsDialog(const PageHead& head, const IndexOptions&
     count_->setAccessibleName(text(msg::kWhatsNewCountText));
     count_->setRange(kMinWhatsNew, kMaxWhatsNew);
     count_->setValue(options.count);
+    // The number only counts while the list is shown.
+    count_->setEnabled(options.whatsNew);
+    connect(whatsNew_, &QCheckBox::toggled, count_, &QWidget::setEnabled);
     countLabel->setBuddy(count_);
     whatsNewRow->addWidget(countLabel);
     whatsNewRow->addWidget(count_);

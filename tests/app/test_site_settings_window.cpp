@@ -57,6 +57,7 @@ struct Seen {
     QStringList names;
     QList<bool> checked;
     int count = 0;
+    bool countEnabled = true;
     bool firstHasFocus = false;
 };
 
@@ -77,8 +78,10 @@ ScriptedWindows::Step answer(Seen& seen, QStringList tick, const char* button)
             seen.names << (control ? control->accessibleName() : QString());
             if (auto* box = qobject_cast<QCheckBox*>(control))
                 seen.checked << box->isChecked();
-            if (auto* spin = qobject_cast<QSpinBox*>(control))
+            if (auto* spin = qobject_cast<QSpinBox*>(control)) {
                 seen.count = spin->value();
+                seen.countEnabled = spin->isEnabled();
+            }
         }
         for (const char* name : {"cmd_OK", "cmd_Cancel"}) {
             auto* push = dialog.findChild<QPushButton*>(QLatin1String(name));
@@ -165,6 +168,7 @@ private Q_SLOTS:
                          u8("件数"), u8("最終更新日を載せる"), u8("OK"), u8("キャンセル")}));
         QCOMPARE(seen.checked, QList<bool>({false, false, false, false, false}));
         QCOMPARE(seen.count, 10);
+        QVERIFY(!seen.countEnabled); // until 更新履歴を載せる is ticked
         QVERIFY(seen.firstHasFocus);
         const PageHead allOn{true, true, true};
         for (int i = 0; i < kPages; ++i) {
@@ -217,6 +221,11 @@ private Q_SLOTS:
         h.action("mnu_SiteSettings")->trigger();
         const auto onDisk = h.onDisk(path);
         QCOMPARE(indexOptionsOf(*onDisk), (IndexOptions{true, 10, true}));
+        Seen again;
+        h.windows.queue(answer(again, {}, "cmd_Cancel"));
+        h.action("mnu_SiteSettings")->trigger();
+        QCOMPARE(again.checked, QList<bool>({false, false, false, true, true}));
+        QVERIFY(again.countEnabled);
         QCOMPARE(siteHeadOf(*onDisk), PageHead{});
 
         QByteArray whileEditing;
