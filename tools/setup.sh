@@ -20,7 +20,7 @@ run_packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev qt6-httpserver-dev qt6-websockets-dev
     libsqlite3-dev libicu-dev
     libcurl4-openssl-dev libssh-dev qtkeychain-qt6-dev
-    librsvg2-bin fonts-ipafont xdg-utils
+    librsvg2-bin fonts-ipafont xdg-utils qt6-image-formats-plugins
 )
 # What the tests and benchmarks add: checkers, a browser, servers and a keyring to talk to.
 test_packages=(

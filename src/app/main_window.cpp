@@ -12,6 +12,7 @@
 #include "prompter.h"
 #include "session_end.h"
 #include "site_settings_messages.h"
+#include "site_check_messages.h"
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
@@ -198,6 +199,8 @@ void MainWindow::buildFileMenu()
     mnuRepaire_ = addCommandEntry(file, this, "mnu_Repaire", "修復", &MainWindow::repairCommand);
     mnuDeploy_ =
         addCommandEntry(file, this, "mnu_Deploy", "ｻｰﾊﾞｰへ転送(&T)...", &MainWindow::deployCommand);
+    mnuSiteCheck_ = addCommandEntry(file, this, "mnu_SiteCheck", msg::kMenuSiteCheck,
+                                    &MainWindow::siteCheckCommand);
     file->addSeparator();
     addCommandEntry(file, this, "mnu_Close", "閉じる(&X)", &QWidget::close);
 }
@@ -257,6 +260,7 @@ void MainWindow::setProjectControlsEnabled(bool enabled)
     for (QWidget* control : projectControls())
         control->setEnabled(enabled);
     mnuDeploy_->setEnabled(enabled);
+    mnuSiteCheck_->setEnabled(enabled);
     // Compaction and repair work on closed files only.
     mnuCond_->setEnabled(!enabled);
     mnuRepaire_->setEnabled(!enabled);

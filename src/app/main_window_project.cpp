@@ -258,7 +258,12 @@ void MainWindow::deployCommand()
         return;
     DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.publish,
                    services_.settings, this, services_.windowRunner(), database_.path(),
-                   database_.folder(), pageFileNames(pages_), siteHeadOf(database_).robots})
+                   database_.folder(), pageFileNames(pages_),
+                   [this] {
+                       bool checkExternal = false;
+                       runSiteCheck(checkExternal);
+                   },
+                   siteHeadOf(database_).robots})
         .run();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pkp {
 
@@ -17,6 +18,13 @@ public:
     virtual Answer askYesNoCancel(const QString& prompt) = 0;
     // A question whose Yes carries a risk (trusting a server's unknown key): Enter means No.
     virtual Answer askYesNoDefaultNo(const QString& prompt) { return askYesNo(prompt); }
+    // A question answered by one of `buttons`, `byDefault` pressed by Enter and the last one by
+    // Esc: the index of the button pressed, -1 when no box could be shown.
+    virtual int askChoice(const QString& prompt, const QStringList& buttons, int byDefault)
+    {
+        (void)prompt, (void)buttons, (void)byDefault;
+        return -1;
+    }
 };
 
 // Where no box may be shown (the session ending): nothing is shown, nothing is answered.

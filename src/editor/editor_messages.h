@@ -43,6 +43,7 @@ inline constexpr const char* kMenuLink = "ﾘﾝｸ(&L)";
 inline constexpr const char* kMenuWord = "文字強調(&W)";
 inline constexpr const char* kMenuHline = "水平線(&H)";
 inline constexpr const char* kMenuImage = "ｲﾒｰｼﾞ(&I)";
+inline constexpr const char* kMenuRuby = "ﾙﾋﾞ(&R)...";
 inline constexpr const char* kMenuHelp = "ﾍﾙﾌﾟ(&C)";
 inline constexpr const char* kMenuHelpIndex = "目次(&C)";
 
@@ -61,7 +62,14 @@ inline constexpr const char* kLinkUrlBoxName = "リンク先URL";
 inline constexpr const char* kImageFrame = "イメージファイル名";
 inline constexpr const char* kImageBoxName = "イメージファイル名";
 inline constexpr const char* kImageNameInvalid = "イメージファイル名が正しくありません";
-inline constexpr const char* kImageTypeOnly = "挿入可能なイメージはＧＩＦおよびＪＰＧのみです";
+inline constexpr const char* kImageTypeOnly =
+    "挿入可能なイメージはＰＮＧ、ＪＰＧ（ＪＰＥＧ）、ＧＩＦ、ＷｅｂＰおよびＳＶＧのみです";
+// A typed name that leads to no picture of the site; asked with No as the default.
+inline constexpr const char* kImageNotInSite =
+    "そのファイルはサイトのフォルダにありません。このまま挿入しますか";
+inline constexpr const char* kCopyIntoSite = "サイトにコピーして挿入";
+inline constexpr const char* kYes = "はい";
+inline constexpr const char* kNo = "いいえ";
 
 // Picking pictures and pages in the insertion dialogs.
 inline constexpr const char* kBrowse = "参照...";
@@ -70,7 +78,25 @@ inline constexpr const char* kPictureFilter =
     "ｲﾒｰｼﾞ(*.png *.jpg *.jpeg *.gif *.webp *.svg)|*.png *.jpg *.jpeg *.gif *.webp *.svg|"
     "全てのﾌｧｲﾙ(*.*)|*.*";
 inline constexpr const char* kSitePagesName = "サイトのページ";
+inline constexpr const char* kAltLabel = "代わりの文字(alt)";
+inline constexpr const char* kAltBoxName = "代わりの文字";
+inline constexpr const char* kShrinkCaption = "大きな写真を縮める";
+inline constexpr const char* kLongSideLabel = "長辺";
+inline constexpr const char* kLongSideName = "長辺";
+inline constexpr const char* kCopyLeavesCameraData =
+    "コピーする写真からは撮影場所やカメラの情報を取り除きます";
+inline constexpr const char* kCopyKeepsEverything =
+    "写真はそのままコピーします (撮影場所やカメラの情報も残ります)";
+inline constexpr const char* kPictureSettingsNotSaved = "イメージの設定をプロジェクトに保存できません";
 inline constexpr const char* kSitePagesPlaceholder = "サイトのページから選ぶ";
+
+// The ruby dialog: the text and the reading written small above it.
+inline constexpr const char* kRubyBase = "親文字";
+inline constexpr const char* kRubyText = "ﾙﾋﾞ";
+inline constexpr const char* kRubyOk = "OK";
+inline constexpr const char* kRubyCancel = "キャンセル";
+// %1 the box's name.
+inline constexpr const char* kMarkupCharacters = "%1に < > & \" の文字は使えません";
 
 // The preview beside the text.
 inline constexpr const char* kMenuPreview = "ﾌﾟﾚﾋﾞｭｰ(&P)";

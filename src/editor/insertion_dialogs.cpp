@@ -3,7 +3,10 @@
 
 #include "editor_messages.h"
 #include "file_dialog.h"
+#include "folder_bounds.h"
+#include "picture_copy.h"
 #include "picture_import.h"
+#include "picture_work.h"
 #include "platform_messages.h"
 #include "prompter.h"
 #include "text.h"
@@ -14,9 +17,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 namespace pkp {
 
@@ -183,10 +188,11 @@ QString WordDialog::fragment() const
 ImageDialog::ImageDialog(Prompter& prompter, QWidget* focusTarget, QWidget* parent)
     : InsertionDialog("frm_Image", focusTarget, parent), prompter_(prompter)
 {
-    setFixedSize(twipsSize(5550, 1830));
+    setFixedSize(twipsSize(5550, 3090));
     QGroupBox* frame = addFrame(msg::kImageFrame, 240, 240, 5055, 855);
     image_ = addLineEdit(frame, "txt_Image", msg::kImageBoxName, 240, 240, 4575);
-    addButtons(3120, 4320, 1320);
+    addCopyingControls();
+    addButtons(3120, 4320, 2580);
     connect(image_, &QLineEdit::textChanged, this,
             [this] { setOkEnabled(!image_->text().isEmpty()); });
 
@@ -194,10 +200,85 @@ ImageDialog::ImageDialog(Prompter& prompter, QWidget* focusTarget, QWidget* pare
     auto* browse = new QPushButton(text(msg::kBrowse), this);
     browse->setObjectName(QStringLiteral("cmd_Browse"));
     browse->setAccessibleName(text(msg::kBrowse));
-    browse->setGeometry(twipsRect(240, 1320, 1215, 375));
+    browse->setGeometry(twipsRect(240, 2580, 1215, 375));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &ImageDialog::pickPicture);
+    setTabOrder(image_, alt_);
+    setTabOrder(alt_, shrink_);
+    setTabOrder(shrink_, longSide_);
     image_->setFocus();
+}
+
+// Under the name: the words for those who cannot see the picture, then how a photo from
+// outside is copied, and a line that says what the copy leaves out.
+void ImageDialog::addCopyingControls()
+{
+    alt_ = addLineEdit(this, "txt_Alt", msg::kAltBoxName, 1920, 1200, 3375);
+    auto* altLabel = new QLabel(text(msg::kAltLabel), this);
+    altLabel->setBuddy(alt_);
+    altLabel->setGeometry(twipsRect(240, 1200, 1680, 375));
+
+    shrink_ = new QCheckBox(text(msg::kShrinkCaption), this);
+    shrink_->setObjectName(QStringLiteral("chk_Shrink"));
+    shrink_->setAccessibleName(spokenCaption(text(msg::kShrinkCaption)));
+    shrink_->setGeometry(twipsRect(240, 1680, 2880, 375));
+    shrink_->setChecked(true);
+    auto* sideLabel = new QLabel(text(msg::kLongSideLabel), this);
+    sideLabel->setGeometry(twipsRect(3240, 1680, 600, 375));
+    longSide_ = new QSpinBox(this);
+    longSide_->setObjectName(QStringLiteral("spn_LongSide"));
+    longSide_->setAccessibleName(text(msg::kLongSideName));
+    longSide_->setRange(PictureCopying::kShortestSide, PictureCopying::kLongestSide);
+    longSide_->setSingleStep(100);
+    longSide_->setValue(PictureCopying::kDefaultLongSide);
+    longSide_->setSuffix(QStringLiteral(" px"));
+    longSide_->setGeometry(twipsRect(3840, 1680, 1455, 375));
+    sideLabel->setBuddy(longSide_);
+
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lbl_PictureNote"));
+    note_->setGeometry(twipsRect(240, 2100, 5055, 375));
+    note_->setWordWrap(true);
+    connect(shrink_, &QCheckBox::toggled, this, &ImageDialog::showCopying);
+    showCopying();
+}
+
+void ImageDialog::showCopying()
+{
+    longSide_->setEnabled(shrink_->isChecked());
+    note_->setText(
+        text(shrink_->isChecked() ? msg::kCopyLeavesCameraData : msg::kCopyKeepsEverything));
+}
+
+void ImageDialog::setPictureCopying(const PictureCopying& copying, PictureWork& work)
+{
+    shrink_->setChecked(copying.shrink);
+    longSide_->setValue(copying.longSide);
+    work_ = &work;
+}
+
+PictureCopying ImageDialog::pictureCopying() const
+{
+    return {shrink_->isChecked(), longSide_->value()};
+}
+
+void ImageDialog::done(int result)
+{
+    if (copying_)
+        return;
+    InsertionDialog::done(result);
+}
+
+Result<QString> ImageDialog::copyIn(const QString& file)
+{
+    if (!work_)
+        return copyPictureIn(siteFolder_, file, pictureCopying());
+    copying_ = true;
+    setEnabled(false);
+    const Result<QString> placed = work_->copyAndWait(siteFolder_, file, pictureCopying());
+    setEnabled(true);
+    copying_ = false;
+    return placed;
 }
 
 void ImageDialog::setPicker(FileDialog& dialog, const QString& siteFolder)
@@ -213,18 +294,63 @@ void ImageDialog::pickPicture()
     const auto chosen = picker_->open(text(msg::kPickPictureTitle), text(msg::kPictureFilter));
     if (!chosen)
         return;
-    const Result<QString> placed = placePicture(siteFolder_, *chosen);
-    if (!placed) {
-        prompter_.showWarning(placed.error());
+    const Result<QString> planned = plannedPictureName(siteFolder_, *chosen);
+    if (!planned) {
+        prompter_.showWarning(planned.error());
         return;
     }
-    image_->setText(*placed);
+    const bool outside = !isInsideFolder(*chosen, siteFolder_);
+    picked_ = outside ? *chosen : QString();
+    pickedName_ = outside ? *planned : QString();
+    image_->setText(*planned);
     image_->setFocus();
 }
 
 QString ImageDialog::fragment() const
 {
-    return imageFragment(image_->text());
+    return imageFragment(name_, alt_->text());
+}
+
+std::optional<QString> ImageDialog::settledName()
+{
+    const QString typed = image_->text();
+    if (!picked_.isEmpty() && typed == pickedName_) {
+        const Result<QString> placed = copyIn(picked_);
+        if (!placed) {
+            prompter_.showWarning(placed.error());
+            return std::nullopt;
+        }
+        return *placed;
+    }
+    // Without a site folder to look in, the name is taken as typed.
+    if (siteFolder_.isEmpty())
+        return typed;
+    const TypedPicture found = locateTypedPicture(siteFolder_, typed);
+    switch (found.where) {
+    case TypedPicture::InSite:
+        return found.name;
+    case TypedPicture::Missing:
+        if (prompter_.askYesNoDefaultNo(text(msg::kImageNotInSite)) == AnswerYes)
+            return typed;
+        return std::nullopt;
+    case TypedPicture::Outside:
+        break;
+    }
+    const QStringList buttons{text(msg::kCopyIntoSite), text(msg::kYes), text(msg::kNo)};
+    switch (prompter_.askChoice(text(msg::kImageNotInSite), buttons, 2)) {
+    case 0: {
+        const Result<QString> placed = copyIn(found.file);
+        if (!placed) {
+            prompter_.showWarning(placed.error());
+            return std::nullopt;
+        }
+        return *placed;
+    }
+    case 1:
+        return typed;
+    default:
+        return std::nullopt;
+    }
 }
 
 bool ImageDialog::mayClose()
@@ -239,6 +365,15 @@ bool ImageDialog::mayClose()
     case ImageNameCheck::Ok:
         break;
     }
+    if (holdsMarkupCharacters(alt_->text())) {
+        prompter_.showWarning(text(msg::kMarkupCharacters).arg(alt_->accessibleName()));
+        alt_->setFocus();
+        return false;
+    }
+    const std::optional<QString> name = settledName();
+    if (!name)
+        return false;
+    name_ = *name;
     return true;
 }
 

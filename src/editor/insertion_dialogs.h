@@ -2,6 +2,7 @@
 #pragma once
 
 #include "markup_fragments.h"
+#include "picture_import.h"
 
 #include "project_types.h"
 
@@ -13,12 +14,15 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace pkp {
 
 class FileDialog;
+class PictureWork;
 class Prompter;
 
 // The common shape of frm_Link, frm_Word and frm_Image: "O K" (default, disabled until the
@@ -97,21 +101,44 @@ class ImageDialog : public InsertionDialog {
 public:
     ImageDialog(Prompter& prompter, QWidget* focusTarget, QWidget* parent = nullptr);
 
-    // "参照..." picks a picture through `dialog` and names it as seen from `siteFolder`,
-    // copying one from outside into it first. Without a picker the button does nothing.
+    // "参照..." picks a picture through `dialog` and names it as seen from `siteFolder`; one
+    // from outside is copied in on "O K", never when the dialog is cancelled. Without a picker
+    // the button does nothing. A typed name is looked for in `siteFolder` too.
     void setPicker(FileDialog& dialog, const QString& siteFolder);
+
+    // How a picture from outside is copied in (大きな写真を縮める, 長辺), shown in the boxes;
+    // the copy runs on `work`, the window going on meanwhile.
+    void setPictureCopying(const PictureCopying& copying, PictureWork& work);
+    PictureCopying pictureCopying() const;
+
+    void done(int result) override; // not while a copy is under way
 
 protected:
     QString fragment() const override;
     bool mayClose() override;
 
 private:
+    void addCopyingControls();
+    void showCopying();
     void pickPicture();
+    Result<QString> copyIn(const QString& file);
+    // The name to insert for what was typed or picked, after asking where it is not in the
+    // site; nothing when the dialog is to stay open.
+    std::optional<QString> settledName();
 
     Prompter& prompter_;
     QLineEdit* image_;
     FileDialog* picker_ = nullptr;
     QString siteFolder_;
+    QString picked_;     // a picture from outside, copied in on "O K"
+    QString pickedName_; // the name it was shown under
+    QString name_;       // the name the fragment holds
+    QCheckBox* shrink_;
+    QSpinBox* longSide_;
+    QLineEdit* alt_;
+    QLabel* note_;
+    PictureWork* work_ = nullptr;
+    bool copying_ = false;
 };
 
 } // namespace pkp

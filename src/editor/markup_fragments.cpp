@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "markup_fragments.h"
 
+#include "html_attributes.h"
 #include "picture_import.h"
 #include "text_rules.h"
 
@@ -39,10 +40,28 @@ QString ruleFragment()
     return QStringLiteral("<center><p><hr width=\"100%\"></p></center>");
 }
 
-QString imageFragment(const QString& fileName)
+QString imageFragment(const QString& fileName, const QString& alt)
 {
-    return QStringLiteral("<center><img src=") + trimSpaces(fileName) +
-           QStringLiteral("></center>");
+    const QString words = trimSpaces(alt);
+    const QString altAttribute =
+        words.isEmpty() ? QString() : QStringLiteral(" alt=\"") + words + QLatin1Char('"');
+    return QStringLiteral("<center><img src=") + attributeValue(trimSpaces(fileName)) +
+           altAttribute + QStringLiteral("></center>");
+}
+
+QString rubyFragment(const QString& base, const QString& reading)
+{
+    return QStringLiteral("<ruby>") + trimSpaces(base) + QStringLiteral("<rp>(</rp><rt>") +
+           trimSpaces(reading) + QStringLiteral("</rt><rp>)</rp></ruby>");
+}
+
+bool holdsMarkupCharacters(const QString& typed)
+{
+    for (const QChar c : typed) {
+        if (c == u'<' || c == u'>' || c == u'&' || c == u'"')
+            return true;
+    }
+    return false;
 }
 
 ImageNameCheck checkImageName(const QString& typed)

@@ -20,7 +20,15 @@ struct Emphasis {
 QString emphasisFragment(const QString& word, const Emphasis& emphasis);
 
 QString ruleFragment();
-QString imageFragment(const QString& fileName);
+// The name stands bare unless a browser would misread it so; then it is quoted.
+// With words for those who cannot see the picture as its alt; without them, as it always was.
+QString imageFragment(const QString& fileName, const QString& alt = {});
+
+// The reading shown above the text, with brackets for browsers that show no ruby.
+QString rubyFragment(const QString& base, const QString& reading);
+
+// Whether a typed text holds a character that markup reads as its own: < > & ".
+bool holdsMarkupCharacters(const QString& typed);
 
 // Why an image name is refused; Ok when it may be inserted.
 enum class ImageNameCheck { Ok, TooShort, NotAPicture };

@@ -8,6 +8,7 @@
 #include "page_session.h"
 #include "page_text.h"
 #include "page_text_box.h"
+#include "picture_work.h"
 #include "platform_messages.h"
 #include "preview_pane.h"
 #include "prompter.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -92,6 +94,19 @@ void PageEditor::load()
     save_->setEnabled(false);
 }
 
+void PageEditor::placeCaretOnLine(int line)
+{
+    QTextCursor cursor(text_->document());
+    const QTextBlock block = text_->document()->findBlockByNumber(line - 1);
+    if (block.isValid())
+        cursor.setPosition(block.position());
+    else
+        cursor.movePosition(QTextCursor::End);
+    text_->setTextCursor(cursor);
+    text_->centerCursor();
+    text_->setFocus();
+}
+
 bool PageEditor::hasUnsavedChanges() const
 {
     return title_->text() != savedTitle_ || boxText(*text_) != savedText_ ||
@@ -121,6 +136,8 @@ void PageEditor::saveAsNew()
 
 bool PageEditor::queryClose()
 {
+    // Pictures still being copied go into the text before it is judged.
+    pictureWork_->settle();
     if (!hasUnsavedChanges())
         return true;
     switch (context_.prompter.askYesNoCancel(text(msg::kSaveOnClose))) {

@@ -25,6 +25,8 @@ class InsertionDialog;
 class PageSession;
 class PageTextBox;
 class PaneRow;
+class PictureWork;
+struct PictureCopying;
 class PreviewPane;
 class Prompter;
 class WindowRunner;
@@ -65,6 +67,10 @@ public:
     // back the title and colour with it; it stays unsaved until the user saves it.
     void putBackVersion(const PageDraft& version);
 
+    // Puts the caret at the start of line `line` (from 1) of the page text, in view; past
+    // the last line it goes to the end.
+    void placeCaretOnLine(int line);
+
     // Asks about unsaved changes as closing does; false keeps the page open.
     bool queryClose();
     void reject() override; // the close box and File > close ask first
@@ -84,6 +90,8 @@ private:
     void restoreWindowSize();
     void rememberWindowSize();
     void insertPictures(const QStringList& files);
+    PictureCopying pictureCopying();
+    void rememberPictureCopying(const PictureCopying& copying);
 
     void load();
     void changeTest();
@@ -96,6 +104,7 @@ private:
     void help();
     void readFile();
     void runInsertionDialog(InsertionDialog& dialog);
+    void insertRuby();
     void insertFragment(const QString& fragment);
 
     PageDraft showLoadedPage();
@@ -119,6 +128,7 @@ private:
     QSize openedSize_; // as first shown, so a size the user did not choose is not remembered
     QAction* previewShown_ = nullptr;
     FindBar* findBar_ = nullptr;
+    PictureWork* pictureWork_ = nullptr;
 
     QString savedTitle_;
     QString savedText_;

@@ -9,6 +9,8 @@
 #include "page_list.h"
 #include "page_session.h"
 #include "page_text_box.h"
+#include "picture_work.h"
+#include "ruby_dialog.h"
 #include "text.h"
 #include "ui_metrics.h"
 #include "versions_dialog.h"
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace pkp {
 
@@ -134,8 +137,31 @@ void PageEditor::buildHtmlMenu(QMenuBar* bar)
     connect(addNamedAction(html, "mnu_Image", msg::kMenuImage), &QAction::triggered, this, [this] {
         ImageDialog dialog(context_.prompter, text_, this);
         dialog.setPicker(pictureDialog_, context_.session.folder());
+        const PictureCopying before = pictureCopying();
+        dialog.setPictureCopying(before, *pictureWork_);
         runInsertionDialog(dialog);
+        if (dialog.insertion() && dialog.pictureCopying() != before)
+            rememberPictureCopying(dialog.pictureCopying());
     });
+    connect(addNamedAction(html, "mnu_Ruby", msg::kMenuRuby), &QAction::triggered, this,
+            &PageEditor::insertRuby);
+}
+
+void PageEditor::insertRuby()
+{
+    QTextCursor cursor = text_->textCursor();
+    // A selection over several lines is no 親文字: the ruby goes beside it, not over it.
+    if (cursor.selectedText().contains(QChar::ParagraphSeparator))
+        cursor.clearSelection();
+    RubyDialog dialog(context_.prompter, text_, this);
+    dialog.setBase(cursor.selectedText());
+    (context_.windows ? *context_.windows : modalWindows()).run(dialog);
+    if (!dialog.insertion())
+        return;
+    // Within the line: a line break after it would part the sentence it stands in.
+    text_->setFocus();
+    cursor.insertText(*dialog.insertion());
+    text_->setTextCursor(cursor);
 }
 
 } // namespace pkp

@@ -12,6 +12,8 @@
 #include "page_text.h"
 #include "page_text_box.h"
 #include "picture_import.h"
+#include "picture_settings.h"
+#include "picture_work.h"
 #include "preview_pane.h"
 #include "prompter.h"
 #include "settings_store.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QShowEvent>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -121,6 +124,7 @@ void PageEditor::buildPanes(QVBoxLayout* layout, QWidget* client)
     layout->addWidget(findBar_);
 
     new MarkupHighlighter(*text_);
+    pictureWork_ = new PictureWork(this);
     text_->setPictureHandler([this](const QStringList& files) { insertPictures(files); });
     connect(text_, &QPlainTextEdit::cursorPositionChanged, this,
             [this] { preview_->followCaret(caretShare(*text_)); });
@@ -197,21 +201,38 @@ void PageEditor::showEvent(QShowEvent* event)
 void PageEditor::insertPictures(const QStringList& files)
 {
     const QString folder = context_.session.folder();
-    QStringList refused;
+    const PictureCopying copying = pictureCopying();
+    // Each goes where it was dropped, in the order dropped, as its copy is done; the text
+    // may be typed in meanwhile.
+    auto place = std::make_shared<QTextCursor>(text_->textCursor());
+    // Typing at the drop point meanwhile goes after the pictures, as if they were in already.
+    place->setKeepPositionOnInsert(true);
     for (const QString& file : files) {
-        const Result<QString> placed = placePicture(folder, file);
-        if (placed)
-            insertFragment(imageFragment(*placed));
-        else
-            refused << placed.error();
-    }
-    // Said once the drop is over: a box inside it would hold up the program it came from.
-    if (!refused.isEmpty()) {
-        QTimer::singleShot(0, this, [this, refused] {
-            for (const QString& reason : refused)
-                warn(reason);
+        pictureWork_->copy(folder, file, copying, [this, place](const Result<QString>& placed) {
+            if (!placed) {
+                warn(placed.error());
+                return;
+            }
+            // Through a cursor of its own: one that keeps its place inserts oddly itself.
+            QTextCursor insert(text_->document());
+            insert.setPosition(place->position());
+            insert.insertText(imageFragment(*placed) + QLatin1Char('\n'));
+            place->setPosition(insert.position());
         });
     }
+}
+
+PictureCopying PageEditor::pictureCopying()
+{
+    return pictureCopyingOf(context_.session.database());
+}
+
+void PageEditor::rememberPictureCopying(const PictureCopying& copying)
+{
+    if (const Result<void> stored = storePictureCopying(context_.session.database(), copying);
+        !stored)
+        warn(text(msg::kPictureSettingsNotSaved) + QStringLiteral(" (") + stored.error() +
+             QLatin1Char(')'));
 }
 
 } // namespace pkp

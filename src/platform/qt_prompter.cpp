@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace pkp {
 
@@ -72,6 +73,27 @@ Answer QtPrompter::askYesNoCancel(const QString& prompt)
 Answer QtPrompter::askYesNoDefaultNo(const QString& prompt)
 {
     return ask(parent_, prompt, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+}
+
+int QtPrompter::askChoice(const QString& prompt, const QStringList& buttons, int byDefault)
+{
+    if (!qApp || buttons.isEmpty())
+        return -1;
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(msg::kAppName), prompt,
+                    QMessageBox::NoButton, shownOwner(parent_));
+    QList<QAbstractButton*> made;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        // The last button is the one that leaves things as they were.
+        const auto role =
+            i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        made << box.addButton(buttons[i], role);
+    }
+    if (byDefault >= 0 && byDefault < made.size())
+        box.setDefaultButton(static_cast<QPushButton*>(made[byDefault]));
+    box.setEscapeButton(made.last());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return int(made.indexOf(box.clickedButton()));
 }
 
 } // namespace pkp

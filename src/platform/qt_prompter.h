@@ -18,6 +18,7 @@ public:
     Answer askYesNo(const QString& prompt) override;
     Answer askYesNoCancel(const QString& prompt) override;
     Answer askYesNoDefaultNo(const QString& prompt) override;
+    int askChoice(const QString& prompt, const QStringList& buttons, int byDefault) override;
 
 private:
     QWidget* parent_;

@@ -57,6 +57,8 @@ public:
     QString fileName() const;
     // The page list the session works on, for offering the site's pages.
     const PageList& pages() const { return pages_; }
+    // The open project, for the settings the editor remembers in it.
+    ProjectDatabase& database() { return database_; }
 
     // The earlier versions of the page in the editor, newest first, its saved text left out;
     // none for a new page.

@@ -31,6 +31,7 @@ struct MainWindowHarness {
     explicit MainWindowHarness(QString appFolder = {}, QString settingsFile = {},
                                pkp::DesktopRecentList* desktopRecent = nullptr,
                                pkp::SecretStore* secrets = nullptr, pkp::Publishing publish = {},
+                               pkp::LinkChecking checkLinks = {},
                                int progressAfterMilliseconds = 1000)
     {
         if (settingsFile.isEmpty())
@@ -52,6 +53,7 @@ struct MainWindowHarness {
                                   secrets,
                                   &windows,
                                   std::move(publish),
+                                  std::move(checkLinks),
                                   progressAfterMilliseconds};
         window = std::make_unique<pkp::MainWindow>(services);
     }

@@ -74,6 +74,15 @@ private Q_SLOTS:
                             breaks.join(QStringLiteral(", "))));
     }
 
+    // The image dialog takes these endings; the help names every one of them.
+    void namesEveryAcceptedPictureType()
+    {
+        const QString help = helpText();
+        for (const char* suffix : {".png", ".jpg", ".jpeg", ".gif", ".webp", ".svg"})
+            QVERIFY2(help.contains(QStringLiteral("<code>%1</code>").arg(QLatin1String(suffix))),
+                     suffix);
+    }
+
     void namesWhereTheInstalledFilesAre()
     {
         const QString text = helpText();

@@ -277,7 +277,7 @@ private Q_SLOTS:
         bool sawProgress = false;
         QString cancelCaption;
         {
-            MainWindowHarness h({}, {}, nullptr, nullptr, {}, 0);
+            MainWindowHarness h({}, {}, nullptr, nullptr, {}, {}, 0);
             h.startUpAndOpen(path);
             QTimer presser;
             QObject::connect(&presser, &QTimer::timeout, [&] {

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,6 +67,13 @@ bool openNewPage(Opened& o, const QString& text = {}, int caret = 0)
 {
     if (!o.f.make())
         return false;
+    // The pictures the tests name lie in the site, so no name is questioned.
+    if (!QDir().mkpath(o.f.path(QStringLiteral("dir"))))
+        return false;
+    for (const char* name : {"a.gif", "photo.JPG", "dir/b.Gif", "pic.jpeg", "pic.PNG"}) {
+        if (!fixture::writeBytes(o.f.path(QLatin1String(name)), "GIF89a"))
+            return false;
+    }
     o.editor = o.f.open(0);
     if (!showAndActivate(*o.editor))
         return false;
@@ -128,6 +136,23 @@ void TestInsertion::fragments_data()
                           << QStringLiteral("<center><p><hr width=\"100%\"></p></center>");
     QTest::newRow("image") << imageFragment(QStringLiteral(" dir/b.Gif "))
                            << QStringLiteral("<center><img src=dir/b.Gif></center>");
+    QTest::newRow("image of a Japanese name, bare")
+        << imageFragment(u8("猫の写真.jpg")) << u8("<center><img src=猫の写真.jpg></center>");
+    QTest::newRow("image with a space, quoted")
+        << imageFragment(QStringLiteral(" my photo.jpg "))
+        << QStringLiteral("<center><img src=\"my photo.jpg\"></center>");
+    QTest::newRow("image with an equals sign, quoted")
+        << imageFragment(QStringLiteral("a=b.gif"))
+        << QStringLiteral("<center><img src=\"a=b.gif\"></center>");
+    QTest::newRow("image with an apostrophe, quoted")
+        << imageFragment(QStringLiteral("Bob's.png"))
+        << QStringLiteral("<center><img src=\"Bob's.png\"></center>");
+    QTest::newRow("image with a double quote, in single quotes")
+        << imageFragment(QStringLiteral("a\"b.png"))
+        << QStringLiteral("<center><img src='a\"b.png'></center>");
+    QTest::newRow("image with both quotes")
+        << imageFragment(QStringLiteral("a\"b'c.png"))
+        << QStringLiteral("<center><img src=\"a&quot;b'c.png\"></center>");
 }
 
 void TestInsertion::fragments()
@@ -231,12 +256,13 @@ void TestInsertion::dialogLayouts()
     QVERIFY(o.f.make());
     ImageDialog image(o.f.prompter, nullptr);
     QCOMPARE(image.objectName(), QStringLiteral("frm_Image"));
-    QCOMPARE(image.maximumSize(), twipsSize(5550, 1830));
-    QCOMPARE(image.minimumSize(), twipsSize(5550, 1830));
+    // Taller than the form by the rows for alt and for copying photos, above the buttons.
+    QCOMPARE(image.maximumSize(), twipsSize(5550, 3090));
+    QCOMPARE(image.minimumSize(), twipsSize(5550, 3090));
     QCOMPARE(placeIn(&image, child<QGroupBox>(image, "fra_Back")), twipsRect(240, 240, 5055, 855));
     QCOMPARE(placeIn(&image, child<QLineEdit>(image, "txt_Image")), twipsRect(480, 480, 4575, 375));
     QCOMPARE(child<QLineEdit>(image, "txt_Image")->accessibleName(), u8("イメージファイル名"));
-    checkCommon(image, 3120, 1320);
+    checkCommon(image, 3120, 2580);
 }
 
 void TestInsertion::wordDialogEnabling()

@@ -105,7 +105,7 @@ void TestPageEditor::layoutAndMenus()
                      u8("検索(&F)..."), u8("次を検索"), u8("前を検索"), u8("置換(&H)...")}));
     QCOMPARE(menu("mnu_View"), QStringList({u8("ﾌﾞﾗｳｻﾞで確認(&B)"), u8("ﾌﾟﾚﾋﾞｭｰ(&P)")}));
     QCOMPARE(menu("mnu_Html"), QStringList({u8("ﾊﾞｯｸｶﾗｰ(&C)"), u8("ﾘﾝｸ(&L)"), u8("文字強調(&W)"),
-                                            u8("水平線(&H)"), u8("ｲﾒｰｼﾞ(&I)")}));
+                                            u8("水平線(&H)"), u8("ｲﾒｰｼﾞ(&I)"), u8("ﾙﾋﾞ(&R)...")}));
     QCOMPARE(menu("mnu_ColorSelect"),
              QStringList({u8("&1 ｸﾞﾚｰ"), u8("&2 ｵﾌﾎﾜｲﾄ"), u8("&3 ﾗｲﾄｲｴﾛｰ"), u8("&4 ｲｴﾛｰ"),
                           u8("&5 ﾗｲﾄﾌﾞﾙｰ"), u8("&6 ﾐﾃﾞｨｱﾑﾌﾞﾙｰ"), u8("&7 ｵﾚﾝｼﾞ")}));

@@ -4,16 +4,23 @@
 #include "insertion_dialogs.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+
+#include "file_dialog.h"
+#include "qt_prompter.h"
 
 using namespace pkp;
 
@@ -26,6 +33,10 @@ private Q_SLOTS:
 
     void pickerNamesOrCopiesThePicture_data();
     void pickerNamesOrCopiesThePicture();
+    void typedNamesAreLookedFor_data();
+    void typedNamesAreLookedFor();
+    void pickedPictureIsCopiedOnlyOnOk();
+    void notInSiteQuestionRunsItsBox();
     void dialogControlsAreReachable();
     void droppedFiles_data();
     void droppedFiles();
@@ -50,7 +61,18 @@ void onDialog(ScriptedWindows& windows, const char* name, std::function<void(QWi
     });
 }
 
-const QByteArray kOutsideBytes("\x89PNG outside", 11);
+// A real picture with nothing to take out, so a copy ready for the web keeps its bytes.
+QByteArray outsidePicture()
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    picture.save(&device, "PNG");
+    return bytes;
+}
+const QByteArray kOutsideBytes = outsidePicture();
 
 struct Site {
     EditorFixture f;
@@ -156,6 +178,190 @@ void TestPictures::pickerNamesOrCopiesThePicture()
         QCOMPARE(fixture::folderEntries(s.f.folder), before);
 }
 
+void TestPictures::typedNamesAreLookedFor_data()
+{
+    // "$OUT" stands for the folder beside the site, "$SITE" for the site folder.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");    // the Yes/No answer, or the button of the choice; -1: none
+    QTest::addColumn<QString>("asked"); // "", "QN" or "QC"
+    QTest::addColumn<QString>("inserted"); // the src as written; empty: the dialog stays open
+    QTest::addColumn<QString>("copied");   // the name a copy took in the site; empty: none
+    QTest::newRow("in the site") << "cat.png" << -1 << ""
+                                 << "cat.png"
+                                 << "";
+    QTest::newRow("in the site, with a space, quoted") << "my photo.jpg" << -1 << ""
+                                                       << "\"my photo.jpg\""
+                                                       << "";
+    QTest::newRow("in the site, percent-encoded") << "my%20photo.jpg" << -1 << ""
+                                                  << "my%20photo.jpg"
+                                                  << "";
+    QTest::newRow("in a folder of the site") << "img/a.GIF" << -1 << ""
+                                             << "img/a.GIF"
+                                             << "";
+    QTest::newRow("a path of the site made relative") << "$SITE/img/a.GIF" << -1 << ""
+                                                      << "img/a.GIF"
+                                                      << "";
+    QTest::newRow("missing, No") << "photo.png" << int(AnswerNo) << "QN"
+                                 << ""
+                                 << "";
+    QTest::newRow("missing, Yes") << "photo.png" << int(AnswerYes) << "QN"
+                                  << "photo.png"
+                                  << "";
+    QTest::newRow("missing, no box") << "photo.png" << int(AnswerNone) << "QN"
+                                     << ""
+                                     << "";
+    QTest::newRow("a path of another system") << "C:\\pics\\a.jpg" << int(AnswerNo) << "QN"
+                                              << ""
+                                              << "";
+    QTest::newRow("a home path that is not there")
+        << "~/no-such-folder-here/tomato.jpg" << int(AnswerNo) << "QN"
+        << ""
+        << "";
+    QTest::newRow("outside, copied in") << "$OUT/tomato.jpg" << 0 << "QC"
+                                        << "tomato.jpg"
+                                        << "tomato.jpg";
+    QTest::newRow("outside as a file address, copied in") << "file://$OUT/tomato.jpg" << 0 << "QC"
+                                                          << "tomato.jpg"
+                                                          << "tomato.jpg";
+    QTest::newRow("outside through .., copied in") << "../pictures/tomato.jpg" << 0 << "QC"
+                                                   << "tomato.jpg"
+                                                   << "tomato.jpg";
+    QTest::newRow("outside, its name taken in the site") << "$OUT/cat.png" << 0 << "QC"
+                                                         << "img0001.png"
+                                                         << "img0001.png";
+    QTest::newRow("outside, inserted as typed") << "$OUT/tomato.jpg" << 1 << "QC"
+                                                << "$OUT/tomato.jpg"
+                                                << "";
+    QTest::newRow("outside, No") << "$OUT/tomato.jpg" << 2 << "QC"
+                                 << ""
+                                 << "";
+    QTest::newRow("outside, no box") << "$OUT/tomato.jpg" << -1 << "QC"
+                                     << ""
+                                     << "";
+}
+
+void TestPictures::typedNamesAreLookedFor()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(QString, inserted);
+    QFETCH(QString, copied);
+    Site s;
+    QVERIFY(s.open());
+    QVERIFY(fixture::writeBytes(s.f.path(QStringLiteral("cat.png")), "kept"));
+    QVERIFY(fixture::writeBytes(s.f.path(QStringLiteral("my photo.jpg")), "site"));
+    QVERIFY(fixture::writeBytes(s.f.path(QStringLiteral("img/a.GIF")), "inside"));
+    QVERIFY(fixture::writeBytes(s.outside + QStringLiteral("tomato.jpg"), kOutsideBytes));
+    QVERIFY(fixture::writeBytes(s.outside + QStringLiteral("cat.png"), kOutsideBytes));
+    const auto expand = [&](QString name) {
+        return name.replace(QStringLiteral("$OUT/"), s.outside)
+            .replace(QStringLiteral("$SITE/"), s.f.folder);
+    };
+    typed = expand(typed);
+    inserted = expand(inserted);
+    const QStringList before = fixture::folderEntries(s.f.folder);
+    if (asked == QLatin1String("QN"))
+        s.f.prompter.queueAnswers({Answer(answer)});
+    else if (asked == QLatin1String("QC"))
+        s.f.prompter.choices.enqueue(answer);
+
+    bool stayedOpen = false;
+    onDialog(s.f.windows, "frm_Image", [&](QWidget* dialog) {
+        child<QLineEdit>(*dialog, "txt_Image")->setText(typed);
+        child<QPushButton>(*dialog, "cmd_Ok")->click();
+        stayedOpen = dialog->isVisible();
+    });
+    action(*s.editor, "mnu_Image")->trigger();
+
+    const char* notInSite = "そのファイルはサイトのフォルダにありません。このまま挿入しますか";
+    if (asked.isEmpty())
+        QCOMPARE(s.f.prompter.prompts, QStringList());
+    else if (asked == QLatin1String("QN"))
+        QCOMPARE(s.f.prompter.prompts, QStringList({questionDefaultNo(notInSite)}));
+    else
+        QCOMPARE(s.f.prompter.prompts,
+                 QStringList({choice({u8("サイトにコピーして挿入"), u8("はい"), u8("いいえ")}, 2,
+                                     notInSite)}));
+    QCOMPARE(stayedOpen, inserted.isEmpty());
+    QCOMPARE(s.text(), inserted.isEmpty()
+                           ? QString()
+                           : QStringLiteral("<center><img src=%1></center>\n").arg(inserted));
+    if (copied.isEmpty()) {
+        QCOMPARE(fixture::folderEntries(s.f.folder), before);
+    } else {
+        QCOMPARE(fixture::readBytes(s.f.path(copied)), kOutsideBytes);
+        QCOMPARE(fixture::readBytes(s.f.path(QStringLiteral("cat.png"))), QByteArray("kept"));
+    }
+}
+
+void TestPictures::pickedPictureIsCopiedOnlyOnOk()
+{
+    Site s;
+    QVERIFY(s.open());
+    QVERIFY(fixture::writeBytes(s.outside + QStringLiteral("dog.png"), kOutsideBytes));
+    const QStringList before = fixture::folderEntries(s.f.folder);
+
+    // Picked, then cancelled: the site folder is as it was.
+    s.f.chooser.answers.enqueue(s.outside + QStringLiteral("dog.png"));
+    QString shown;
+    onDialog(s.f.windows, "frm_Image", [&](QWidget* dialog) {
+        child<QPushButton>(*dialog, "cmd_Browse")->click();
+        shown = child<QLineEdit>(*dialog, "txt_Image")->text();
+        child<QPushButton>(*dialog, "cmd_Cancel")->click();
+    });
+    action(*s.editor, "mnu_Image")->trigger();
+    QCOMPARE(shown, QStringLiteral("dog.png"));
+    QCOMPARE(fixture::folderEntries(s.f.folder), before);
+    QCOMPARE(s.text(), QString());
+
+    // Picked, then the name typed over: the typed one counts, and nothing is copied for the pick.
+    s.f.chooser.answers.enqueue(s.outside + QStringLiteral("dog.png"));
+    s.f.prompter.queueAnswers({AnswerYes});
+    onDialog(s.f.windows, "frm_Image", [&](QWidget* dialog) {
+        child<QPushButton>(*dialog, "cmd_Browse")->click();
+        child<QLineEdit>(*dialog, "txt_Image")->setText(QStringLiteral("other.png"));
+        child<QPushButton>(*dialog, "cmd_Ok")->click();
+    });
+    action(*s.editor, "mnu_Image")->trigger();
+    QCOMPARE(fixture::folderEntries(s.f.folder), before);
+    QCOMPARE(s.text(), QStringLiteral("<center><img src=other.png></center>\n"));
+    QCOMPARE(s.f.prompter.prompts.size(), 1);
+}
+
+void TestPictures::notInSiteQuestionRunsItsBox()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    QtPrompter prompter;
+    ImageDialog dialog(prompter, nullptr);
+    FileDialog files(f.chooser);
+    dialog.setPicker(files, f.folder);
+    QString seen;
+    bool defaultIsNo = false;
+    const auto pressOnBox = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = box->text();
+        defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        child<QLineEdit>(dialog, "txt_Image")->setText(QStringLiteral("photo.png"));
+        QTimer::singleShot(0, pressOnBox);
+        child<QPushButton>(dialog, "cmd_Ok")->click();
+        stayedOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(stayedOpen); // Enter answers No
+    QCOMPARE(dialog.insertion(), std::nullopt);
+    QCOMPARE(seen, u8("そのファイルはサイトのフォルダにありません。このまま挿入しますか"));
+    QVERIFY(defaultIsNo);
+}
+
 void TestPictures::dialogControlsAreReachable()
 {
     Site s;
@@ -213,7 +419,8 @@ void TestPictures::droppedFiles()
     mime.setText(urls.first().toString()); // file managers send the address as text too
 
     QCOMPARE(dropOnText(*s.editor, mime), taken);
-    QCOMPARE(s.text(), expected);
+    // Copies run off the window's thread; their fragments follow.
+    QTRY_COMPARE(s.text(), expected);
     if (expected.contains(QLatin1String("dog.png")))
         QCOMPARE(fixture::readBytes(s.f.path(QStringLiteral("dog.png"))), kOutsideBytes);
     QVERIFY(!QFileInfo::exists(s.f.path(QStringLiteral("notes.txt"))));

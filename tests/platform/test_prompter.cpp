@@ -49,6 +49,44 @@ private Q_SLOTS:
         QCOMPARE(defaultButton, QString::number(wanted));
     }
 
+    // A choice of named buttons: Enter takes the given default, Esc the last, a click its own.
+    void choiceAnswersByItsButtons_data()
+    {
+        QTest::addColumn<int>("key"); // 0: click the first button
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 1;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 2;
+        QTest::newRow("click") << 0 << 0;
+    }
+
+    void choiceAnswersByItsButtons()
+    {
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        pkp::QtPrompter prompter;
+        QStringList captions;
+        QString defaultCaption;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* button : box->buttons())
+                captions << button->text();
+            defaultCaption = box->defaultButton()->text();
+            if (key == 0)
+                box->buttons().constFirst()->click();
+            else
+                QTest::keyClick(box, Qt::Key(key));
+        });
+        const int answer =
+            prompter.askChoice(QStringLiteral("?"),
+                               {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 1);
+        QCOMPARE(answer, expected);
+        captions.sort();
+        QCOMPARE(captions, QStringList({"A", "B", "C"}));
+        QCOMPARE(defaultCaption, QStringLiteral("B"));
+    }
+
     // A box over a window that is not shown yet (the start-up notices) centres on the screen;
     // over a shown window it centres on that window.
     void boxCentres_data()

@@ -25,6 +25,19 @@ pkp::Answer ScriptedPrompter::askYesNoDefaultNo(const QString& prompt)
     return ask(QStringLiteral("QN:"), prompt);
 }
 
+int ScriptedPrompter::askChoice(const QString& prompt, const QStringList& buttons, int byDefault)
+{
+    prompts << choice(buttons, byDefault, "") + prompt;
+    if (onPrompt)
+        onPrompt(prompt);
+    if (choices.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unscripted choice: ") + prompt), __FILE__,
+                     __LINE__);
+        return -1;
+    }
+    return choices.dequeue();
+}
+
 pkp::Answer ScriptedPrompter::ask(const QString& kind, const QString& prompt)
 {
     prompts << kind + prompt;
@@ -75,4 +88,13 @@ QString questionDefaultNo(const char* text)
 QString question3(const char* text)
 {
     return QStringLiteral("Q3:") + QString::fromUtf8(text);
+}
+
+QString choice(const QStringList& buttons, int byDefault, const char* text)
+{
+    QStringList shown = buttons;
+    if (byDefault >= 0 && byDefault < shown.size())
+        shown[byDefault] = QLatin1Char('[') + shown[byDefault] + QLatin1Char(']');
+    return QStringLiteral("QC:") + shown.join(QLatin1Char('/')) + QLatin1Char(':') +
+           QString::fromUtf8(text);
 }

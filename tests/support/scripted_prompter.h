@@ -16,14 +16,17 @@ public:
     pkp::Answer askYesNo(const QString& prompt) override;
     pkp::Answer askYesNoCancel(const QString& prompt) override;
     pkp::Answer askYesNoDefaultNo(const QString& prompt) override;
+    int askChoice(const QString& prompt, const QStringList& buttons, int byDefault) override;
 
     void queueAnswers(std::initializer_list<pkp::Answer> answers);
     QStringList takePrompts(); // the prompts so far, emptied
 
     // "W:" for warnings, "Q:" for questions, "QN:" for those whose default is No, "Q3:" for
-    // those with Cancel, then the text.
+    // those with Cancel, then the text; a choice is "QC:" + its buttons joined by "/", the
+    // default in brackets, ":" and the text.
     QStringList prompts;
     QQueue<pkp::Answer> answers;
+    QQueue<int> choices; // the button indexes the choices are answered with
     // Runs at each prompt, after it was recorded (for tests that act while a box is up).
     std::function<void(const QString&)> onPrompt;
 
@@ -37,3 +40,4 @@ QString warning(const QString& text);
 QString question(const char* text);
 QString questionDefaultNo(const char* text);
 QString question3(const char* text);
+QString choice(const QStringList& buttons, int byDefault, const char* text);

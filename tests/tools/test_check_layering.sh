@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The layering check against small trees: a widget or GUI header in a core folder fails it,
-# the same header in a window folder and QtCore headers anywhere pass; an include that climbs
+# the same header in a window folder and QtCore headers anywhere pass, the picture folder takes
+# GUI headers but no widget ones; an include that climbs
 # folders by a relative path fails anywhere in src/.
 set -uo pipefail
 check=$(cd "$(dirname "$0")/../.." && pwd)/tools/check_layering.sh
@@ -30,6 +31,10 @@ expect 0 src/store '<QString>'
 expect 0 src/publish '<QtCore/QFile>'
 expect 0 src/app '<QMessageBox>'
 expect 0 src/editor '<QPushButton>'
+expect 0 src/pictures '<QImageReader>'
+expect 0 src/pictures '<QtGui/QImage>'
+expect 1 src/pictures '<QLabel>'
+expect 1 src/pictures '<QtWidgets/QWidget>'
 expect 1 src/store '"../platform/prompter.h"'
 expect 1 src/app '"../editor/page_editor.h"'
 expect 1 src/site '"sub/../../store/page_table.h"'
