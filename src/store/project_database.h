@@ -5,8 +5,8 @@
 #include "history_tables.h"
 #include "page_table.h"
 #include "project_types.h"
-#include "settings_table.h"
 #include "result.h"
+#include "settings_table.h"
 #include "sqlite_db.h"
 
 #include <QString>
