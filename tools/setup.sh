@@ -28,7 +28,7 @@ test_packages=(
     desktop-file-utils appstream lintian
     chromium firefox-esr
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd lftp gnome-keyring dbus dbus-x11
-    apache2
+    apache2 nginx libnginx-mod-http-dav-ext rclone
 )
 
 missing_packages() {

@@ -23,6 +23,10 @@ const char* schemeName(TransferMethod method)
         return "ftps";
     case TransferMethod::Ftp:
         return "ftp";
+    case TransferMethod::WebDav:
+        return "davs";
+    case TransferMethod::WebDavHttp:
+        return "dav";
     default:
         return "sftp";
     }

@@ -2,7 +2,6 @@
 #include "charset_notice.h"
 
 #include "charset_messages.h"
-#include "page_head.h"
 #include "transfer_loop.h"
 
 #include <QCryptographicHash>
@@ -23,31 +22,11 @@ QByteArray charsetNoticeContent()
            "</IfModule>\n";
 }
 
-NoticeFile charsetNotice()
-{
-    return {QString::fromLatin1(kCharsetNoticeName),
-            charsetNoticeContent(),
-            msg::kTheirNotice,
-            msg::kCharsetLine,
-            msg::kNoticeNotSent,
-            msg::kNoticeNotRemoved};
-}
-
-NoticeFile robotsNotice()
-{
-    return {QString::fromLatin1(kRobotsFileName),
-            robotsFileContent(),
-            msg::kTheirRobots,
-            kRobotsLine,
-            msg::kRobotsNotSent,
-            msg::kRobotsNotRemoved};
-}
-
 namespace {
 
-QByteArray contentHash(const NoticeFile& notice)
+QByteArray contentHash()
 {
-    return QCryptographicHash::hash(notice.content, QCryptographicHash::Sha256).toHex();
+    return QCryptographicHash::hash(charsetNoticeContent(), QCryptographicHash::Sha256).toHex();
 }
 
 bool isOurs(std::optional<qint64> onServer, const SentFile* recorded)
@@ -56,10 +35,21 @@ bool isOurs(std::optional<qint64> onServer, const SentFile* recorded)
            recorded->size == *onServer;
 }
 
+// A file of the recorded size is the program's only if its bytes are the ones it sent: a
+// user's own file may happen to have that size.
+Result<bool> sameBytes(RemoteFolder& remote, const QString& name, const SentFile& recorded)
+{
+    Result<std::optional<QByteArray>> bytes = remote.fetch(name, recorded.size + 1);
+    if (!bytes)
+        return failureOf(bytes);
+    return bytes->has_value() &&
+           QCryptographicHash::hash(**bytes, QCryptographicHash::Sha256).toHex() == recorded.hash;
+}
+
 } // namespace
 
-NoticeStep decideNotice(const NoticeFile& notice, bool wanted, std::optional<qint64> onServer,
-                        const SentFile* recorded)
+NoticeStep decideCharsetNotice(bool wanted, std::optional<qint64> onServer,
+                               const SentFile* recorded)
 {
     if (!onServer)
         return wanted ? NoticeStep::Send : NoticeStep::Nothing;
@@ -67,13 +57,7 @@ NoticeStep decideNotice(const NoticeFile& notice, bool wanted, std::optional<qin
         return NoticeStep::LeaveTheirs;
     if (!wanted)
         return NoticeStep::Remove;
-    return recorded->hash == contentHash(notice) ? NoticeStep::Nothing : NoticeStep::Send;
-}
-
-NoticeStep decideCharsetNotice(bool wanted, std::optional<qint64> onServer,
-                               const SentFile* recorded)
-{
-    return decideNotice(charsetNotice(), wanted, onServer, recorded);
+    return recorded->hash == contentHash() ? NoticeStep::Nothing : NoticeStep::Send;
 }
 
 namespace {
@@ -84,29 +68,31 @@ QString noteOf(const char* text, const QString& detail)
 }
 
 // Sent under a temporary name and renamed, like every file of the site.
-Result<void> sendNotice(RemoteFolder& remote, TransferRecord& record, int target, bool replacing,
-                        const NoticeFile& notice)
+Result<void> sendNotice(RemoteFolder& remote, TransferRecord& record, int target, bool replacing)
 {
-    const QString& name = notice.name;
+    const QString name = QString::fromLatin1(kCharsetNoticeName);
     QTemporaryFile local;
-    if (!local.open() || local.write(notice.content) != notice.content.size() || !local.flush())
+    if (!local.open() || local.write(charsetNoticeContent()) != charsetNoticeContent().size() ||
+        !local.flush())
         return failure(local.errorString());
     const QString temp = temporaryName(name);
-    if (auto sent = remote.send(local.fileName(), temp, {}); !sent)
-        return sent;
+    if (auto sent = remote.send(local.fileName(), temp, {}); !sent) {
+        QString text = sent.error();
+        return failure(text.replace(temp, name));
+    }
     if (replacing && !remote.renameReplaces()) {
         if (auto removed = remote.remove(name); !removed)
             return removed;
     }
     if (auto renamed = remote.rename(temp, name); !renamed)
         return renamed;
-    return record.markSent(
-        target, SiteFile{name, SiteFile::Kind::Notice, notice.content.size(), contentHash(notice)});
+    return record.markSent(target, SiteFile{name, SiteFile::Kind::Notice,
+                                            charsetNoticeContent().size(), contentHash()});
 }
 
-Result<void> removeNotice(RemoteFolder& remote, TransferRecord& record, int target,
-                          const QString& name)
+Result<void> removeNotice(RemoteFolder& remote, TransferRecord& record, int target)
 {
+    const QString name = QString::fromLatin1(kCharsetNoticeName);
     if (auto removed = remote.remove(name); !removed)
         return removed;
     return record.forget(target, name);
@@ -114,42 +100,57 @@ Result<void> removeNotice(RemoteFolder& remote, TransferRecord& record, int targ
 
 } // namespace
 
-QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
-                            const QHash<QString, SentFile>& sent)
+Result<void> withdrawCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target)
 {
-    return updateNoticeFile(remote, record, target, wanted, sent, charsetNotice());
+    return removeNotice(remote, record, target);
 }
 
-QString updateNoticeFile(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
-                         const QHash<QString, SentFile>& sent, const NoticeFile& notice)
+QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
+                            const QHash<QString, SentFile>& sent, NoticeOutcome* outcome)
 {
-    const QString& name = notice.name;
+    NoticeOutcome ignored;
+    NoticeOutcome& told = outcome ? *outcome : ignored;
+    told = {};
+    const QString name = QString::fromLatin1(kCharsetNoticeName);
     const auto recorded = sent.constFind(name);
     const SentFile* ours = recorded == sent.constEnd() ? nullptr : &*recorded;
-    // Unticked and never sent: the server's file is none of the program's business.
+    // Unticked and never sent: the server's .htaccess is none of the program's business.
     if (!wanted && !ours)
         return {};
     const Result<std::optional<qint64>> onServer = remote.fileSize(name);
     // Not knowing what is there, nothing is written over it.
     if (!onServer)
-        return wanted ? noteOf(notice.notSent, onServer.error()) : QString();
-    switch (decideNotice(notice, wanted, onServer.value(), ours)) {
+        return wanted ? noteOf(msg::kNoticeNotSent, onServer.error()) : QString();
+    if (isOurs(onServer.value(), ours)) {
+        const Result<bool> same = sameBytes(remote, name, *ours);
+        if (!same)
+            return wanted ? noteOf(msg::kNoticeNotSent, same.error()) : QString();
+        // Edited or replaced on the server: the user's file from now on.
+        if (!same.value())
+            ours = nullptr;
+    }
+    switch (decideCharsetNotice(wanted, onServer.value(), ours)) {
     case NoticeStep::Send:
-        if (auto done = sendNotice(remote, record, target, onServer->has_value(), notice); !done)
-            return noteOf(notice.notSent, done.error());
+        if (auto done = sendNotice(remote, record, target, onServer->has_value()); !done)
+            return noteOf(msg::kNoticeNotSent, done.error());
+        told.sent = told.oursThere = true;
+        told.firstTime = !ours;
         return {};
     case NoticeStep::Remove:
-        if (auto done = removeNotice(remote, record, target, name); !done)
-            return noteOf(notice.notRemoved, done.error());
+        if (auto done = removeNotice(remote, record, target); !done)
+            return noteOf(msg::kNoticeNotRemoved, done.error());
         return {};
     case NoticeStep::LeaveTheirs:
         // A file of the user's now: the program never touches it again.
-        if (ours)
+        if (recorded != sent.constEnd())
             (void)record.forget(target, name);
-        return wanted ? noteOf(notice.theirs, QString::fromLatin1(notice.line)) : QString();
+        told.theirsKept = wanted;
+        return wanted ? noteOf(msg::kTheirNotice, QString::fromLatin1(msg::kCharsetLine))
+                      : QString();
     case NoticeStep::Nothing:
         if (ours && !onServer->has_value())
             (void)record.forget(target, name);
+        told.oursThere = ours && onServer->has_value();
         return {};
     }
     return {};

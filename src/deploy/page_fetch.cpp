@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page_fetch.h"
 
+#include "site_check.h"
+
 #include "charset_messages.h"
 
 #include <QUrl>
@@ -111,6 +113,7 @@ FetchedPage PageFetcher::fetch(const QByteArray& url, qint64 limit)
     QByteArray next = url;
     for (int hop = 0; hop <= kMostRedirects; ++hop) {
         const long status = performOnce(next, page);
+        page.status = status;
         if (status == 0)
             return page;
         if (!isRedirect(status)) {
@@ -121,9 +124,8 @@ FetchedPage PageFetcher::fetch(const QByteArray& url, qint64 limit)
         const char* location = nullptr;
         curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location);
         const QUrl target = QUrl::fromEncoded(location ? QByteArray(location) : QByteArray());
-        // A redirect to another host is not where the site was sent.
-        if (!target.isValid() ||
-            target.host().compare(QUrl::fromEncoded(url).host(), Qt::CaseInsensitive) != 0) {
+        // A redirect to another site is not where the site was sent.
+        if (!target.isValid() || !sameSite(QUrl::fromEncoded(url), target)) {
             page.failure = QString::fromUtf8(msg::kOtherSite);
             return page;
         }

@@ -12,13 +12,14 @@ namespace pkp {
 struct FetchedPage {
     QString failure;               // why nothing usable came (in Japanese); empty when it came
     bool connectionFailed = false; // the host or the connection failed, not just this page
+    long status = 0;               // the last HTTP status, 0 when none came
     QByteArray contentType;        // the Content-Type header as sent
     QByteArray body;
     bool longer = false; // the body went past the limit and was cut there
 };
 
 // Fetches pages of one site over one connection: certificates verified, redirects followed
-// only within the same host, a time limit on each page.
+// only within the same site, a time limit on each page.
 class PageFetcher {
 public:
     PageFetcher();

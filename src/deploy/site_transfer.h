@@ -22,6 +22,7 @@ struct PublishRequest {
     bool tellCharset = false;   // send the .htaccess that names the pages' character set
     QString publicUrl;          // where the folder is seen on the web; empty: no check
     bool keepOutRobots = false; // send the robots.txt that keeps search engines out
+    TransferLimits limits;
 };
 
 // One whole transfer to the request's server; the window holds one without knowing how it is done.

@@ -102,6 +102,9 @@ private Q_SLOTS:
             << kRobots << "ours" << false << none << false << false;
         QTest::newRow("robots: theirs, ticked: left, line named")
             << kRobots << "theirs" << true << kTheirs << false << true;
+        const QByteArray robotsSize = QByteArray(robots.size() - 1, '#') + '\n';
+        QTest::newRow("robots: replaced by theirs of the same size, unticked: left")
+            << kRobots << "same size" << false << robotsSize << false << false;
         QTest::newRow("robots: ours edited, unticked: left")
             << kRobots << "edited" << false << robots + "Options -Indexes\n"
             << false << false;
@@ -123,6 +126,12 @@ private Q_SLOTS:
         QTest::newRow("ours edited on the server, unticked: left")
             << kNotice << "edited" << false << ours + "Options -Indexes\n"
             << false << false;
+        // The user's own file of just the size of the program's is still the user's.
+        const QByteArray sameSize = QByteArray(ours.size() - 1, '#') + '\n';
+        QTest::newRow("replaced by theirs of the same size, ticked: left")
+            << kNotice << "same size" << true << sameSize << false << true;
+        QTest::newRow("replaced by theirs of the same size, unticked: left")
+            << kNotice << "same size" << false << sameSize << false << false;
         QTest::newRow("ours deleted on the server, ticked: sent again")
             << kNotice << "deleted" << true << ours << true << false;
         QTest::newRow("ours deleted on the server, unticked: forgotten")
@@ -153,6 +162,8 @@ private Q_SLOTS:
             QCOMPARE(server.files.value(kNotice), ours);
             if (before == QLatin1String("edited"))
                 server.files[kNotice] += "Options -Indexes\n";
+            if (before == QLatin1String("same size"))
+                server.files[kNotice] = QByteArray(ours.size() - 1, '#') + '\n';
             if (before == QLatin1String("deleted"))
                 server.files.remove(kNotice);
         }
@@ -166,9 +177,9 @@ private Q_SLOTS:
         // The other file is never sent along.
         QVERIFY(!server.files.contains(file == kRobots ? QStringLiteral(".htaccess") : kRobots));
         // Not one of the site's files: never counted among them.
-        const bool siteSentBefore = before == QLatin1String("ours") ||
-                                    before == QLatin1String("edited") ||
-                                    before == QLatin1String("deleted");
+        const bool siteSentBefore =
+            before == QLatin1String("ours") || before == QLatin1String("edited") ||
+            before == QLatin1String("same size") || before == QLatin1String("deleted");
         QCOMPARE(result->filesSent, siteSentBefore ? 0 : 2);
     }
 

@@ -141,9 +141,10 @@ private:
     QStringList pages_;
     bool keepOutRobots_ = false;
 
-    bool startWeb(const QByteArray& hostLines = WebServer::utf8Host(), bool tls = false)
+    bool startWeb(const QByteArray& hostLines = WebServer::utf8Host(), bool tls = false,
+                  const QByteArray& overrides = "All")
     {
-        web_ = std::make_unique<WebServer>(site_->serverRoot(), hostLines, tls);
+        web_ = std::make_unique<WebServer>(site_->serverRoot(), hostLines, tls, overrides);
         return web_->start();
     }
 
@@ -196,7 +197,8 @@ private Q_SLOTS:
         Result<TransferSummary> told = publish(true);
         QVERIFY2(told.ok(), qPrintable(told.error()));
         QCOMPARE(told->filesSent, 0);
-        QCOMPARE(told->warning, QString());
+        // Without a 公開URL the program cannot see an HTTP 500 the file may cause: it asks.
+        QCOMPARE(told->warning, text(msg::kNoticeAskForUrl));
         QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), charsetNoticeContent());
         verifyServed("shift_jis");
 
@@ -232,14 +234,50 @@ private Q_SLOTS:
         QVERIFY2(result.ok(), qPrintable(result.error()));
         QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), kTheirs);
         QCOMPARE(result->warning, text(msg::kTheirNotice).arg(QLatin1String(msg::kCharsetLine)));
-        QCOMPARE(result->siteCheck,
-                 text(msg::kCheckWrongCharset)
-                         .arg(QStringLiteral("index.htm"), QStringLiteral("euc-jp"))
-                         .arg(3) +
-                     u'\n' + text(msg::kCharsetAdvice));
+        // The line to add is the advice; the option to tick is already ticked.
+        QCOMPARE(result->siteCheck, text(msg::kCheckWrongCharset)
+                                        .arg(QStringLiteral("index.htm"), QStringLiteral("euc-jp"))
+                                        .arg(3));
+        // Once the user added it and the pages come right, it is not named again.
+        QVERIFY(theirs.open(QIODevice::Append) &&
+                theirs.write(QByteArray(msg::kCharsetLine) + '\n') > 0);
+        theirs.close();
+        Result<TransferSummary> fixed = publish(true, web_->url(QStringLiteral("www/site/")));
+        QVERIFY2(fixed.ok(), qPrintable(fixed.error()));
+        QCOMPARE(fixed->warning, QString());
+        QCOMPARE(fixed->siteCheck, text(msg::kCheckFine).arg(1));
         // Unticked, it is not the program's to remove either.
         QVERIFY(publish(false).ok());
-        QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), kTheirs);
+        QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))),
+                 kTheirs + msg::kCharsetLine + '\n');
+    }
+
+    // A host that reads .htaccess but allows no AddType in it answers every page with HTTP
+    // 500 once the program's file is up: the file comes off again at once, a second look
+    // shows the pages back, and the message says what to ask the host.
+    void htaccessThatBreaksThePagesIsTakenBack()
+    {
+        QVERIFY(startWriter(QStringLiteral("sftp")));
+        QVERIFY2(startWeb(WebServer::utf8Host(), false, "AuthConfig Indexes"),
+                 qPrintable(web_->log()));
+        const QString url = web_->url(QStringLiteral("www/site/"));
+        Result<TransferSummary> result = publish(true, url);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->filesSent, 3);
+        QVERIFY(!QFile::exists(remote(QStringLiteral(".htaccess"))));
+        QCOMPARE(fetch(QStringLiteral("index.htm")).status, 200);
+        const QString index = QStringLiteral("index.htm");
+        QCOMPARE(result->siteCheck,
+                 text(msg::kNoticeBrokeSite) + u'\n' +
+                     text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) +
+                     u'\n' + text(msg::kAskHostForShiftJis));
+        QCOMPARE(result->warning, QString());
+        // The record no longer holds it: unticked, there is nothing of the program's to remove.
+        Result<TransferSummary> unticked = publish(false, url);
+        QVERIFY2(unticked.ok(), qPrintable(unticked.error()));
+        QCOMPARE(unticked->siteCheck,
+                 text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(1) + u'\n' +
+                     text(msg::kCharsetAdvice));
     }
 
     // index.htm and the pages sent are fetched back; a cancel there ends the check alone.
@@ -335,43 +373,70 @@ private Q_SLOTS:
         // Below the web server, "https:" first for one with TLS; "-" for a port unused.
         QTest::addColumn<QString>("urlPath");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QByteArray>("overrides"); // what the host lets .htaccess set
         const QByteArray utf8 = WebServer::utf8Host();
         const QString index = QStringLiteral("index.htm");
         const QString advice = u'\n' + text(msg::kCharsetAdvice);
         QTest::newRow("right folder")
-            << utf8 << true << "www/site/" << text(msg::kCheckFine).arg(3);
+            << utf8 << true << "www/site/" << text(msg::kCheckFine).arg(3) << QByteArray("All");
         QTest::newRow("right folder without the last slash")
-            << utf8 << true << "www/site" << text(msg::kCheckFine).arg(3);
+            << utf8 << true << "www/site" << text(msg::kCheckFine).arg(3) << QByteArray("All");
         QTest::newRow("wrong folder, another site there")
             << utf8 << true << "www/"
             << text(msg::kCheckUnreachable)
                        .arg(QStringLiteral("qph00000.htm"), QStringLiteral("HTTP 404")) +
-                   u'\n' + text(msg::kCheckDiffers).arg(index).arg(1);
+                   u'\n' + text(msg::kCheckDiffers).arg(index).arg(1)
+            << QByteArray("All");
         QTest::newRow("folder not on the web")
             << utf8 << true << "nowhere/"
-            << text(msg::kCheckUnreachable).arg(index, QStringLiteral("HTTP 404"));
+            << text(msg::kCheckUnreachable).arg(index, QStringLiteral("HTTP 404"))
+            << QByteArray("All");
         QTest::newRow("host's UTF-8")
             << utf8 << false << "www/site/"
-            << text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + advice;
+            << text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + advice
+            << QByteArray("All");
         QTest::newRow("no character set at all")
             << QByteArray("AddDefaultCharset Off\n") << false << "www/site/"
-            << text(msg::kCheckNoCharset).arg(index).arg(3) + advice;
+            << text(msg::kCheckNoCharset).arg(index).arg(3) + advice << QByteArray("All");
         QTest::newRow("nothing listens")
             << utf8 << true << "-"
-            << text(msg::kCheckUnreachable).arg(index, text(msg::kNoConnection));
+            << text(msg::kCheckUnreachable).arg(index, text(msg::kNoConnection))
+            << QByteArray("All");
         QTest::newRow("redirect within the site")
             << utf8 + "Redirect /moved /www/site\n"
-            << true << "moved/" << text(msg::kCheckFine).arg(3);
+            << true << "moved/" << text(msg::kCheckFine).arg(3) << QByteArray("All");
         QTest::newRow("https, certificate nobody signed")
             << utf8 << true << "https:www/site/"
-            << text(msg::kCheckUnreachable).arg(index, text(msg::kBadCertificate));
+            << text(msg::kCheckUnreachable).arg(index, text(msg::kBadCertificate))
+            << QByteArray("All");
         QTest::newRow("redirect going round")
             << utf8 + "Redirect /round /round\n"
             << true << "round/"
-            << text(msg::kCheckUnreachable).arg(index, text(msg::kTooManyRedirects));
+            << text(msg::kCheckUnreachable).arg(index, text(msg::kTooManyRedirects))
+            << QByteArray("All");
         QTest::newRow("redirect to another host")
             << utf8 + "Redirect /away http://localhost:9/\n"
-            << true << "away/" << text(msg::kCheckUnreachable).arg(index, text(msg::kOtherSite));
+            << true << "away/" << text(msg::kCheckUnreachable).arg(index, text(msg::kOtherSite))
+            << QByteArray("All");
+        QTest::newRow("page address for its folder")
+            << utf8 << true << "www/site/index.htm" << text(msg::kCheckFine).arg(3)
+            << QByteArray("All");
+        QTest::newRow("pages served as text")
+            << utf8 + "AddType text/plain .htm\n"
+            << false << "www/site/"
+            << text(msg::kCheckNotHtml).arg(index, QStringLiteral("text/plain")).arg(3)
+            << QByteArray("All");
+        // The option is on and the .htaccess went up, but the host does not read it.
+        QTest::newRow(".htaccess ignored, host's UTF-8")
+            << utf8 << true << "www/site/"
+            << text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + u'\n' +
+                   text(msg::kNoticeIgnored) + QStringLiteral("。") + text(msg::kAskHostForShiftJis)
+            << QByteArray("None");
+        QTest::newRow(".htaccess ignored, no character set")
+            << QByteArray("AddDefaultCharset Off\n") << true << "www/site/"
+            << text(msg::kCheckNoCharset).arg(index).arg(3) + u'\n' + text(msg::kNoticeIgnored) +
+                   QStringLiteral("。") + text(msg::kWriteCharsetInPages)
+            << QByteArray("None");
     }
 
     void checkFromOutsideTells()
@@ -380,6 +445,7 @@ private Q_SLOTS:
         QFETCH(bool, tell);
         QFETCH(QString, urlPath);
         QFETCH(QString, expected);
+        QFETCH(QByteArray, overrides);
         QVERIFY(QDir().mkpath(site_->serverRoot() + QStringLiteral("/www")));
         QFile older(site_->serverRoot() + QStringLiteral("/www/index.htm"));
         QVERIFY(older.open(QIODevice::WriteOnly) && older.write("<html>old site</html>\r\n") > 0);
@@ -390,7 +456,7 @@ private Q_SLOTS:
         const bool tls = urlPath.startsWith(QLatin1String("https:"));
         if (tls)
             urlPath.remove(0, 6);
-        QVERIFY2(startWeb(hostLines, tls), qPrintable(web_->log()));
+        QVERIFY2(startWeb(hostLines, tls, overrides), qPrintable(web_->log()));
         const QString url = urlPath == QLatin1String("-")
                                 ? QStringLiteral("http://127.0.0.1:%1/").arg(freePort())
                                 : web_->url(urlPath);
