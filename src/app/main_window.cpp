@@ -65,6 +65,8 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(text(msg::kAppName));
+    database_.followPageChanges(&pages_.changes());
+    index_.followChanges(&pages_.changes());
     buildControls();
     buildMenus();
     setFixedSize(twipsToPixels(kClientWidth),

@@ -45,10 +45,18 @@ public:
     }
     void link(QStringView target, QStringView caption) { writeLinkLine(out_, target, caption); }
     void bytes(const QByteArray& encoded) { out_.bytes(encoded); }
+    // The link lines of the pages: the page holds them once.
+    void links(const QByteArray& encoded)
+    {
+        linksAt_ = out_.written();
+        out_.bytes(encoded);
+    }
     void finish() { out_.finish(); }
+    qsizetype linksAt() const { return linksAt_; }
 
 private:
     Cp932Writer out_;
+    qsizetype linksAt_ = -1;
 };
 
 // Below the links, inside their alignment: the list of updates, then the date of the last.
@@ -94,7 +102,7 @@ void layOut(Writer& w, const MainPageState& fields, const QByteArray& links, con
         w.line("<div align=right>");
     w.line("<font size=+2>");
     w.line("<b>");
-    w.bytes(links);
+    w.links(links);
     w.line("</b>");
     w.line("</font>");
     if (extras.any())
@@ -111,12 +119,14 @@ void layOut(Writer& w, const MainPageState& fields, const QByteArray& links, con
     w.line("</html>");
 }
 
-void buildIndexPage(QByteArray& buffer, const MainPageState& fields, const QByteArray& links,
-                    const PageHead& head, const IndexExtras& extras)
+// The page with `links` at their place; the value is where they begin.
+qsizetype buildIndexPage(QByteArray& buffer, const MainPageState& fields, const QByteArray& links,
+                         const PageHead& head, const IndexExtras& extras)
 {
     Writer writer(buffer, links.size() + 1024 + 160 * qsizetype(extras.events.size()));
     layOut(writer, fields, links, head, extras);
     writer.finish();
+    return writer.linksAt();
 }
 
 } // namespace
@@ -142,7 +152,17 @@ Result<void> IndexPageWriter::write(const QString& folder, const MainPageState& 
     const QString encoderFailure = cp932EncoderError();
     if (!encoderFailure.isEmpty())
         return failure(encoderFailure);
-    buildIndexPage(buffer_, fields, links_.bytesFor(pages), head, extras);
+    const LinkBlock::Edit edit = links_.update(pages);
+    // Most commits change a line or two: when all around the lines is as before, only the
+    // changed lines are put into the page built last.
+    const qsizetype frameLinksAt = buildIndexPage(spareFrame_, fields, QByteArray(), head, extras);
+    if (linksAt_ >= 0 && frameLinksAt == linksAt_ && spareFrame_ == frame_) {
+        if (!edit.none())
+            buffer_.replace(linksAt_ + edit.at, edit.removed, edit.inserted);
+    } else {
+        linksAt_ = buildIndexPage(buffer_, fields, links_.bytes(), head, extras);
+        std::swap(frame_, spareFrame_);
+    }
     return writeFileBytes(folder + QStringLiteral("index.htm"), buffer_);
 }
 

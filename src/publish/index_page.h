@@ -48,10 +48,16 @@ public:
     Result<void> write(const QString& folder, const MainPageState& fields,
                        std::span<const PageRow> pages, const PageHead& head = {},
                        const IndexExtras& extras = {});
+    // The changes of the list the pages come from, so its unchanged lines go uncompared.
+    void followChanges(const PageChangeLog* changes) { links_.followChanges(changes); }
 
 private:
     LinkBlock links_;
     QByteArray buffer_;
+    // The page around the link lines as last built, and where the lines stand in buffer_.
+    QByteArray frame_;
+    qsizetype linksAt_ = -1;
+    QByteArray spareFrame_;
 };
 
 // Writes folder + "index.htm"; folder ends with the separator.

@@ -8,6 +8,7 @@
 #include "result.h"
 #include "settings_table.h"
 #include "sqlite_db.h"
+#include "whole_file_check.h"
 
 #include <QString>
 
@@ -59,6 +60,8 @@ public:
                                     const std::function<Result<void>()>& alongside = {});
     Result<void> saveProjectRecords(const MainPageState& state);
 
+    // The changes of the page list the commits store, so its unchanged rows go uncompared.
+    void followPageChanges(const PageChangeLog* changes) { pageTable_.followChanges(changes); }
     // The page history and the bin; nothing of them is read while the project opens.
     HistoryTables& history() { return history_; }
     // The site's settings by name.
@@ -80,7 +83,8 @@ private:
     Database db_;
     QString path_;
     PageTable pageTable_{db_};
-    HistoryTables history_{db_};
+    WholeFileCheck wholeFileCheck_;
+    HistoryTables history_{db_, &wholeFileCheck_};
     SettingsTable settings_{db_};
     EventTable events_{db_};
     std::optional<Statement> mainUpdate_;
