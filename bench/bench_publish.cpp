@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -173,6 +174,41 @@ void BM_PublishFloor(benchmark::State& state, TransferMethod method, bool narrow
     }
 }
 
+// Resident memory of this process now, in MiB.
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
+// What a run leaves held once it has ended: the process's memory after it less before.
+void BM_PublishMemory(benchmark::State& state, TransferMethod method)
+{
+    double grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyRemoteFolder(method);
+        const double before = residentMiB();
+        state.ResumeTiming();
+        // On a thread of its own, as the program runs it on a pool thread.
+        bool done = false;
+        std::thread run([&] {
+            TransferObserver quiet;
+            done = publishSite(request(method), quiet).ok();
+        });
+        run.join();
+        if (!done)
+            state.SkipWithError("transfer failed");
+        state.PauseTiming();
+        grown = residentMiB() - before;
+        state.ResumeTiming();
+    }
+    state.counters["held_after_MiB"] = grown;
+}
+
 // The everyday case: one page edited, so that page and index.htm go up.
 void BM_PublishOneChange(benchmark::State& state)
 {
@@ -234,6 +270,14 @@ void registerBenchmarks()
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+    }
+    for (const auto& [name, method] : methods) {
+        benchmark::RegisterBenchmark(
+            (std::string("BM_PublishMemory/method:") + name + "/pages:1000").c_str(),
+            BM_PublishMemory, method)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
     }
     benchmark::RegisterBenchmark("BM_PublishOneChange/method:sftp/pages:1000", BM_PublishOneChange)
         ->Unit(benchmark::kMillisecond)

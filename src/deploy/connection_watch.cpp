@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include <curl/curl.h>
+
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace pkp {
 
@@ -15,7 +18,29 @@ constexpr std::chrono::milliseconds kTick{50};
 // which reached the server is known to have.
 constexpr std::chrono::milliseconds kAnswerGrace{500};
 
+curl_socket_t openWatched(void* watch, curlsocktype, curl_sockaddr* address)
+{
+    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd >= 0)
+        static_cast<ConnectionWatch*>(watch)->addSocket(fd);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int closeWatched(void* watch, curl_socket_t fd)
+{
+    static_cast<ConnectionWatch*>(watch)->removeSocket(fd);
+    return ::close(fd);
+}
+
 } // namespace
+
+void ConnectionWatch::watchCurl(CURL* curl)
+{
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &openWatched);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &closeWatched);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
+}
 
 ConnectionWatch::ConnectionWatch(const TransferLimits& limits, const TransferObserver& observer)
     : limits_(limits), observer_(observer), thread_([this] { watch(); })

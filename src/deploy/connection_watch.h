@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+typedef void CURL;
+
 namespace pkp {
 
 // Bounds every wait on the server, whatever library speaks to it: while a request runs, a
@@ -39,6 +41,9 @@ public:
     // The sockets a session opens and closes; only these are ever shut.
     void addSocket(int fd);
     void removeSocket(int fd);
+    // Every socket a libcurl handle opens from now on, its data connections too, is held;
+    // each request on the handle then runs inside a Request and calls moved() as bytes go.
+    void watchCurl(CURL* curl);
     // Bytes moved, or the server answered: the stall limit counts again from now.
     void moved();
     // Whether the last request ended because nothing moved for the stall limit.

@@ -14,9 +14,6 @@
 #include <cctype>
 #include <mutex>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace pkp {
 
 namespace {
@@ -68,22 +65,6 @@ struct CurlCallbacks {
             }
         }
         return 0;
-    }
-
-    // Every socket of the session, the data connections too, is held by the watch.
-    static curl_socket_t openSocket(void* watch, curlsocktype, curl_sockaddr* address)
-    {
-        const int fd =
-            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (fd >= 0)
-            static_cast<ConnectionWatch*>(watch)->addSocket(fd);
-        return fd < 0 ? CURL_SOCKET_BAD : fd;
-    }
-
-    static int closeSocket(void* watch, curl_socket_t fd)
-    {
-        static_cast<ConnectionWatch*>(watch)->removeSocket(fd);
-        return ::close(fd);
     }
 };
 
@@ -160,10 +141,7 @@ void CurlSession::prepare(const QByteArray& url)
     const long seconds = watch_.stallMs() / 1000 + 5;
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, seconds);
     curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
-    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETFUNCTION, &CurlCallbacks::openSocket);
-    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETDATA, &watch_);
-    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, &CurlCallbacks::closeSocket);
-    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, &watch_);
+    watch_.watchCurl(curl_);
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl_, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
     curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
@@ -375,8 +353,8 @@ Result<void> CurlSession::sendAndRename(const QString& localPath, const QString&
     return upload(localPath, temp, std::move(sentSoFar), name);
 }
 
-Result<void> CurlSession::upload(const QString& localPath, const QString& name,
-                                 Progress sentSoFar, const QString& renameTo)
+Result<void> CurlSession::upload(const QString& localPath, const QString& name, Progress sentSoFar,
+                                 const QString& renameTo)
 {
     if (auto greeted = greet(); !greeted)
         return greeted;

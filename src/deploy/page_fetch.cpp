@@ -60,9 +60,18 @@ struct FetchCallbacks {
         }
         return size * count;
     }
+
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        const auto& cancelled = static_cast<PageFetcher*>(self)->cancelled_;
+        return cancelled && cancelled() ? 1 : 0;
+    }
 };
 
-PageFetcher::PageFetcher() : curl_(curl_easy_init()) {}
+PageFetcher::PageFetcher(std::function<bool()> cancelled)
+    : curl_(curl_easy_init()), cancelled_(std::move(cancelled))
+{
+}
 
 PageFetcher::~PageFetcher()
 {
@@ -86,6 +95,9 @@ long PageFetcher::performOnce(const QByteArray& url, FetchedPage& page)
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FetchCallbacks::write);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &FetchCallbacks::progress);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
     const CURLcode code = curl_easy_perform(curl_);
     receiving_ = nullptr;
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && page.longer)) {

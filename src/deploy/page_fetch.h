@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 typedef void CURL;
 
 namespace pkp {
@@ -22,7 +24,8 @@ struct FetchedPage {
 // only within the same site, a time limit on each page.
 class PageFetcher {
 public:
-    PageFetcher();
+    // A fetch under way ends soon after `cancelled` turns true.
+    explicit PageFetcher(std::function<bool()> cancelled = {});
     ~PageFetcher();
     PageFetcher(const PageFetcher&) = delete;
     PageFetcher& operator=(const PageFetcher&) = delete;
@@ -37,6 +40,7 @@ private:
     CURL* curl_ = nullptr;
     FetchedPage* receiving_ = nullptr;
     qint64 limit_ = 0;
+    std::function<bool()> cancelled_;
 };
 
 } // namespace pkp

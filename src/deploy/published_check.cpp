@@ -157,7 +157,7 @@ void addPicturesOf(const QByteArray& page, QStringList& pictures)
 
 SiteCheckReport checkPublishedSite(const SiteCheck& check, TransferObserver& observer)
 {
-    PageFetcher fetcher;
+    PageFetcher fetcher([&observer] { return observer.cancelled(); });
     Findings found;
     QStringList pictures;
     for (const QString& name : check.names) {
@@ -169,6 +169,8 @@ SiteCheckReport checkPublishedSite(const SiteCheck& check, TransferObserver& obs
         observer.checking(name);
         const QByteArray sent = local.readAll();
         const FetchedPage page = fetcher.fetch(addressOf(check.publicUrl, name), sent.size() + 1);
+        if (observer.cancelled())
+            return {};
         if (!judge(name, page, sent, check.keepOutRobots, found))
             return report(found);
         addPicturesOf(sent, pictures);

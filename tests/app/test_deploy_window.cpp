@@ -420,6 +420,52 @@ private Q_SLOTS:
                  accepted ? QStringList() : QStringList{warning(msg::kBadPublicUrl)});
     }
 
+    // Through the window, against the real sshd and an Apache that allows .htaccess but not
+    // its AddType: the picture with a Japanese name goes under its UTF-8 name, the .htaccess
+    // that made every page answer HTTP 500 comes off again and the message says so, and a
+    // page changed on the server at once, to the same size, is sent again next time.
+    void japaneseNamesBrokenHtaccessAndChangesOnTheServer()
+    {
+        WebServer web(site_->serverRoot(), WebServer::utf8Host(), false, "AuthConfig Indexes");
+        QVERIFY2(web.start(), qPrintable(web.log()));
+        TransferHarness h;
+        openProject(h);
+        // 写真.gif as the Shift_JIS page names it.
+        site_->write(QStringLiteral("qph00000.htm"),
+                     "<html>\x88\xea<img src=\"\x8e\xca\x90\x5e.gif\"></html>\r\n");
+        site_->write(QStringLiteral("写真.gif"), "GIF89a photo");
+        h.prompter.queueAnswers({AnswerYes});
+        whenDialogUp(h, [&](DeployDialog* d) {
+            field<QLineEdit>(d, "txt_PublicUrl")->setText(web.url());
+            fillIn(d);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 2);
+        QVERIFY2(prompts[1].startsWith(warning(msg::kFilesSent).arg(4)), qPrintable(prompts[1]));
+        QVERIFY2(prompts[1].contains(QString::fromUtf8(msg::kNoticeBrokeSite)),
+                 qPrintable(prompts[1]));
+        QVERIFY(!QFile::exists(site_->serverRoot() + QStringLiteral("/.htaccess")));
+        QCOMPARE(fileBytes(site_->serverRoot() + QStringLiteral("/写真.gif")),
+                 QByteArray("GIF89a photo"));
+
+        const QString page = site_->serverRoot() + QStringLiteral("/qph00001.htm");
+        QFile changed(page);
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        QByteArray bytes = changed.readAll();
+        bytes[0] = 'X';
+        QVERIFY(changed.seek(0) && changed.write(bytes) == bytes.size());
+        changed.close();
+        whenDialogUp(h, [](DeployDialog* d) {
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].startsWith(warning(msg::kFilesSent).arg(1)), qPrintable(prompts[0]));
+        QCOMPARE(fileBytes(page), site_->read(QStringLiteral("qph00001.htm")));
+    }
+
     // Through the window: the box and the address are kept, and the final message says what
     // a visitor gets from a real web server serving the folder the real sshd wrote into.
     void finalMessageTellsWhatTheWebShows()
@@ -572,9 +618,8 @@ private Q_SLOTS:
             QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
         });
         h.action("mnu_Deploy")->trigger();
-        QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{warning(msg::kFilesSent).arg(3) + u'\n' +
-                             QString::fromUtf8(msg::kNoticeAskForUrl)});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kFilesSent).arg(3) + u'\n' +
+                                                       QString::fromUtf8(msg::kNoticeAskForUrl)});
         const QString key =
             QStringLiteral("ftp://%1@127.0.0.1:%2").arg(FtpServer::user()).arg(ftp.port());
         QCOMPARE(secrets.read(key).value(), password);

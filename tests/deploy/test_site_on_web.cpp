@@ -16,6 +16,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+
 #include <sys/stat.h>
 
 using namespace pkp;
@@ -278,6 +282,43 @@ private Q_SLOTS:
         QCOMPARE(unticked->siteCheck,
                  text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(1) + u'\n' +
                      text(msg::kCharsetAdvice));
+    }
+
+    // A web server gone silent holds the check for up to half a minute a page; a cancel
+    // ends it in the middle of the fetch, and the transfer itself stands.
+    void cancelEndsTheCheckOfASilentWebServer()
+    {
+        QVERIFY(startWriter(QStringLiteral("sftp")));
+        QVERIFY2(startWeb(), qPrintable(web_->log()));
+        signalServer(web_->processId(), SIGSTOP);
+        // Presses cancel 300 ms into the check; asked from more than one thread.
+        struct LateCancel : CheckingObserver {
+            static qint64 nowMs()
+            {
+                return std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            }
+            void checking(const QString& name) override
+            {
+                CheckingObserver::checking(name);
+                started = nowMs();
+            }
+            bool cancelled() const override
+            {
+                const qint64 since = started.load();
+                return CheckingObserver::cancelled() || (since >= 0 && nowMs() - since >= 300);
+            }
+            std::atomic<qint64> started{-1};
+        };
+        LateCancel observer;
+        Result<TransferSummary> result =
+            publish(true, web_->url(QStringLiteral("www/site/")), observer);
+        signalServer(web_->processId(), SIGCONT);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->filesSent, 3);
+        QCOMPARE(observer.checked, QStringList{QStringLiteral("index.htm")});
+        QCOMPARE(result->siteCheck, QString());
     }
 
     // index.htm and the pages sent are fetched back; a cancel there ends the check alone.

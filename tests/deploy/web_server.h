@@ -30,6 +30,7 @@ public:
     // http(s)://127.0.0.1:port/ + path
     QString url(const QString& path = {}) const;
     QString log() const;
+    qint64 processId() const { return process_ ? process_->processId() : 0; }
 
 private:
     bool writeConfig();
