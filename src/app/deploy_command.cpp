@@ -144,7 +144,8 @@ void DeployCommand::transfer(const TransferSettings& settings, const QString& pa
                            password,
                            TransferRecord::pathFor(c_.projectPath),
                            settings.tellCharset,
-                           settings.publicUrl};
+                           settings.publicUrl,
+                           c_.keepOutRobots};
     request.target.knownHostsFile =
         c_.settings.value(QStringLiteral("Transfer"), QStringLiteral("KnownHosts"), QString());
     DeployJob job(c_.publish);

@@ -119,6 +119,9 @@ void MainWindow::openProject(const QString& path)
     }
     showRecord(outcome.loaded->record);
     showProjectCaption();
+    // A rewrite that was stopped or killed left files with the old head: finish it first.
+    if (site_.headRewritePending())
+        (void)rewriteSite();
     if (const auto fields = site_.recovery().offerFields(services_.prompter, typedFields()))
         showFields(*fields);
     if (const auto kept = site_.offerDraft(services_.prompter))
@@ -238,7 +241,8 @@ void MainWindow::deployCommand()
                    [this] {
                        bool checkExternal = false;
                        runSiteCheck(checkExternal);
-                   }})
+                   },
+                   site_.head().robots})
         .run();
 }
 

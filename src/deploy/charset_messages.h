@@ -16,6 +16,14 @@ inline constexpr const char* kNoticeNotSent =
 inline constexpr const char* kNoticeNotRemoved =
     "以前に送った .htaccess を削除できませんでした (%1)";
 
+inline constexpr const char* kTheirRobots =
+    "サーバーには、このプログラムが送ったものではない robots.txt があるため、そのままにしました。"
+    "検索エンジンに載せないようにするには、その robots.txt の「User-agent: "
+    "*」の下に次の1行を加えて下さい:\n%1";
+inline constexpr const char* kRobotsNotSent = "検索避けの robots.txt を送れませんでした (%1)";
+inline constexpr const char* kRobotsNotRemoved =
+    "以前に送った robots.txt を削除できませんでした (%1)";
+
 inline constexpr const char* kBadPublicUrl =
     "公開URLは http:// か https:// で始まるアドレスを入力して下さい";
 // %1 pages checked.
@@ -35,6 +43,10 @@ inline constexpr const char* kCheckNoCharset =
 // %1 the first page, %2 the character set the server names, %3 the number of pages.
 inline constexpr const char* kCheckWrongCharset =
     "公開URLの %1 は、文字コード %2 として送られているため文字化けします (%3 個のページ)";
+// %1 the first page, %2 the number of pages.
+inline constexpr const char* kCheckNoRobots =
+    "公開URLの %1 には、検索エンジンに載せないための robots の meta がありません (%2 個のページ)。"
+    "ｻｲﾄの設定を確かめて、転送し直して下さい";
 // %1 the first page, %2 the media type it came as, %3 the number of pages.
 inline constexpr const char* kCheckNotHtml =
     "公開URLの %1 は %2 として送られているため、ページとして表示されません (%3 個のページ)。"

@@ -29,7 +29,7 @@ struct Finding {
 };
 
 struct Findings {
-    Finding unreachable, differs, notHtml, noCharset, wrongCharset, pictureMissing;
+    Finding unreachable, differs, notHtml, noCharset, wrongCharset, pictureMissing, noRobots;
     int checked = 0;
     int serverErrors = 0;
     int picturesChecked = 0;
@@ -49,8 +49,23 @@ QByteArray mediaTypeOf(const QByteArray& contentType)
     return contentType.left(contentType.indexOf(';')).trimmed().toLower();
 }
 
-// Whether the check can go on after this page.
-bool judge(const QString& name, const FetchedPage& page, const QByteArray& sent, Findings& found)
+// A robots meta that asks to be left out of the index, however it is written.
+bool carriesNoIndex(const QByteArray& body)
+{
+    const QByteArray lower = body.toLower();
+    for (qsizetype at = lower.indexOf("<meta"); at >= 0; at = lower.indexOf("<meta", at + 5)) {
+        const qsizetype end = lower.indexOf('>', at);
+        const QByteArray tag = lower.mid(at, end < 0 ? -1 : end - at);
+        if (tag.contains("robots") && tag.contains("noindex"))
+            return true;
+    }
+    return false;
+}
+
+// Whether the check can go on after this page. `robots`: the page should keep search
+// engines out.
+bool judge(const QString& name, const FetchedPage& page, const QByteArray& sent, bool robots,
+           Findings& found)
 {
     if (!page.failure.isEmpty()) {
         found.unreachable.add(name, page.failure);
@@ -59,6 +74,8 @@ bool judge(const QString& name, const FetchedPage& page, const QByteArray& sent,
         return !page.connectionFailed;
     }
     ++found.checked;
+    if (robots && !carriesNoIndex(page.body))
+        found.noRobots.add(name);
     if (page.longer || page.body != sent) {
         found.differs.add(name);
         return true;
@@ -101,7 +118,11 @@ SiteCheckReport report(const Findings& found)
                      .arg(found.wrongCharset.count);
     SiteCheckReport done;
     done.allRight = lines.isEmpty() && found.checked > 0;
-    if (done.allRight)
+    if (found.noRobots.count > 0)
+        lines << QString::fromUtf8(msg::kCheckNoRobots)
+                     .arg(found.noRobots.first)
+                     .arg(found.noRobots.count);
+    else if (done.allRight)
         lines << QString::fromUtf8(msg::kCheckFine).arg(found.checked);
     if (found.pictureMissing.count > 0)
         lines << QString::fromUtf8(msg::kCheckPictureMissing)
@@ -150,7 +171,7 @@ SiteCheckReport checkPublishedSite(const SiteCheck& check, TransferObserver& obs
         const FetchedPage page = fetcher.fetch(addressOf(check.publicUrl, name), sent.size() + 1);
         if (observer.cancelled())
             return {};
-        if (!judge(name, page, sent, found))
+        if (!judge(name, page, sent, check.keepOutRobots, found))
             return report(found);
         addPicturesOf(sent, pictures);
     }

@@ -21,9 +21,10 @@ QByteArray charsetOf(const QByteArray& contentType);
 bool isShiftJisLabel(const QByteArray& charset);
 
 struct SiteCheck {
-    QString publicUrl;   // where the site's folder is seen on the web
-    QString localFolder; // the project folder, ending with "/"
-    QStringList names;   // the pages to fetch, relative to both
+    QString publicUrl;          // where the site's folder is seen on the web
+    QString localFolder;        // the project folder, ending with "/"
+    QStringList names;          // the pages to fetch, relative to both
+    bool keepOutRobots = false; // every page should carry the robots meta
 };
 
 // What the pages looked like from the web.

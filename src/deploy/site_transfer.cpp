@@ -3,6 +3,7 @@
 
 #include "charset_messages.h"
 #include "charset_notice.h"
+#include "robots_notice.h"
 #include "site_files.h"
 #include "transfer_loop.h"
 #include "transfer_plan.h"
@@ -120,6 +121,8 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
     NoticeOutcome notice;
     const QString noticeNote = updateCharsetNotice(remote, record, target.value(),
                                                    request.tellCharset, sent.value(), &notice);
+    addLine(summary->warning, updateRobotsNotice(remote, record, target.value(),
+                                                 request.keepOutRobots, sent.value()));
     // The record is complete by now: whatever the check finds, nothing is marked unsent.
     if (request.publicUrl.isEmpty() || !check) {
         addLine(summary->warning, noticeNote);
@@ -127,7 +130,8 @@ Result<TransferSummary> publishSiteTo(const PublishRequest& request, RemoteFolde
             addLine(summary->warning, QString::fromUtf8(msg::kNoticeAskForUrl));
         return summary;
     }
-    const SiteCheck what{request.publicUrl, request.folder, pagesToCheck(plan)};
+    const SiteCheck what{request.publicUrl, request.folder, pagesToCheck(plan),
+                         request.keepOutRobots};
     SiteCheckReport seen = check(what, observer);
     QString told;
     if (notice.sent && seen.serverErrors > 0 && !observer.cancelled()) {

@@ -41,7 +41,6 @@ OpenOutcome Site::open(const QString& path, Prompter& prompter)
         BusyStep step(busy_);
         pages_.reset(pageFileName(outcome.loaded->record.htmlCounter),
                      std::move(outcome.loaded->pages));
-        outcome.loaded->pages.clear();
     }
     return outcome;
 }
@@ -148,9 +147,25 @@ PageHead Site::head()
     return siteHeadOf(database_);
 }
 
-Result<void> Site::storeHead(const PageHead& head)
+SiteSettings Site::settings()
 {
-    return storeSiteHead(database_, head);
+    return {siteHeadOf(database_), indexOptionsOf(database_)};
+}
+
+Result<SettingsChange> Site::storeSettings(const SiteSettings& chosen)
+{
+    const SiteSettings before = settings();
+    const bool rewrite = chosen.head != before.head || headRewritePending();
+    if (!rewrite && chosen.options == before.options)
+        return SettingsChange::None;
+    Result<void> stored;
+    if (chosen.options != before.options)
+        stored = storeIndexOptions(database_, chosen.options);
+    if (stored && chosen.head != before.head)
+        stored = storeSiteHead(database_, chosen.head);
+    if (!stored)
+        return failureOf(stored);
+    return rewrite ? SettingsChange::RewriteDue : SettingsChange::Stored;
 }
 
 bool Site::headRewritePending()

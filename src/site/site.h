@@ -10,6 +10,7 @@
 #include "project_opening.h"
 #include "recovery.h"
 #include "result.h"
+#include "site_events.h"
 #include "site_rewrite.h"
 
 #include <QString>
@@ -24,6 +25,18 @@ namespace pkp {
 
 class PageSession;
 class Prompter;
+
+// What HTML > ｻｲﾄの設定 shows and changes.
+struct SiteSettings {
+    PageHead head;
+    IndexOptions options;
+
+    bool operator==(const SiteSettings&) const = default;
+};
+
+// What storing the chosen settings came to: nothing to do, a commit to rewrite index.htm, or
+// a rewrite of every file first.
+enum class SettingsChange { None, Stored, RewriteDue };
 
 // The open project: its file, its page list, index.htm as the last commit wrote it, what is
 // kept for recovery, and the main fields the window last handed over. Every command on the
@@ -91,9 +104,13 @@ public:
     // At the opening: a kept page to open in the editor, its row selected.
     std::optional<KeptPage> offerDraft(Prompter& prompter);
 
-    // The site settings: the head every file carries, and the rewrite that gives it to them.
+    // The site settings: the head every file carries, what the index shows below its list,
+    // and the rewrite that gives the files their head.
     PageHead head();
-    Result<void> storeHead(const PageHead& head);
+    SiteSettings settings();
+    // Stores what differs from the settings as they stand; a head changed, or one a rewrite
+    // has not yet reached every file with, asks for the rewrite.
+    Result<SettingsChange> storeSettings(const SiteSettings& chosen);
     bool headRewritePending();
     Result<RewriteEnd> rewriteHeads(const RewriteProceed& proceed = {});
     Result<RobotsFile> updateRobotsFile(bool wanted);

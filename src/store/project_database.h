@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "event_table.h"
 #include "history_tables.h"
 #include "page_table.h"
 #include "project_types.h"
-#include "settings_table.h"
 #include "result.h"
+#include "settings_table.h"
 #include "sqlite_db.h"
 #include "whole_file_check.h"
 
@@ -65,6 +66,8 @@ public:
     HistoryTables& history() { return history_; }
     // The site's settings by name.
     SettingsTable& settings() { return settings_; }
+    // What became of the pages, for the index's list of updates.
+    EventTable& events() { return events_; }
     // Runs `work` in a transaction of its own: all of it is stored, or nothing.
     Result<void> inTransaction(const std::function<Result<void>()>& work);
 
@@ -83,6 +86,7 @@ private:
     WholeFileCheck wholeFileCheck_;
     HistoryTables history_{db_, &wholeFileCheck_};
     SettingsTable settings_{db_};
+    EventTable events_{db_};
     std::optional<Statement> mainUpdate_;
     std::optional<std::vector<PageRow>> loaded_;
 };

@@ -5,6 +5,7 @@
 #include "charset_notice.h"
 #include "http_probe.h"
 #include "link_messages.h"
+#include "page_head.h"
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
@@ -115,6 +116,7 @@ private:
         PublishRequest request = site_->request(target(), pages_, password);
         request.tellCharset = tell;
         request.publicUrl = publicUrl;
+        request.keepOutRobots = keepOutRobots_;
         return publishSite(request, observer);
     }
 
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<VsftpdServer> vsftpd_;
     std::unique_ptr<WebServer> web_;
     QStringList pages_;
+    bool keepOutRobots_ = false;
 
     bool startWeb(const QByteArray& hostLines = WebServer::utf8Host(), bool tls = false,
                   const QByteArray& overrides = "All")
@@ -162,6 +165,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        keepOutRobots_ = false;
         web_.reset();
         ssh_.reset();
         ftp_.reset();
@@ -342,6 +346,35 @@ private Q_SLOTS:
         QCOMPARE(cancelled->filesSent, 1);
         QCOMPARE(cancelling.checked, QStringList{QStringLiteral("index.htm")});
         QCOMPARE(cancelled->siteCheck, QString());
+    }
+
+    // While search engines are kept out, robots.txt goes up and a page without the meta is named.
+    void robotsKeptOutOnTheWeb()
+    {
+        QVERIFY(startWriter(QStringLiteral("sftp")));
+        QVERIFY2(startWeb(), qPrintable(web_->log()));
+        const QString url = web_->url(QStringLiteral("www/site/"));
+        keepOutRobots_ = true;
+        Result<TransferSummary> bare = publish(true, url);
+        QVERIFY2(bare.ok(), qPrintable(bare.error()));
+        QCOMPARE(bare->warning, QString());
+        QCOMPARE(bare->siteCheck,
+                 text(msg::kCheckNoRobots).arg(QStringLiteral("index.htm")).arg(3));
+        const HttpReply robots = fetch(QStringLiteral("robots.txt"));
+        QCOMPARE(robots.status, 200);
+        QCOMPARE(robots.body, robotsFileContent());
+
+        const QByteArray meta =
+            "<meta name=\"robots\" content=\"noindex, nofollow, noarchive\">\r\n";
+        for (const QString& name : {QStringLiteral("index.htm"), pages_[0], pages_[1]})
+            site_->write(name, site_->read(name).insert(8, meta));
+        Result<TransferSummary> marked = publish(true, url);
+        QVERIFY2(marked.ok(), qPrintable(marked.error()));
+        QCOMPARE(marked->siteCheck, text(msg::kCheckFine).arg(3));
+
+        keepOutRobots_ = false;
+        QVERIFY(publish(true).ok());
+        QVERIFY(!QFile::exists(remote(QStringLiteral("robots.txt"))));
     }
 
     void checkFetchesThePicturesThePagesUse()

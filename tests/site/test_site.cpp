@@ -213,6 +213,39 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(keptFieldsPathFor(f.path)), kept);
     }
 
+    void storeSettingsSaysWhatIsDue()
+    {
+        Folder f;
+        QVERIFY(f.make());
+        Site site(fixture::templatePath());
+        ScriptedPrompter prompter;
+        QVERIFY(site.open(f.path, prompter).loaded);
+        const SiteSettings before = site.settings();
+        SiteSettings options = before;
+        options.options.whatsNew = true;
+        options.options.count = 5;
+        SiteSettings head = options;
+        head.head.robots = true;
+        const auto store = [&](const SiteSettings& chosen) {
+            const Result<SettingsChange> change = site.storeSettings(chosen);
+            return change ? std::optional<SettingsChange>(*change) : std::nullopt;
+        };
+
+        QCOMPARE(store(before), SettingsChange::None);
+        QCOMPARE(site.settings(), before);
+        QCOMPARE(store(options), SettingsChange::Stored);
+        QCOMPARE(site.settings(), options);
+        QVERIFY(!site.headRewritePending());
+        QCOMPARE(store(head), SettingsChange::RewriteDue);
+        QCOMPARE(site.settings(), head);
+        // Until a rewrite reaches every file, the same settings still ask for it.
+        QVERIFY(site.headRewritePending());
+        QCOMPARE(store(head), SettingsChange::RewriteDue);
+        const Result<RewriteEnd> rewritten = site.rewriteHeads();
+        QVERIFY(rewritten && *rewritten == RewriteEnd::Done);
+        QCOMPARE(store(head), SettingsChange::None);
+    }
+
     void selectPageFile_data()
     {
         QTest::addColumn<QString>("fileName");
