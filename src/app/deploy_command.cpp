@@ -145,7 +145,8 @@ void DeployCommand::transfer(const TransferSettings& settings, const QString& pa
                            TransferRecord::pathFor(c_.projectPath),
                            settings.tellCharset,
                            settings.publicUrl,
-                           c_.keepOutRobots};
+                           c_.keepOutRobots,
+                           {}};
     request.target.knownHostsFile =
         c_.settings.value(QStringLiteral("Transfer"), QStringLiteral("KnownHosts"), QString());
     DeployJob job(c_.publish);
