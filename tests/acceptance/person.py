@@ -32,11 +32,26 @@ class Person:
         return best
 
     def focus(self, window):
+        guarded = at.role(window) != "alert"
+
+        def active():
+            if guarded:
+                self.refuse_stray_box()
+            states = at.safe(window.getState)
+            return states is not None and states.contains(pyatspi.STATE_ACTIVE)
+        if guarded:
+            self.refuse_stray_box()
         # With no window manager nobody gives the focus back when a box closes.
         self.desktop.xdotool("windowfocus", "--sync", self.x_window(window))
-        wait_until("window %r active" % at.name(window),
-                   lambda: at.safe(window.getState) is not None and
-                   window.getState().contains(pyatspi.STATE_ACTIVE))
+        wait_until("window %r active" % at.name(window), active)
+
+    def refuse_stray_box(self):
+        """Failure when the program shows a box nobody asked for, saying what it says."""
+        for role, _, node in self.tree.windows():
+            if role == "alert":
+                said = [at.name(n) for n in at.descendants(node) if at.role(n) == "label"]
+                raise Failure("a box nobody asked for is shown: %s" % " / ".join(said))
+        return None
 
     def keys(self, window, *keys):
         self.focus(window)

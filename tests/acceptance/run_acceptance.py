@@ -141,6 +141,8 @@ def first_page_of_new_project(run):
     page = run.file("qph00000.htm")
     assert_in("こんにちは".encode("cp932"), page, "the page's text in Shift_JIS")
     assert_in("はじめてのページ".encode("cp932"), page, "the page's title in Shift_JIS")
+    assert_equal(sorted(os.listdir(run.site.name)), ["index.htm", "qph00000.htm", "site.qph"],
+                 "files left in the site folder")
 
 
 def boxes_leave_editor_open(run):
@@ -215,7 +217,16 @@ def link_inserted_at_caret(run):
 
 def closing_main_window_ends_program(run):
     main = run.main_window()
+    run.type_into(main, "メインタイトル", "わたしのサイト")
     assert_equal(run.close_program(main), 0, "exit status")
+    assert_in("わたしのサイト".encode("cp932"), run.file("index.htm"),
+              "index.htm carries the main title typed last")
+    with sqlite3.connect(run.project) as db:
+        stored = db.execute("SELECT MainTitle FROM t_Main").fetchall()
+    db.close()
+    assert_equal(stored, [("わたしのサイト",)], "the main title in the project")
+    assert_equal(sorted(os.listdir(run.site.name)), ["index.htm", "site.qph"],
+                 "files left in the site folder")
 
 
 SCENARIOS = [
