@@ -8,6 +8,8 @@
 #include "prompter.h"
 #include "secret_store.h"
 #include "settings_store.h"
+#include "site_check_messages.h"
+#include "site_inspection.h"
 #include "window_runner.h"
 
 namespace pkp {
@@ -75,7 +77,25 @@ void DeployCommand::run()
         c_.prompter.showWarning(stored.error());
     record_.close();
     keepPassword(settings, password);
+    if (!mayShipAsChecked())
+        return;
     transfer(settings, password);
+}
+
+bool DeployCommand::mayShipAsChecked()
+{
+    const int faults = inspectSite(c_.folder, c_.pages).faultCount();
+    if (faults == 0)
+        return true;
+    const QStringList buttons{QString::fromUtf8(msg::kSendAnyway),
+                              QString::fromUtf8(msg::kShowFindings),
+                              QString::fromUtf8(msg::kCancelSending)};
+    // Sending stays the default: the check never stands in the way unasked.
+    const int choice =
+        c_.prompter.askChoice(QString::fromUtf8(msg::kAskSendWithFaults).arg(faults), buttons, 0);
+    if (choice == 1 && c_.showFindings)
+        c_.showFindings();
+    return choice == 0;
 }
 
 bool DeployCommand::askSettings(TransferSettings& settings, QString& password)

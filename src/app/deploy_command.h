@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace pkp {
@@ -28,6 +30,8 @@ struct DeployContext {
     QString projectPath;
     QString folder; // the project folder, ending with "/"
     QStringList pages;
+    // Shows the site check window, when the check before sending found faults.
+    std::function<void()> showFindings = {};
 };
 
 // File > transfer: the dialog, the keyring, the transfer with its progress window, and one
@@ -41,6 +45,8 @@ private:
     bool askSettings(TransferSettings& settings, QString& password);
     void keepPassword(const TransferSettings& settings, const QString& password);
     void transfer(const TransferSettings& settings, const QString& password);
+    // The site check before sending; false when the user would rather not send now.
+    bool mayShipAsChecked();
     QString passwordKey(const TransferTarget& target) const;
 
     DeployContext c_;

@@ -11,6 +11,7 @@
 #include "project_opening.h"
 #include "prompter.h"
 #include "session_end.h"
+#include "site_check_messages.h"
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
@@ -197,6 +198,8 @@ void MainWindow::buildFileMenu()
     mnuRepaire_ = addCommandEntry(file, this, "mnu_Repaire", "修復", &MainWindow::repairCommand);
     mnuDeploy_ =
         addCommandEntry(file, this, "mnu_Deploy", "ｻｰﾊﾞｰへ転送(&T)...", &MainWindow::deployCommand);
+    mnuSiteCheck_ = addCommandEntry(file, this, "mnu_SiteCheck", msg::kMenuSiteCheck,
+                                    &MainWindow::siteCheckCommand);
     file->addSeparator();
     addCommandEntry(file, this, "mnu_Close", "閉じる(&X)", &QWidget::close);
 }
@@ -253,6 +256,7 @@ void MainWindow::setProjectControlsEnabled(bool enabled)
     for (QWidget* control : projectControls())
         control->setEnabled(enabled);
     mnuDeploy_->setEnabled(enabled);
+    mnuSiteCheck_->setEnabled(enabled);
     // Compaction and repair work on closed files only.
     mnuCond_->setEnabled(!enabled);
     mnuRepaire_->setEnabled(!enabled);

@@ -4,6 +4,7 @@
 #include "color_menu.h"
 #include "file_dialog.h"
 #include "index_page.h"
+#include "link_check.h"
 #include "page_list.h"
 #include "project_database.h"
 #include "recent_files.h"
@@ -50,6 +51,7 @@ struct AppServices {
     SecretStore* secrets = nullptr;             // the desktop's keyring; null when there is none
     WindowRunner* windows = nullptr;            // runs the modal windows; null: their own loops
     Publishing publish = {};                    // File > transfer; empty: it says it cannot
+    LinkChecking checkLinks = {};               // the site check's outside links
 
     QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
     WindowRunner& windowRunner() const { return windows ? *windows : modalWindows(); }
@@ -90,6 +92,7 @@ public:
     void compactCommand();
     void repairCommand();
     void deployCommand();
+    void siteCheckCommand();
     void addCommand();
     void updateCommand();
     void deleteCommand();
@@ -133,7 +136,11 @@ private:
     void showFields(const KeptFields& fields);
 
     void syncPageSelection(int row);
-    void openPageEditor(const PageDraft* draft = nullptr);
+    // `caretLine`, from 1: where the caret starts in the page text; 0 leaves it as it loads.
+    void openPageEditor(const PageDraft* draft = nullptr, int caretLine = 0);
+    // The site check window, until it is closed without a place chosen. A place opens its
+    // page in the editor; the window comes back when the editor closes.
+    void runSiteCheck(bool& checkExternal);
     void keepEditorDraft();
     void commitUnasked();
     void quitWithTheSession();
@@ -162,6 +169,7 @@ private:
     QAction* mnuCond_ = nullptr;
     QAction* mnuRepaire_ = nullptr;
     QAction* mnuDeploy_ = nullptr;
+    QAction* mnuSiteCheck_ = nullptr;
     QAction* mnuAdd_ = nullptr;
     QAction* mnuUpdate_ = nullptr;
     QAction* mnuDelete_ = nullptr;

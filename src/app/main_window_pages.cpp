@@ -23,7 +23,7 @@ void MainWindow::syncPageSelection(int row)
     mnuDelete_->setEnabled(states.remove);
 }
 
-void MainWindow::openPageEditor(const PageDraft* draft)
+void MainWindow::openPageEditor(const PageDraft* draft, int caretLine)
 {
     if (!mayOpenEditor(database_, pages_, draft != nullptr, services_.prompter))
         return;
@@ -45,6 +45,8 @@ void MainWindow::openPageEditor(const PageDraft* draft)
                               pages_.row(pages_.selectedRow()).title);
         if (draft)
             editor.restoreDraft(*draft);
+        if (caretLine > 0)
+            editor.placeCaretOnLine(caretLine);
         editor_ = &editor;
         services_.windowRunner().run(editor);
         editor_ = nullptr;

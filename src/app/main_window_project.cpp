@@ -254,7 +254,11 @@ void MainWindow::deployCommand()
         return;
     DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.publish,
                    services_.settings, this, services_.windowRunner(), database_.path(),
-                   database_.folder(), pageFileNames(pages_)})
+                   database_.folder(), pageFileNames(pages_),
+                   [this] {
+                       bool checkExternal = false;
+                       runSiteCheck(checkExternal);
+                   }})
         .run();
 }
 

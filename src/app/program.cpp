@@ -64,7 +64,8 @@ int runProgram(QApplication& app, const ProgramStart& start, const std::function
     OnDemandKeyring keyring(onDemand);
     MainWindow window({prompter, chooser, launcher, settings, start.folders.templateFolder,
                        start.splashMilliseconds, start.folders.documentFolder, &desktopRecent,
-                       &keyring, nullptr, onDemandPublishing(onDemand)});
+                       &keyring, nullptr, onDemandPublishing(onDemand),
+                       onDemandLinkChecking(onDemand)});
     endProgramWith(window);
     prompter.setParent(&window);
     chooser.setParent(&window);

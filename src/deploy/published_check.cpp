@@ -2,6 +2,8 @@
 #include "published_check.h"
 
 #include "charset_messages.h"
+#include "image_sources.h"
+#include "link_messages.h"
 #include "page_fetch.h"
 
 #include <QFile>
@@ -27,8 +29,9 @@ struct Finding {
 };
 
 struct Findings {
-    Finding unreachable, differs, noCharset, wrongCharset;
+    Finding unreachable, differs, noCharset, wrongCharset, pictureMissing;
     int checked = 0;
+    int picturesChecked = 0;
 };
 
 QByteArray addressOf(const QString& publicUrl, const QString& name)
@@ -83,7 +86,29 @@ QString report(const Findings& found)
         lines << QString::fromUtf8(msg::kCharsetAdvice);
     if (lines.isEmpty() && found.checked > 0)
         lines << QString::fromUtf8(msg::kCheckFine).arg(found.checked);
+    if (found.pictureMissing.count > 0)
+        lines << QString::fromUtf8(msg::kCheckPictureMissing)
+                     .arg(found.pictureMissing.first, found.pictureMissing.detail)
+                     .arg(found.pictureMissing.count);
+    else if (found.picturesChecked > 0)
+        lines << QString::fromUtf8(msg::kCheckPicturesFine).arg(found.picturesChecked);
     return lines.join(u'\n');
+}
+
+// The pictures a page shows from the site itself, as names within it.
+void addPicturesOf(const QByteArray& page, QStringList& pictures)
+{
+    for (QString name : imageSources(page)) {
+        name.truncate(name.indexOf(u'#') < 0 ? name.size() : name.indexOf(u'#'));
+        name.truncate(name.indexOf(u'?') < 0 ? name.size() : name.indexOf(u'?'));
+        name = QUrl::fromPercentEncoding(name.toUtf8());
+        // Addresses of other hosts and places of this computer are the site check's to name.
+        if (name.isEmpty() || name.contains(u':') || name.startsWith(u'/') ||
+            name.startsWith(u'~') || name.contains(u'\\') || name.startsWith(QLatin1String("../")))
+            continue;
+        if (!pictures.contains(name))
+            pictures << name;
+    }
 }
 
 } // namespace
@@ -92,6 +117,7 @@ QString checkPublishedSite(const SiteCheck& check, TransferObserver& observer)
 {
     PageFetcher fetcher;
     Findings found;
+    QStringList pictures;
     for (const QString& name : check.names) {
         if (observer.cancelled())
             return {};
@@ -102,7 +128,21 @@ QString checkPublishedSite(const SiteCheck& check, TransferObserver& observer)
         const QByteArray sent = local.readAll();
         const FetchedPage page = fetcher.fetch(addressOf(check.publicUrl, name), sent.size() + 1);
         if (!judge(name, page, sent, found))
-            break;
+            return report(found);
+        addPicturesOf(sent, pictures);
+    }
+    for (const QString& name : pictures) {
+        if (observer.cancelled())
+            return {};
+        observer.checking(name);
+        // One byte tells that the host serves it.
+        const FetchedPage picture = fetcher.fetch(addressOf(check.publicUrl, name), 1);
+        if (!picture.failure.isEmpty()) {
+            found.pictureMissing.add(name, picture.failure);
+            if (picture.connectionFailed)
+                break;
+        }
+        ++found.picturesChecked;
     }
     return report(found);
 }

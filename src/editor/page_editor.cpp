@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -91,6 +92,19 @@ void PageEditor::load()
     // A stored scheme out of range shows as 1; the page counts as unchanged all the same.
     savedColor_ = colorMenu_.colorChoice();
     save_->setEnabled(false);
+}
+
+void PageEditor::placeCaretOnLine(int line)
+{
+    QTextCursor cursor(text_->document());
+    const QTextBlock block = text_->document()->findBlockByNumber(line - 1);
+    if (block.isValid())
+        cursor.setPosition(block.position());
+    else
+        cursor.movePosition(QTextCursor::End);
+    text_->setTextCursor(cursor);
+    text_->centerCursor();
+    text_->setFocus();
 }
 
 bool PageEditor::hasUnsavedChanges() const

@@ -67,6 +67,10 @@ public:
     // back the title and colour with it; it stays unsaved until the user saves it.
     void putBackVersion(const PageDraft& version);
 
+    // Puts the caret at the start of line `line` (from 1) of the page text, in view; past
+    // the last line it goes to the end.
+    void placeCaretOnLine(int line);
+
     // Asks about unsaved changes as closing does; false keeps the page open.
     bool queryClose();
     void reject() override; // the close box and File > close ask first

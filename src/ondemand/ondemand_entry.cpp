@@ -3,6 +3,7 @@
 #include "ondemand_parts.h"
 
 #include "app_version.h"
+#include "link_fetch.h"
 #include "preview_server.h"
 #include "publisher.h"
 
@@ -24,8 +25,8 @@ pkp::PageServing makePreviewServing()
             [server] { server->forgetSite(); }};
 }
 
-const pkp::OnDemandParts kParts{pkp::kOnDemandRevision, pkp::kAppVersion, &pkp::publishSite,
-                                &makeKeyring, &makePreviewServing};
+const pkp::OnDemandParts kParts{pkp::kOnDemandRevision, pkp::kAppVersion,    &pkp::publishSite,
+                                &makeKeyring,           &makePreviewServing, &pkp::fetchLinks};
 
 } // namespace
 

@@ -89,6 +89,17 @@ Publishing onDemandPublishing(OnDemandModule& module)
     };
 }
 
+LinkChecking onDemandLinkChecking(OnDemandModule& module)
+{
+    return [&module](const LinkCheckRequest& request,
+                     const std::atomic<bool>& cancel) -> Result<std::vector<LinkAnswer>> {
+        Result<const OnDemandParts*> parts = module.parts();
+        if (!parts)
+            return failureOf(parts);
+        return parts.value()->checkLinks(request, cancel);
+    };
+}
+
 PageServing onDemandPreview(OnDemandModule& module, Prompter& prompter)
 {
     auto serving = std::make_shared<PageServing>();

@@ -56,6 +56,10 @@ private:
 // A transfer through the module; the reason it cannot be loaded is the transfer's failure.
 Publishing onDemandPublishing(OnDemandModule& module);
 
+// The outside links of the site check through the module; the reason it cannot be loaded is
+// the check's failure.
+LinkChecking onDemandLinkChecking(OnDemandModule& module);
+
 // The preview server, started through the module by the first page. Without the module the
 // page is opened as a file, after `prompter` has said why. Both must outlive the result.
 PageServing onDemandPreview(OnDemandModule& module, Prompter& prompter);

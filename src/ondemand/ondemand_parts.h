@@ -2,6 +2,7 @@
 #pragma once
 
 #include "browser.h"
+#include "link_check.h"
 #include "secret_store.h"
 #include "site_transfer.h"
 
@@ -22,6 +23,9 @@ struct OnDemandParts {
     std::unique_ptr<SecretStore> (*makeKeyring)();
     // The preview server, made on the first page and serving until the function is destroyed.
     PageServing (*makePreviewServing)();
+    // The outside links of the site check.
+    Result<std::vector<LinkAnswer>> (*checkLinks)(const LinkCheckRequest& request,
+                                                  const std::atomic<bool>& cancel);
 };
 
 } // namespace pkp

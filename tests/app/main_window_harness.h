@@ -30,7 +30,8 @@ struct MainWindowHarness {
 
     explicit MainWindowHarness(QString appFolder = {}, QString settingsFile = {},
                                pkp::DesktopRecentList* desktopRecent = nullptr,
-                               pkp::SecretStore* secrets = nullptr, pkp::Publishing publish = {})
+                               pkp::SecretStore* secrets = nullptr, pkp::Publishing publish = {},
+                               pkp::LinkChecking checkLinks = {})
     {
         if (settingsFile.isEmpty())
             settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
@@ -40,9 +41,18 @@ struct MainWindowHarness {
                            QStringLiteral("01.24"));
         if (appFolder.isEmpty())
             appFolder = QFileInfo(fixture::templatePath()).absolutePath();
-        pkp::AppServices services{
-            prompter, chooser,       launcher, *settings, appFolder,         0,
-            {},       desktopRecent, secrets,  &windows,  std::move(publish)};
+        pkp::AppServices services{prompter,
+                                  chooser,
+                                  launcher,
+                                  *settings,
+                                  appFolder,
+                                  0,
+                                  {},
+                                  desktopRecent,
+                                  secrets,
+                                  &windows,
+                                  std::move(publish),
+                                  std::move(checkLinks)};
         window = std::make_unique<pkp::MainWindow>(services);
     }
 

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -48,6 +49,11 @@ void whenDialogUp(MainWindowHarness& h, std::function<void(DeployDialog*)> act)
         QCOMPARE(window.objectName(), QStringLiteral("frm_Deploy"));
         act(static_cast<DeployDialog*>(&window));
     });
+}
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
 }
 
 template <typename T> T* field(QWidget* dialog, const char* name)
@@ -376,13 +382,14 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(page));
         QVERIFY(QFile::link(site_->outside(QStringLiteral("id_ed25519")), page));
         h.prompter.queueAnswers({AnswerYes});
+        h.prompter.choices.enqueue(0); // the check before sending finds the page unreadable
         whenDialogUp(h, [this](DeployDialog* d) { fillIn(d); });
 
         h.action("mnu_Deploy")->trigger();
 
         const QStringList prompts = h.prompter.takePrompts();
-        QCOMPARE(prompts.size(), 2);
-        QCOMPARE(prompts[1],
+        QCOMPARE(prompts.size(), 3);
+        QCOMPARE(prompts[2],
                  warning(msg::kFilesSent).arg(2) + u'\n' +
                      QString::fromUtf8(msg::kSkippedOutside).arg(QStringLiteral("qph00001.htm")));
         // The dialog's .htaccess goes with the site, as the box is ticked unless unticked.
@@ -390,6 +397,55 @@ private Q_SLOTS:
                  QStringList({QStringLiteral(".htaccess"), QStringLiteral("index.htm"),
                               QStringLiteral("qph00000.htm")}));
         QCOMPARE(filesHolding(site_->serverRoot(), secret), QStringList());
+    }
+
+    // A fault found before sending is counted and the list offered; sending stays the default.
+    void faultsBeforeSendingOfferTheList_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("listShown");
+        QTest::newRow("send") << 0 << true << false;
+        QTest::newRow("show the check") << 1 << false << true;
+        QTest::newRow("cancel") << 2 << false << false;
+        QTest::newRow("no box") << -1 << false << false;
+    }
+
+    void faultsBeforeSendingOfferTheList()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, sent);
+        QFETCH(bool, listShown);
+        TransferHarness h;
+        openProject(h);
+        site_->write(QStringLiteral("qph00001.htm"),
+                     "<img src=\"gone.png\" alt=\"x\">\r\n<a href=\"nowhere.htm\">x</a>\r\n");
+        h.prompter.queueAnswers({AnswerYes});
+        h.prompter.choices.enqueue(answer);
+        whenDialogUp(h, [this](DeployDialog* d) { fillIn(d); });
+        QStringList listed;
+        if (listShown)
+            h.windows.queue("frm_SiteCheck", [&listed](QWidget* window) {
+                auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lst_SiteCheck"));
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    listed << list->topLevelItem(i)->text(2);
+                static_cast<QDialog*>(window)->reject();
+            });
+
+        h.action("mnu_Deploy")->trigger();
+
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.value(0),
+                 choice({u8("送る"), u8("点検を表示"), u8("キャンセル")}, 0,
+                        "サイトの点検で問題が 2 件見つかりました。このまま送りますか"));
+        QCOMPARE(prompts.size(), sent ? 3 : 1);
+        QCOMPARE(filesBelow(site_->serverRoot()).contains(QStringLiteral("index.htm")), sent);
+        QCOMPARE(h.windows.ran.contains(QStringLiteral("frm_SiteCheck")), listShown);
+        if (listShown)
+            QCOMPARE(listed, QStringList({u8("イメージ gone.png がありません"),
+                                          u8("リンク先のファイル nowhere.htm がありません")}));
+        if (!sent)
+            h.prompter.answers.clear(); // the host key was never asked
     }
 
     void refusedCommitStopsBeforeTheDialog()

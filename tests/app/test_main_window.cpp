@@ -82,7 +82,7 @@ private Q_SLOTS:
             file << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         QCOMPARE(file, (QStringList{"新規作成(&N)", "ﾌｧｲﾙを開く(&O)", "-", "最近使ったファイル(&D)",
                                     "履歴のクリア", "-", "最適化", "修復", "ｻｰﾊﾞｰへ転送(&T)...",
-                                    "-", "閉じる(&X)"}));
+                                    "ｻｲﾄの点検(&K)...", "-", "閉じる(&X)"}));
         QCOMPARE(h.action("mnu_Color_6")->text(), QStringLiteral("&6 ﾐﾃﾞｨｱﾑﾌﾞﾙｰ"));
         QCOMPARE(h.action("mnu_EditLinkPosition_3")->text(), QStringLiteral("&3 右寄せ"));
     }

@@ -4,6 +4,7 @@
 #include "charset_messages.h"
 #include "charset_notice.h"
 #include "http_probe.h"
+#include "link_messages.h"
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
@@ -262,6 +263,36 @@ private Q_SLOTS:
         QCOMPARE(cancelled->filesSent, 1);
         QCOMPARE(cancelling.checked, QStringList{QStringLiteral("index.htm")});
         QCOMPARE(cancelled->siteCheck, QString());
+    }
+
+    void checkFetchesThePicturesThePagesUse()
+    {
+        QVERIFY(QDir().mkpath(site_->folder() + QStringLiteral("img")));
+        site_->write(QStringLiteral("a.png"), "png");
+        site_->write(QStringLiteral("img/b.gif"), "gif");
+        site_->write(pages_[0], site_->read(pages_[0]) +
+                                    "<img src=\"a.png\"><img src=img/b.gif><img src=a.png>\r\n");
+        QVERIFY(startWriter(QStringLiteral("sftp")));
+        QVERIFY2(startWeb(), qPrintable(web_->log()));
+        const QString url = web_->url(QStringLiteral("www/site/"));
+        CheckingObserver first;
+        Result<TransferSummary> sent = publish(true, url, first);
+        QVERIFY2(sent.ok(), qPrintable(sent.error()));
+        QCOMPARE(sent->siteCheck,
+                 text(msg::kCheckFine).arg(3) + u'\n' + text(msg::kCheckPicturesFine).arg(2));
+        QCOMPARE(first.checked.mid(first.checked.size() - 2), QStringList({"a.png", "img/b.gif"}));
+
+        // The host stops serving a picture: the next check of the page names it.
+        QVERIFY(::chmod(QFile::encodeName(remote(QStringLiteral("img/b.gif"))).constData(), 0) ==
+                0);
+        site_->write(pages_[0], site_->read(pages_[0]) + "<p>more</p>\r\n");
+        Result<TransferSummary> again = publish(true, url);
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        QCOMPARE(again->siteCheck,
+                 text(msg::kCheckFine).arg(2) + u'\n' +
+                     text(msg::kCheckPictureMissing)
+                         .arg(QStringLiteral("img/b.gif"), QStringLiteral("HTTP 403"))
+                         .arg(1));
     }
 
     void checkFromOutsideTells_data()
