@@ -30,7 +30,7 @@ test_packages=(
     chromium
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd lftp gnome-keyring dbus dbus-x11
     apache2
-    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool x11-xserver-utils
 )
 
 missing_packages() {

@@ -43,6 +43,8 @@ class Desktop:
     def __init__(self):
         self.children = []
         self.env = {}
+        self.bound = {}
+        self.spare_keys = None
 
     def start(self):
         self.env["DISPLAY"] = self._start_x_server()
@@ -67,8 +69,11 @@ class Desktop:
             if os.path.exists("/tmp/.X%d-lock" % number):
                 continue
             read_end, write_end = os.pipe()
+            # -noreset: a server that resets when its last client leaves refuses the next one
+            # for a moment, and each scenario's program is a new client.
             xvfb = self._spawn(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen",
-                                "0", "1600x900x24", "-nolisten", "tcp"], pass_fds=(write_end,))
+                                "0", "1600x900x24", "-nolisten", "tcp", "-noreset"],
+                               pass_fds=(write_end,))
             os.close(write_end)
             with os.fdopen(read_end) as pipe:
                 ready = pipe.readline().strip()
@@ -101,6 +106,41 @@ class Desktop:
         for child in reversed(self.children):
             stop_group(child)
         self.children.clear()
+
+    def bind_characters(self, text):
+        """Gives each character of text beyond the keyboard a key of its own until it is typed.
+
+        xdotool would bind such a character for one keystroke and unbind it at once; a program
+        that reads the keyboard map late then finds the key unbound and the character is lost.
+        Keys are few: one bound for an earlier text is taken again, so a caller waits until
+        that text has arrived before typing the next one.
+        """
+        wanted = [c for c in dict.fromkeys(text) if ord(c) > 0x7e]
+        if self.spare_keys is None:
+            table = subprocess.run(["xmodmap", "-pke"], env=self.merged_env(),
+                                   capture_output=True, text=True, check=True).stdout
+            self.spare_keys = [int(line.split()[1]) for line in table.splitlines()
+                               if line.startswith("keycode") and line.rstrip().endswith("=")
+                               and int(line.split()[1]) > 8]
+        needed = len([c for c in wanted if c not in self.bound])
+        for character in list(self.bound):
+            if len(self.spare_keys) >= needed:
+                break
+            if character not in wanted:
+                self.spare_keys.append(self.bound.pop(character))
+        expressions = []
+        for character in wanted:
+            if character in self.bound:
+                continue
+            if not self.spare_keys:
+                raise Failure("more characters to type than spare keys: %r" % text)
+            key = self.spare_keys.pop()
+            keysym = "U%04X" % ord(character)
+            expressions += ["-e", "keycode %d = %s %s" % (key, keysym, keysym)]
+            self.bound[character] = key
+        if expressions:
+            subprocess.run(["xmodmap", *expressions], env=self.merged_env(), check=True,
+                           timeout=TIMEOUT)
 
     def xdotool(self, *arguments):
         done = subprocess.run(["xdotool", *arguments], env=self.merged_env(), capture_output=True,

@@ -58,6 +58,7 @@ class Person:
         self.desktop.xdotool("key", "--clearmodifiers", "--delay", "30", *keys)
 
     def type(self, window, text):
+        self.desktop.bind_characters(text)
         self.focus(window)
         self.desktop.xdotool("type", "--clearmodifiers", "--delay", "20", text)
 
