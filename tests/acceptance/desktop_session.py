@@ -4,6 +4,7 @@
 Everything started here is started in its own process group and stopped by that group's id,
 so a failing scenario never leaves a server behind for the next test of the suite.
 """
+import ctypes
 import os
 import random
 import signal
@@ -12,6 +13,7 @@ import tempfile
 import time
 
 POLL = 0.02
+PR_SET_PDEATHSIG = 1
 TIMEOUT = 10.0
 
 
@@ -45,14 +47,21 @@ class Desktop:
         self.env = {}
         self.bound = {}
         self.spare_keys = None
+        self.home = None
 
     def start(self):
+        # The buses keep their sockets under these; none of it goes into the user's own home.
+        self.home = tempfile.TemporaryDirectory(prefix="pkp-accept-desktop-")
+        runtime = os.path.join(self.home.name, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env.update({"HOME": self.home.name, "XDG_RUNTIME_DIR": runtime,
+                         "XDG_CACHE_HOME": os.path.join(self.home.name, "cache")})
         self.env["DISPLAY"] = self._start_x_server()
         wait_until("the X server to answer", lambda: subprocess.run(
             ["xdotool", "getdisplaygeometry"], env=self.merged_env(),
             capture_output=True).returncode == 0)
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                          stdout=subprocess.PIPE)
+                          stdout=subprocess.PIPE, env=self.merged_env())
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         if not self.env["DBUS_SESSION_BUS_ADDRESS"]:
             raise Failure("the session bus did not start")
@@ -98,7 +107,7 @@ class Desktop:
     def _spawn(self, argv, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
         kwargs.setdefault("stderr", subprocess.DEVNULL)
-        child = subprocess.Popen(argv, start_new_session=True, **kwargs)
+        child = subprocess.Popen(argv, preexec_fn=own_group_dying_with_us, **kwargs)
         self.children.append(child)
         return child
 
@@ -106,6 +115,9 @@ class Desktop:
         for child in reversed(self.children):
             stop_group(child)
         self.children.clear()
+        if self.home is not None:
+            self.home.cleanup()
+            self.home = None
 
     def bind_characters(self, text):
         """Gives each character of text beyond the keyboard a key of its own until it is typed.
@@ -150,6 +162,12 @@ class Desktop:
         return done.stdout
 
 
+def own_group_dying_with_us():
+    """In the child: a process group of its own, killed if this script is killed outright."""
+    os.setsid()
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def stop_group(child, grace=3.0):
     if child.poll() is None:
         try:
@@ -190,7 +208,8 @@ class Program:
         env.pop("WAYLAND_DISPLAY", None)
         self.log = open(os.path.join(self.home.name, "program.log"), "w+")
         self.process = subprocess.Popen([executable, *arguments], env=env, stdout=self.log,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
+                                        stderr=subprocess.STDOUT,
+                                        preexec_fn=own_group_dying_with_us)
 
     def exit_status(self, timeout=TIMEOUT):
         try:

@@ -7,6 +7,7 @@ program's exit status and the files on disk. On failure it prints what the tree 
 """
 import os
 import shutil
+import signal
 import sqlite3
 import sys
 import tempfile
@@ -256,6 +257,8 @@ def run_scenario(desktop, executable, name, scenario):
 
 
 def main(argv):
+    # A test run stopped from outside still stops what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     if len(argv) < 2:
         print(__doc__)
         return 2
