@@ -11,6 +11,7 @@ import signal
 import sqlite3
 import sys
 import tempfile
+import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -27,6 +28,7 @@ class Run:
     """One scenario's program, its project and the person using it."""
 
     def __init__(self, desktop, executable):
+        # pyatspi joins the session bus on import, so only once the private one is running.
         import accessible_tree
         from person import Person
         self.at = accessible_tree
@@ -88,6 +90,8 @@ class Run:
     def still_editing(self, editor, title, text):
         """The editor shown with its text kept and the main window still hidden."""
         wait_until("the editor shown", lambda: self.at.showing(editor))
+        if any(role == "frame" for role, _, _ in self.tree.windows()):
+            raise Failure("the main window is shown while the editor is open")
         assert_equal(self.box_text(editor, TITLE_BOX), title, "title kept")
         assert_equal(self.box_text(editor, TEXT_BOX), text, "text kept")
 
@@ -120,7 +124,7 @@ def assert_equal(seen, expected, what):
 
 
 def assert_in(part, whole, what):
-    if part not in whole:
+    if whole is None or part not in whole:
         raise Failure("%s: %r not in %r" % (what, part, whole))
 
 
@@ -239,10 +243,11 @@ SCENARIOS = [
 
 
 def run_scenario(desktop, executable, name, scenario):
+    started = time.monotonic()
     run = Run(desktop, executable)
     try:
         scenario(run)
-        print("PASS", name)
+        print("PASS %s (%.1f s)" % (name, time.monotonic() - started))
         return True
     except Exception:
         print("FAIL", name)
