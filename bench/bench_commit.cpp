@@ -3,6 +3,7 @@
 // the least any program could do to store the same result and replace index.htm.
 
 #include "bench_project.h"
+#include "bench_targets.h"
 #include "bench_timing.h"
 #include "bench_window.h"
 
@@ -216,8 +217,10 @@ private:
     bool ok_ = false;
 };
 
-// A temporary file beside the target, its data on disk, then renamed over the target.
-bool replaceFile(const QByteArray& path, const QByteArray& bytes)
+// A temporary file beside the target, its data on disk, then renamed over the target; with
+// `lasting`, the folder flushed after the rename, as the program does so that the new name
+// survives a crash.
+bool replaceFile(const QByteArray& path, const QByteArray& bytes, bool lasting = false)
 {
     const QByteArray temporary = path + ".floor";
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -226,10 +229,17 @@ bool replaceFile(const QByteArray& path, const QByteArray& bytes)
     const bool written =
         ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size() &&
         ::fdatasync(fd) == 0;
-    return ::close(fd) == 0 && written && std::rename(temporary.constData(), path.constData()) == 0;
+    if (::close(fd) != 0 || !written || std::rename(temporary.constData(), path.constData()) != 0)
+        return false;
+    if (!lasting)
+        return true;
+    const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    const bool flushed = dir >= 0 && ::fsync(dir) == 0;
+    return (dir < 0 || ::close(dir) == 0) && flushed;
 }
 
-void runFloor(benchmark::State& bench, bool allRows)
+void runFloor(benchmark::State& bench, bool allRows, bool lasting = false)
 {
     const int pages = int(bench.range(0));
     bench::ProjectCopy project(pages);
@@ -253,7 +263,7 @@ void runFloor(benchmark::State& bench, bool allRows)
             const bool stored = allRows
                                     ? store.storeAll(state, rows)
                                     : store.storeOneRow(state, titles[iteration % 2], pages / 2);
-            return stored && replaceFile(indexPath, index);
+            return stored && replaceFile(indexPath, index, lasting);
         });
         if (!done) {
             bench.SkipWithError("floor failed");
@@ -270,6 +280,12 @@ void BM_FloorFull(benchmark::State& bench)
 void BM_FloorOneRow(benchmark::State& bench)
 {
     runFloor(bench, false);
+}
+
+// The same with the folder flushed after the rename, which the program's replace does.
+void BM_FloorOneRowLasting(benchmark::State& bench)
+{
+    runFloor(bench, false, true);
 }
 
 // index.htm put together and encoded from nothing, as the first commit after a start does;
@@ -297,6 +313,14 @@ const bool registered = [] {
                                                   {"BM_Commit/kind:add", Kind::Add}};
     for (const auto& [name, kind] : kinds)
         sizes(benchmark::RegisterBenchmark(name, BM_Commit, kind));
+    for (const char* kind : {"field", "title", "move"}) {
+        for (const char* pages : {"1000", "32767"}) {
+            bench::ratioTarget(std::string("BM_Commit/kind:") + kind + "/pages:" + pages,
+                               std::string("BM_FloorOneRow/pages:") + pages, 1.1);
+            bench::ratioTarget(std::string("BM_Commit/kind:") + kind + "/pages:" + pages,
+                               std::string("BM_FloorOneRowLasting/pages:") + pages, 1.1);
+        }
+    }
     return true;
 }();
 
@@ -304,4 +328,5 @@ const bool registered = [] {
 
 BENCHMARK(BM_FloorFull)->Apply(sizes);
 BENCHMARK(BM_FloorOneRow)->Apply(sizes);
+BENCHMARK(BM_FloorOneRowLasting)->Apply(sizes);
 BENCHMARK(BM_IndexBytes)->Apply(sizes);

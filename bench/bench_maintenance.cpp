@@ -3,6 +3,7 @@
 // against a bare VACUUM INTO straight to the destination with nothing flushed; and what the
 // search for leftovers of ended runs costs.
 
+#include "bench_targets.h"
 #include "maintenance.h"
 #include "project_database.h"
 
@@ -11,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <string_view>
 
 namespace {
 
@@ -90,8 +93,61 @@ void BM_SweepLeftovers(benchmark::State& bench)
     bench.SetItemsProcessed(bench.iterations() * bench.range(0));
 }
 
+// A repair of a file that needs none: it is found intact and left as it was.
+void repairIntact(benchmark::State& bench, int pages)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.qph"));
+    if (!makeProject(file, pages)) {
+        bench.SkipWithError("cannot make the project");
+        return;
+    }
+    for (auto _ : bench) {
+        if (!pkp::repairDatabase(file, QStringLiteral(POKOPE_TEMPLATE_PATH))) {
+            bench.SkipWithError("repair failed");
+            break;
+        }
+    }
+}
+
+// The least that can tell the file is intact: the engine's own check on a plain connection.
+void BM_RepairFloor(benchmark::State& bench)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.qph"));
+    if (!makeProject(file, int(bench.range(0)))) {
+        bench.SkipWithError("cannot make the project");
+        return;
+    }
+    const QByteArray path = file.toUtf8();
+    for (auto _ : bench) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* check = nullptr;
+        bool ok =
+            sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW;
+        ok = ok &&
+             std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+        if (!ok) {
+            bench.SkipWithError("check failed");
+            break;
+        }
+    }
+}
+
+const bool kRepairs = [] {
+    benchmark::RegisterBenchmark("BM_Repair/pages:32767/kind:intact", repairIntact, 32767)
+        ->Unit(benchmark::kMillisecond);
+    bench::ratioTarget("BM_Repair/pages:32767/kind:intact", "BM_RepairFloor/pages:32767", 1.1);
+    return true;
+}();
+
 } // namespace
 
+BENCHMARK(BM_RepairFloor)->ArgName("pages")->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepLeftovers)->ArgName("files")->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // First argument: pages; second: into a new file (0), in place (1), bare VACUUM INTO (2).
@@ -100,4 +156,7 @@ BENCHMARK(BM_Compact)
     ->ArgsProduct({{1000, 32767}, {kNewFile, kInPlace, kBareVacuum}})
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runWithTargets(argc, argv);
+}

@@ -3,6 +3,7 @@
 // and handed to a list view of the same kind as the window's page list.
 
 #include "bench_project.h"
+#include "bench_targets.h"
 #include "bench_timing.h"
 #include "bench_window.h"
 
@@ -130,3 +131,9 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Open)->Apply(sizes);
 BENCHMARK(BM_OpenFloor)->Apply(sizes);
+
+namespace {
+
+const bool kTarget = bench::ratioTarget("BM_Open/pages:32767", "BM_OpenFloor/pages:32767", 1.0);
+
+} // namespace

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -28,6 +29,7 @@ struct Bench {
     SiteFixture site;
     SshServer ssh;
     std::unique_ptr<VsftpdServer> vsftpd[2]; // FTP, FTPS
+    std::unique_ptr<VsftpdServer> narrow[2]; // the same with a passive range of 20 ports
     std::unique_ptr<FtpServer> pyftpd[2];
     QStringList pages;
     QString knownHosts;
@@ -49,9 +51,17 @@ void emptyRemoteFolder(TransferMethod method)
     QFile::remove(bench->site.recordPath());
 }
 
-int ftpPort(bool tls)
+// The FTP server a benchmark runs against: stock, or with 20 passive ports.
+struct FtpChoice {
+    bool tls = false;
+    bool narrow = false;
+};
+
+int ftpPort(FtpChoice c)
 {
-    return bench->vsftpd[tls] ? bench->vsftpd[tls]->port() : bench->pyftpd[tls]->port();
+    if (c.narrow && bench->narrow[c.tls])
+        return bench->narrow[c.tls]->port();
+    return bench->vsftpd[c.tls] ? bench->vsftpd[c.tls]->port() : bench->pyftpd[c.tls]->port();
 }
 
 QString ftpUser()
@@ -64,12 +74,14 @@ QString ftpPassword()
     return bench->vsftpd[0] ? VsftpdServer::password() : FtpServer::password();
 }
 
-QString caFile()
+QString caFile(bool narrow = false)
 {
+    if (narrow && bench->narrow[1])
+        return bench->narrow[1]->caFile();
     return bench->vsftpd[1] ? bench->vsftpd[1]->caFile() : bench->pyftpd[1]->caFile();
 }
 
-PublishRequest request(TransferMethod method)
+PublishRequest request(TransferMethod method, bool narrow = false)
 {
     TransferTarget target;
     target.method = method;
@@ -83,21 +95,21 @@ PublishRequest request(TransferMethod method)
         return bench->site.request(target, bench->pages);
     }
     const bool tls = method == TransferMethod::Ftps;
-    target.port = ftpPort(tls);
+    target.port = ftpPort({tls, narrow});
     target.user = ftpUser();
     target.folder = QStringLiteral("www/site");
-    target.caFile = tls ? caFile() : QString();
+    target.caFile = tls ? caFile(narrow) : QString();
     return bench->site.request(target, bench->pages, ftpPassword());
 }
 
-void BM_Publish(benchmark::State& state, TransferMethod method)
+void BM_Publish(benchmark::State& state, TransferMethod method, bool narrow)
 {
     for (auto _ : state) {
         state.PauseTiming();
         emptyRemoteFolder(method);
         state.ResumeTiming();
         TransferObserver quiet;
-        Result<TransferSummary> result = publishSite(request(method), quiet);
+        Result<TransferSummary> result = publishSite(request(method, narrow), quiet);
         if (!result) {
             static QByteArray why;
             why = result.error().toLocal8Bit();
@@ -129,24 +141,24 @@ QStringList sftpFloorArguments()
             SshServer::loginUser() + QStringLiteral("@127.0.0.1")};
 }
 
-QStringList lftpFloorArguments(bool tls)
+QStringList lftpFloorArguments(bool tls, bool narrow)
 {
     const QString settings =
         tls ? QStringLiteral("set ftp:ssl-force true; set ftp:ssl-protect-data true; "
                              "set ssl:ca-file %1; ")
-                  .arg(caFile())
+                  .arg(caFile(narrow))
             : QStringLiteral("set ftp:ssl-allow false; ");
     const QString mirror = QStringLiteral("mirror -R --no-perms -I '*.htm' %1 www/site; quit")
                                .arg(bench->site.folder());
     return {QStringLiteral("-u"), ftpUser() + u',' + ftpPassword(), QStringLiteral("-e"),
-            settings + mirror, QStringLiteral("ftp://127.0.0.1:%1").arg(ftpPort(tls))};
+            settings + mirror, QStringLiteral("ftp://127.0.0.1:%1").arg(ftpPort({tls, narrow}))};
 }
 
-void BM_PublishFloor(benchmark::State& state, TransferMethod method)
+void BM_PublishFloor(benchmark::State& state, TransferMethod method, bool narrow)
 {
     const bool sftp = method == TransferMethod::Sftp;
     const QStringList arguments =
-        sftp ? sftpFloorArguments() : lftpFloorArguments(method == TransferMethod::Ftps);
+        sftp ? sftpFloorArguments() : lftpFloorArguments(method == TransferMethod::Ftps, narrow);
     for (auto _ : state) {
         state.PauseTiming();
         emptyRemoteFolder(method);
@@ -160,6 +172,41 @@ void BM_PublishFloor(benchmark::State& state, TransferMethod method)
             state.SkipWithError(why.constData());
         }
     }
+}
+
+// Resident memory of this process now, in MiB.
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
+// What a run leaves held once it has ended: the process's memory after it less before.
+void BM_PublishMemory(benchmark::State& state, TransferMethod method)
+{
+    double grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyRemoteFolder(method);
+        const double before = residentMiB();
+        state.ResumeTiming();
+        // On a thread of its own, as the program runs it on a pool thread.
+        bool done = false;
+        std::thread run([&] {
+            TransferObserver quiet;
+            done = publishSite(request(method), quiet).ok();
+        });
+        run.join();
+        if (!done)
+            state.SkipWithError("transfer failed");
+        state.PauseTiming();
+        grown = residentMiB() - before;
+        state.ResumeTiming();
+    }
+    state.counters["held_after_MiB"] = grown;
 }
 
 // The everyday case: one page edited, so that page and index.htm go up.
@@ -188,7 +235,9 @@ bool startFtpServers()
         if (VsftpdServer::available()) {
             bench->vsftpd[tls] = std::make_unique<VsftpdServer>(bench->site.serverRoot(),
                                                                 VsftpdServer::Options{tls, 0});
-            if (!bench->vsftpd[tls]->start())
+            bench->narrow[tls] = std::make_unique<VsftpdServer>(bench->site.serverRoot(),
+                                                                VsftpdServer::Options{tls, 20});
+            if (!bench->vsftpd[tls]->start() || !bench->narrow[tls]->start())
                 return false;
         } else {
             bench->pyftpd[tls] =
@@ -206,13 +255,29 @@ void registerBenchmarks()
                                                               {"ftps", TransferMethod::Ftps},
                                                               {"ftp", TransferMethod::Ftp}};
     for (const auto& [name, method] : methods) {
-        const std::string suffix = std::string("/method:") + name + "/pages:1000";
-        benchmark::RegisterBenchmark(("BM_Publish" + suffix).c_str(), BM_Publish, method)
+        // FTP servers also with a passive range of 20 ports, as small hosts have them.
+        for (bool narrow : {false, true}) {
+            if (narrow && (method == TransferMethod::Sftp || !bench->narrow[0]))
+                continue;
+            const std::string suffix =
+                std::string("/method:") + name + (narrow ? "/passive:20" : "") + "/pages:1000";
+            benchmark::RegisterBenchmark(("BM_Publish" + suffix).c_str(), BM_Publish, method,
+                                         narrow)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_PublishFloor" + suffix).c_str(), BM_PublishFloor,
+                                         method, narrow)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    for (const auto& [name, method] : methods) {
+        benchmark::RegisterBenchmark(
+            (std::string("BM_PublishMemory/method:") + name + "/pages:1000").c_str(),
+            BM_PublishMemory, method)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_PublishFloor" + suffix).c_str(), BM_PublishFloor, method)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseRealTime()
+            ->Iterations(1);
     }
     benchmark::RegisterBenchmark("BM_PublishOneChange/method:sftp/pages:1000", BM_PublishOneChange)
         ->Unit(benchmark::kMillisecond)

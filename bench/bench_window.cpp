@@ -14,6 +14,7 @@ WindowUnderTest::WindowUnderTest()
                        QStringLiteral("01.24"));
     const QString appFolder = QFileInfo(QStringLiteral(POKOPE_TEMPLATE_PATH)).absolutePath();
     pkp::AppServices services{prompter, chooser, launcher, *settings, appFolder, 0, {}, nullptr};
+    services.windows = &windows;
     window = std::make_unique<pkp::MainWindow>(services);
 }
 

@@ -18,6 +18,7 @@ struct WindowUnderTest {
     ScriptedPrompter prompter;
     QueuedFileChooser chooser;
     RecordingLauncher launcher;
+    ScriptedWindows windows; // the modal windows, answered by the steps queued
     std::unique_ptr<pkp::QtSettingsStore> settings;
     std::unique_ptr<pkp::MainWindow> window;
 

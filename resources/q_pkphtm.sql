@@ -63,3 +63,16 @@ CREATE TABLE t_Setting (
     Name  TEXT PRIMARY KEY,
     Value TEXT
 );
+
+-- What became of the pages, newest with the highest EventId, for the index's list of updates.
+-- Day is the local date (YYYY-MM-DD); Kind 1 added, 2 updated, 3 deleted. Saves of one page on
+-- one day share a row.
+CREATE TABLE t_Event (
+    EventId  INTEGER PRIMARY KEY,
+    Day      TEXT NOT NULL,
+    FileName TEXT NOT NULL,
+    Title    TEXT,
+    Kind     INTEGER NOT NULL
+);
+
+CREATE INDEX t_Event_FileName ON t_Event (FileName, EventId);

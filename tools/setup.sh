@@ -27,9 +27,9 @@ run_packages=(
 test_packages=(
     libbenchmark-dev xvfb xauth fonts-dejavu-core qt6-wayland weston
     desktop-file-utils appstream lintian
-    chromium
+    chromium firefox-esr
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd lftp gnome-keyring dbus dbus-x11
-    apache2
+    apache2 nginx libnginx-mod-http-dav-ext rclone
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool x11-xserver-utils
 )
 

@@ -23,6 +23,10 @@ const char* schemeName(TransferMethod method)
         return "ftps";
     case TransferMethod::Ftp:
         return "ftp";
+    case TransferMethod::WebDav:
+        return "davs";
+    case TransferMethod::WebDavHttp:
+        return "dav";
     default:
         return "sftp";
     }
@@ -140,7 +144,9 @@ void DeployCommand::transfer(const TransferSettings& settings, const QString& pa
                            password,
                            TransferRecord::pathFor(c_.projectPath),
                            settings.tellCharset,
-                           settings.publicUrl};
+                           settings.publicUrl,
+                           c_.keepOutRobots,
+                           {}};
     request.target.knownHostsFile =
         c_.settings.value(QStringLiteral("Transfer"), QStringLiteral("KnownHosts"), QString());
     DeployJob job(c_.publish);

@@ -32,6 +32,7 @@ struct DeployContext {
     QStringList pages;
     // Shows the site check window, when the check before sending found faults.
     std::function<void()> showFindings = {};
+    bool keepOutRobots = false; // the site asks search engines to keep out
 };
 
 // File > transfer: the dialog, the keyring, the transfer with its progress window, and one

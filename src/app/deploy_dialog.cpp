@@ -21,19 +21,28 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <iterator>
+
 namespace pkp {
 
 namespace {
 
 // The choices show the methods in this order.
 constexpr TransferMethod kMethods[] = {TransferMethod::Sftp, TransferMethod::Ftps,
-                                       TransferMethod::Ftp};
-constexpr const char* kMethodNames[][2] = {
-    {"opt_Sftp", "SFTP"}, {"opt_Ftps", "FTPS"}, {"opt_Ftp", "FTP"}};
+                                       TransferMethod::Ftp, TransferMethod::WebDav,
+                                       TransferMethod::WebDavHttp};
+constexpr const char* kMethodNames[][2] = {{"opt_Sftp", "SFTP"},
+                                           {"opt_Ftps", "FTPS"},
+                                           {"opt_Ftp", "FTP"},
+                                           {"opt_WebDav", "WebDAV"},
+                                           {"opt_WebDavHttp", "WebDAV (http)"}};
+constexpr int kMethodCount = int(std::size(kMethods));
+// The choices that fit on the first line of the group; the rest go on its second.
+constexpr int kMethodsPerLine = 3;
 
 int indexOf(TransferMethod method)
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kMethodCount; ++i) {
         if (kMethods[i] == method)
             return i;
     }
@@ -68,9 +77,10 @@ constexpr int kRowHeight = 315;
 constexpr int kRowStep = 420;
 constexpr int kClientWidth = kFieldLeft + kFieldWidth + 240;
 
+// The method choice takes two lines; the fields follow below its second.
 int rowTop(int row)
 {
-    return 240 + row * kRowStep;
+    return 240 + (row > 0 ? row + 1 : row) * kRowStep;
 }
 
 // A caption whose mnemonic moves the focus to its field.
@@ -159,13 +169,18 @@ void DeployDialog::buildMethodChoice()
     methodGroup_ = named(new QGroupBox(this), "fra_Method", "方式");
     methodGroup_->setFlat(true);
     methodGroup_->setStyleSheet(QStringLiteral("QGroupBox#fra_Method { border: 0; margin: 0; }"));
-    methodGroup_->setGeometry(twipsRect(kFieldLeft, rowTop(0), kFieldWidth, kRowHeight));
+    methodGroup_->setGeometry(twipsRect(kFieldLeft, rowTop(0), kFieldWidth, kRowStep + kRowHeight));
     method_ = new QButtonGroup(methodGroup_);
-    constexpr int kChoiceWidth = 1080;
-    for (int i = 0; i < 3; ++i) {
+    // Left edges of the choices on each line; the second line's names are longer.
+    constexpr int kChoiceLeft[] = {0, 1080, 2160, 0, 1440};
+    for (int i = 0; i < kMethodCount; ++i) {
         auto* choice = new QRadioButton(QString::fromLatin1(kMethodNames[i][1]), methodGroup_);
         choice->setObjectName(QLatin1String(kMethodNames[i][0]));
-        choice->setGeometry(twipsRect(i * kChoiceWidth, 0, kChoiceWidth - 60, kRowHeight));
+        const int line = i / kMethodsPerLine;
+        const bool lastOnLine = i % kMethodsPerLine == kMethodsPerLine - 1 || i == kMethodCount - 1;
+        const int right = lastOnLine ? kFieldWidth : kChoiceLeft[i + 1];
+        choice->setGeometry(
+            twipsRect(kChoiceLeft[i], line * kRowStep, right - kChoiceLeft[i] - 60, kRowHeight));
         method_->addButton(choice, i);
     }
     method_->button(0)->setChecked(true);
@@ -202,9 +217,15 @@ void DeployDialog::methodChanged(int index)
     methodCaption_->setBuddy(method_->button(shownMethod_));
     keyFile_->setEnabled(now == TransferMethod::Sftp);
     keyBrowse_->setEnabled(now == TransferMethod::Sftp);
-    caFile_->setEnabled(now == TransferMethod::Ftps);
-    caBrowse_->setEnabled(now == TransferMethod::Ftps);
-    ftpWarning_->setVisible(now == TransferMethod::Ftp);
+    const bool tls = now == TransferMethod::Ftps || now == TransferMethod::WebDav;
+    caFile_->setEnabled(tls);
+    caBrowse_->setEnabled(tls);
+    // Plain FTP and plain http alike send the password and the pages unencrypted.
+    const char* warning =
+        now == TransferMethod::WebDavHttp ? msg::kPlainWebDavWarning : msg::kPlainFtpWarning;
+    ftpWarning_->setText(QString::fromUtf8(warning));
+    ftpWarning_->setAccessibleName(QString::fromUtf8(warning));
+    ftpWarning_->setVisible(now == TransferMethod::Ftp || now == TransferMethod::WebDavHttp);
 }
 
 void DeployDialog::targetChanged()

@@ -7,6 +7,8 @@ namespace pkp::msg {
 inline constexpr const char* kDeployTitle = "サーバーへ転送";
 inline constexpr const char* kPlainFtpWarning =
     "FTPはパスワードと内容を暗号化せずに送ります。できればSFTPかFTPSを使って下さい";
+inline constexpr const char* kPlainWebDavWarning =
+    "WebDAV (http)はパスワードと内容を暗号化せずに送ります。できればWebDAV (https)を使って下さい";
 inline constexpr const char* kHostMissing = "ホスト名を入力して下さい";
 inline constexpr const char* kSending = "送信中: %1";
 inline constexpr const char* kChecking = "公開URLで確認中: %1";

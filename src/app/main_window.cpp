@@ -12,6 +12,7 @@
 #include "prompter.h"
 #include "session_end.h"
 #include "site_check_messages.h"
+#include "site_settings_messages.h"
 #include "text.h"
 #include "ui_metrics.h"
 #include "widget_kit.h"
@@ -64,6 +65,8 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(text(msg::kAppName));
+    database_.followPageChanges(&pages_.changes());
+    index_.followChanges(&pages_.changes());
     buildControls();
     buildMenus();
     setFixedSize(twipsToPixels(kClientWidth),
@@ -242,6 +245,9 @@ void MainWindow::buildHtmlMenu()
         connect(entry, &QAction::triggered, this, [this, n] { linkPositionClicked(n); });
         mnuEditLinkPosition_[std::size_t(n - 1)] = entry;
     }
+    mnuHtml_->addSeparator();
+    addCommandEntry(mnuHtml_, this, "mnu_SiteSettings", msg::kMenuSiteSettings,
+                    &MainWindow::siteSettingsCommand);
 }
 
 std::array<QWidget*, 6> MainWindow::projectControls() const

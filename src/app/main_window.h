@@ -52,6 +52,7 @@ struct AppServices {
     WindowRunner* windows = nullptr;            // runs the modal windows; null: their own loops
     Publishing publish = {};                    // File > transfer; empty: it says it cannot
     LinkChecking checkLinks = {};               // the site check's outside links
+    int progressAfterMilliseconds = 1000;       // work this long shows a progress window
 
     QString documents() const { return documentFolder.isEmpty() ? appFolder : documentFolder; }
     WindowRunner& windowRunner() const { return windows ? *windows : modalWindows(); }
@@ -97,6 +98,7 @@ public:
     void updateCommand();
     void deleteCommand();
     void deletedPagesCommand();
+    void siteSettingsCommand();
     void moveUpCommand();
     void moveDownCommand();
 
@@ -134,6 +136,9 @@ private:
     int markedLinkPosition() const;
     KeptFields typedFields() const;
     void showFields(const KeptFields& fields);
+
+    bool rewriteSite();
+    void updateRobotsFile(bool wanted);
 
     void syncPageSelection(int row);
     // `caretLine`, from 1: where the caret starts in the page text; 0 leaves it as it loads.

@@ -13,6 +13,7 @@
 #include "page_file.h"
 #include "project_opening.h"
 #include "prompter.h"
+#include "site_settings.h"
 #include "splash_window.h"
 #include "startup_rules.h"
 #include "text.h"
@@ -130,6 +131,9 @@ void MainWindow::openProject(const QString& path)
     }
     showProject(*outcome.loaded);
     showProjectCaption();
+    // A rewrite that was stopped or killed left files with the old head: finish it first.
+    if (headRewritePending(database_))
+        (void)rewriteSite();
     if (const auto fields = recovery_.offerFields(services_.prompter, typedFields()))
         showFields(*fields);
     if (const auto kept = recovery_.offerDraft(services_.prompter, pages_))
@@ -258,7 +262,8 @@ void MainWindow::deployCommand()
                    [this] {
                        bool checkExternal = false;
                        runSiteCheck(checkExternal);
-                   }})
+                   },
+                   siteHeadOf(database_).robots})
         .run();
 }
 

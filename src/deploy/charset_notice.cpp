@@ -35,6 +35,17 @@ bool isOurs(std::optional<qint64> onServer, const SentFile* recorded)
            recorded->size == *onServer;
 }
 
+// A file of the recorded size is the program's only if its bytes are the ones it sent: a
+// user's own file may happen to have that size.
+Result<bool> sameBytes(RemoteFolder& remote, const QString& name, const SentFile& recorded)
+{
+    Result<std::optional<QByteArray>> bytes = remote.fetch(name, recorded.size + 1);
+    if (!bytes)
+        return failureOf(bytes);
+    return bytes->has_value() &&
+           QCryptographicHash::hash(**bytes, QCryptographicHash::Sha256).toHex() == recorded.hash;
+}
+
 } // namespace
 
 NoticeStep decideCharsetNotice(bool wanted, std::optional<qint64> onServer,
@@ -65,8 +76,10 @@ Result<void> sendNotice(RemoteFolder& remote, TransferRecord& record, int target
         !local.flush())
         return failure(local.errorString());
     const QString temp = temporaryName(name);
-    if (auto sent = remote.send(local.fileName(), temp, {}); !sent)
-        return sent;
+    if (auto sent = remote.send(local.fileName(), temp, {}); !sent) {
+        QString text = sent.error();
+        return failure(text.replace(temp, name));
+    }
     if (replacing && !remote.renameReplaces()) {
         if (auto removed = remote.remove(name); !removed)
             return removed;
@@ -87,9 +100,17 @@ Result<void> removeNotice(RemoteFolder& remote, TransferRecord& record, int targ
 
 } // namespace
 
-QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
-                            const QHash<QString, SentFile>& sent)
+Result<void> withdrawCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target)
 {
+    return removeNotice(remote, record, target);
+}
+
+QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int target, bool wanted,
+                            const QHash<QString, SentFile>& sent, NoticeOutcome* outcome)
+{
+    NoticeOutcome ignored;
+    NoticeOutcome& told = outcome ? *outcome : ignored;
+    told = {};
     const QString name = QString::fromLatin1(kCharsetNoticeName);
     const auto recorded = sent.constFind(name);
     const SentFile* ours = recorded == sent.constEnd() ? nullptr : &*recorded;
@@ -100,10 +121,20 @@ QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int ta
     // Not knowing what is there, nothing is written over it.
     if (!onServer)
         return wanted ? noteOf(msg::kNoticeNotSent, onServer.error()) : QString();
+    if (isOurs(onServer.value(), ours)) {
+        const Result<bool> same = sameBytes(remote, name, *ours);
+        if (!same)
+            return wanted ? noteOf(msg::kNoticeNotSent, same.error()) : QString();
+        // Edited or replaced on the server: the user's file from now on.
+        if (!same.value())
+            ours = nullptr;
+    }
     switch (decideCharsetNotice(wanted, onServer.value(), ours)) {
     case NoticeStep::Send:
         if (auto done = sendNotice(remote, record, target, onServer->has_value()); !done)
             return noteOf(msg::kNoticeNotSent, done.error());
+        told.sent = told.oursThere = true;
+        told.firstTime = !ours;
         return {};
     case NoticeStep::Remove:
         if (auto done = removeNotice(remote, record, target); !done)
@@ -111,13 +142,15 @@ QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int ta
         return {};
     case NoticeStep::LeaveTheirs:
         // A file of the user's now: the program never touches it again.
-        if (ours)
+        if (recorded != sent.constEnd())
             (void)record.forget(target, name);
+        told.theirsKept = wanted;
         return wanted ? noteOf(msg::kTheirNotice, QString::fromLatin1(msg::kCharsetLine))
                       : QString();
     case NoticeStep::Nothing:
         if (ours && !onServer->has_value())
             (void)record.forget(target, name);
+        told.oursThere = ours && onServer->has_value();
         return {};
     }
     return {};

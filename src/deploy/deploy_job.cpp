@@ -12,39 +12,44 @@
 
 namespace pkp {
 
-// Passes what the transfer tells from the pool thread to the job's signals; the file name and
-// the counts about ten times a second at most, the latest of them at the end.
+// Passes what the transfer tells from the pool thread to the job's thread. A report that comes
+// too soon after the last one shown waits on a timer, so the latest is never left unshown.
 class DeployJob::Relay : public TransferObserver {
 public:
     explicit Relay(DeployJob& job) : job_(job) { clock_.start(); }
-    void started(int files, qint64 bytes) override { Q_EMIT job_.started(files, bytes); }
+    void started(int files, qint64 bytes) override
+    {
+        tell([&](Pending& p) {
+            p.files = files;
+            p.bytes = bytes;
+            p.totals = true;
+        });
+    }
     void sending(const QString& name) override
     {
-        name_ = name;
-        nameShown_ = false;
-        if (throttle_.due(clock_.elapsed()))
-            flush();
+        tell([&](Pending& p) {
+            p.name = name;
+            p.named = true;
+        });
     }
     void checking(const QString& name) override
     {
-        flush();
-        Q_EMIT job_.checking(name);
+        DeployJob* job = &job_;
+        QMetaObject::invokeMethod(
+            job,
+            [job, name] {
+                job->showPending();
+                Q_EMIT job->checking(name);
+            },
+            Qt::QueuedConnection);
     }
     void progressed(int filesDone, qint64 bytesDone) override
     {
-        filesDone_ = filesDone;
-        bytesDone_ = bytesDone;
-        countsShown_ = false;
-        if (throttle_.due(clock_.elapsed()))
-            flush();
-    }
-    void flush()
-    {
-        if (!nameShown_)
-            Q_EMIT job_.sending(name_);
-        if (!countsShown_)
-            Q_EMIT job_.progressed(filesDone_, bytesDone_);
-        nameShown_ = countsShown_ = true;
+        tell([&](Pending& p) {
+            p.filesDone = filesDone;
+            p.bytesDone = bytesDone;
+            p.counted = true;
+        });
     }
     bool cancelled() const override { return job_.cancelled_.load(); }
     bool trustNewHostKey(const QString& host, const QString& fingerprint) override
@@ -53,20 +58,59 @@ public:
     }
 
 private:
+    template <typename Change> void tell(Change change)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(job_.pendingMutex_);
+            change(job_.pending_);
+        }
+        DeployJob* job = &job_;
+        if (throttle_.due(clock_.elapsed())) {
+            QMetaObject::invokeMethod(
+                job, [job] { job->showPending(); }, Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(
+                job,
+                [job] {
+                    if (!job->held_.isActive())
+                        job->held_.start();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
     DeployJob& job_;
     QElapsedTimer clock_;
     ProgressThrottle throttle_;
-    QString name_;
-    int filesDone_ = 0;
-    qint64 bytesDone_ = 0;
-    bool nameShown_ = true;
-    bool countsShown_ = true;
 };
 
 DeployJob::DeployJob(Publishing publish, QObject* parent)
     : QObject(parent), publish_(std::move(publish))
 {
-    connect(&watcher_, &QFutureWatcher<void>::finished, this, &DeployJob::finished);
+    held_.setSingleShot(true);
+    held_.setInterval(100);
+    connect(&held_, &QTimer::timeout, this, &DeployJob::showPending);
+    connect(&watcher_, &QFutureWatcher<void>::finished, this, [this] {
+        showPending();
+        Q_EMIT finished();
+    });
+}
+
+void DeployJob::showPending()
+{
+    Pending shown;
+    {
+        const std::lock_guard<std::mutex> lock(pendingMutex_);
+        shown = pending_;
+        pending_.totals = pending_.named = pending_.counted = false;
+    }
+    held_.stop();
+    if (shown.totals)
+        Q_EMIT started(shown.files, shown.bytes);
+    if (shown.named)
+        Q_EMIT sending(shown.name);
+    if (shown.counted)
+        Q_EMIT progressed(shown.filesDone, shown.bytesDone);
 }
 
 DeployJob::~DeployJob()
@@ -79,11 +123,14 @@ void DeployJob::start(PublishRequest request)
 {
     cancelled_ = false;
     result_.reset();
+    {
+        const std::lock_guard<std::mutex> lock(pendingMutex_);
+        pending_ = {};
+    }
     watcher_.setFuture(QtConcurrent::run([this, request = std::move(request)] {
         Relay relay(*this);
         Result<TransferSummary> result =
             publish_ ? publish_(request, relay) : Failure{QString::fromUtf8(msg::kNoTransferPart)};
-        relay.flush();
         result_.emplace(std::move(result));
     }));
 }

@@ -5,14 +5,17 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace pkp {
 
-// Runs one transfer on a pool thread and reports on the thread that created the job.
+// Runs one transfer on a pool thread and reports on the thread that created the job: about
+// ten times a second at most, and a report held back by that shows within 100 ms all the same.
 class DeployJob : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +46,23 @@ private:
     class Relay;
     friend class Relay;
     bool askOnOwnThread(const QString& host, const QString& fingerprint);
+    // On the job's thread: emits what the transfer told since the last time.
+    void showPending();
+
+    // What the transfer told last, written on the pool thread and shown on the job's.
+    struct Pending {
+        int files = 0;
+        qint64 bytes = 0;
+        QString name;
+        int filesDone = 0;
+        qint64 bytesDone = 0;
+        bool totals = false;
+        bool named = false;
+        bool counted = false;
+    };
+    std::mutex pendingMutex_;
+    Pending pending_;
+    QTimer held_;
 
     Publishing publish_;
     QFutureWatcher<void> watcher_;

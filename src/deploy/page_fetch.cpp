@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page_fetch.h"
 
+#include "site_check.h"
+
 #include "charset_messages.h"
 
 #include <QUrl>
@@ -58,9 +60,18 @@ struct FetchCallbacks {
         }
         return size * count;
     }
+
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        const auto& cancelled = static_cast<PageFetcher*>(self)->cancelled_;
+        return cancelled && cancelled() ? 1 : 0;
+    }
 };
 
-PageFetcher::PageFetcher() : curl_(curl_easy_init()) {}
+PageFetcher::PageFetcher(std::function<bool()> cancelled)
+    : curl_(curl_easy_init()), cancelled_(std::move(cancelled))
+{
+}
 
 PageFetcher::~PageFetcher()
 {
@@ -84,6 +95,9 @@ long PageFetcher::performOnce(const QByteArray& url, FetchedPage& page)
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FetchCallbacks::write);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &FetchCallbacks::progress);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
     const CURLcode code = curl_easy_perform(curl_);
     receiving_ = nullptr;
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && page.longer)) {
@@ -111,6 +125,7 @@ FetchedPage PageFetcher::fetch(const QByteArray& url, qint64 limit)
     QByteArray next = url;
     for (int hop = 0; hop <= kMostRedirects; ++hop) {
         const long status = performOnce(next, page);
+        page.status = status;
         if (status == 0)
             return page;
         if (!isRedirect(status)) {
@@ -121,9 +136,8 @@ FetchedPage PageFetcher::fetch(const QByteArray& url, qint64 limit)
         const char* location = nullptr;
         curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location);
         const QUrl target = QUrl::fromEncoded(location ? QByteArray(location) : QByteArray());
-        // A redirect to another host is not where the site was sent.
-        if (!target.isValid() ||
-            target.host().compare(QUrl::fromEncoded(url).host(), Qt::CaseInsensitive) != 0) {
+        // A redirect to another site is not where the site was sent.
+        if (!target.isValid() || !sameSite(QUrl::fromEncoded(url), target)) {
             page.failure = QString::fromUtf8(msg::kOtherSite);
             return page;
         }

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 typedef void CURL;
 
 namespace pkp {
@@ -12,16 +14,18 @@ namespace pkp {
 struct FetchedPage {
     QString failure;               // why nothing usable came (in Japanese); empty when it came
     bool connectionFailed = false; // the host or the connection failed, not just this page
+    long status = 0;               // the last HTTP status, 0 when none came
     QByteArray contentType;        // the Content-Type header as sent
     QByteArray body;
     bool longer = false; // the body went past the limit and was cut there
 };
 
 // Fetches pages of one site over one connection: certificates verified, redirects followed
-// only within the same host, a time limit on each page.
+// only within the same site, a time limit on each page.
 class PageFetcher {
 public:
-    PageFetcher();
+    // A fetch under way ends soon after `cancelled` turns true.
+    explicit PageFetcher(std::function<bool()> cancelled = {});
     ~PageFetcher();
     PageFetcher(const PageFetcher&) = delete;
     PageFetcher& operator=(const PageFetcher&) = delete;
@@ -36,6 +40,7 @@ private:
     CURL* curl_ = nullptr;
     FetchedPage* receiving_ = nullptr;
     qint64 limit_ = 0;
+    std::function<bool()> cancelled_;
 };
 
 } // namespace pkp

@@ -29,31 +29,61 @@ struct Finding {
 };
 
 struct Findings {
-    Finding unreachable, differs, noCharset, wrongCharset, pictureMissing;
+    Finding unreachable, differs, notHtml, noCharset, wrongCharset, pictureMissing, noRobots;
     int checked = 0;
+    int serverErrors = 0;
     int picturesChecked = 0;
 };
 
+// A browser asks for a name by its UTF-8 bytes, escaped, whatever the page's encoding.
 QByteArray addressOf(const QString& publicUrl, const QString& name)
 {
-    QUrl base(publicUrl.trimmed());
-    base.setQuery(QString());
-    base.setFragment(QString());
-    if (!base.path().endsWith(u'/'))
-        base.setPath(base.path() + u'/');
-    return base.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(name, "/")))).toEncoded();
+    return siteFolderUrl(publicUrl)
+        .resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(name, "/"))))
+        .toEncoded();
 }
 
-// Whether the check can go on after this page.
-bool judge(const QString& name, const FetchedPage& page, const QByteArray& sent, Findings& found)
+// The media type alone, lower case: "text/html" of "text/html; charset=…".
+QByteArray mediaTypeOf(const QByteArray& contentType)
+{
+    return contentType.left(contentType.indexOf(';')).trimmed().toLower();
+}
+
+// A robots meta that asks to be left out of the index, however it is written.
+bool carriesNoIndex(const QByteArray& body)
+{
+    const QByteArray lower = body.toLower();
+    for (qsizetype at = lower.indexOf("<meta"); at >= 0; at = lower.indexOf("<meta", at + 5)) {
+        const qsizetype end = lower.indexOf('>', at);
+        const QByteArray tag = lower.mid(at, end < 0 ? -1 : end - at);
+        if (tag.contains("robots") && tag.contains("noindex"))
+            return true;
+    }
+    return false;
+}
+
+// Whether the check can go on after this page. `robots`: the page should keep search
+// engines out.
+bool judge(const QString& name, const FetchedPage& page, const QByteArray& sent, bool robots,
+           Findings& found)
 {
     if (!page.failure.isEmpty()) {
         found.unreachable.add(name, page.failure);
+        if (page.status >= 500)
+            ++found.serverErrors;
         return !page.connectionFailed;
     }
     ++found.checked;
+    if (robots && !carriesNoIndex(page.body))
+        found.noRobots.add(name);
     if (page.longer || page.body != sent) {
         found.differs.add(name);
+        return true;
+    }
+    // Served as text/plain, a page shows its HTML source instead of itself.
+    const QByteArray type = mediaTypeOf(page.contentType);
+    if (!type.isEmpty() && type != "text/html" && type != "application/xhtml+xml") {
+        found.notHtml.add(name, QString::fromLatin1(type));
         return true;
     }
     const QByteArray charset = charsetOf(page.contentType);
@@ -64,7 +94,7 @@ bool judge(const QString& name, const FetchedPage& page, const QByteArray& sent,
     return true;
 }
 
-QString report(const Findings& found)
+SiteCheckReport report(const Findings& found)
 {
     QStringList lines;
     if (found.unreachable.count > 0)
@@ -74,6 +104,10 @@ QString report(const Findings& found)
         lines << QString::fromUtf8(msg::kCheckDiffers)
                      .arg(found.differs.first)
                      .arg(found.differs.count);
+    if (found.notHtml.count > 0)
+        lines << QString::fromUtf8(msg::kCheckNotHtml)
+                     .arg(found.notHtml.first, found.notHtml.detail)
+                     .arg(found.notHtml.count);
     if (found.noCharset.count > 0)
         lines << QString::fromUtf8(msg::kCheckNoCharset)
                      .arg(found.noCharset.first)
@@ -82,9 +116,13 @@ QString report(const Findings& found)
         lines << QString::fromUtf8(msg::kCheckWrongCharset)
                      .arg(found.wrongCharset.first, found.wrongCharset.detail)
                      .arg(found.wrongCharset.count);
-    if (found.noCharset.count > 0 || found.wrongCharset.count > 0)
-        lines << QString::fromUtf8(msg::kCharsetAdvice);
-    if (lines.isEmpty() && found.checked > 0)
+    SiteCheckReport done;
+    done.allRight = lines.isEmpty() && found.checked > 0;
+    if (found.noRobots.count > 0)
+        lines << QString::fromUtf8(msg::kCheckNoRobots)
+                     .arg(found.noRobots.first)
+                     .arg(found.noRobots.count);
+    else if (done.allRight)
         lines << QString::fromUtf8(msg::kCheckFine).arg(found.checked);
     if (found.pictureMissing.count > 0)
         lines << QString::fromUtf8(msg::kCheckPictureMissing)
@@ -92,7 +130,11 @@ QString report(const Findings& found)
                      .arg(found.pictureMissing.count);
     else if (found.picturesChecked > 0)
         lines << QString::fromUtf8(msg::kCheckPicturesFine).arg(found.picturesChecked);
-    return lines.join(u'\n');
+    done.text = lines.join(u'\n');
+    done.serverErrors = found.serverErrors;
+    done.charsetFault = found.noCharset.count > 0 || found.wrongCharset.count > 0;
+    done.noCharset = found.noCharset.count > 0;
+    return done;
 }
 
 // The pictures a page shows from the site itself, as names within it.
@@ -113,9 +155,9 @@ void addPicturesOf(const QByteArray& page, QStringList& pictures)
 
 } // namespace
 
-QString checkPublishedSite(const SiteCheck& check, TransferObserver& observer)
+SiteCheckReport checkPublishedSite(const SiteCheck& check, TransferObserver& observer)
 {
-    PageFetcher fetcher;
+    PageFetcher fetcher([&observer] { return observer.cancelled(); });
     Findings found;
     QStringList pictures;
     for (const QString& name : check.names) {
@@ -127,7 +169,9 @@ QString checkPublishedSite(const SiteCheck& check, TransferObserver& observer)
         observer.checking(name);
         const QByteArray sent = local.readAll();
         const FetchedPage page = fetcher.fetch(addressOf(check.publicUrl, name), sent.size() + 1);
-        if (!judge(name, page, sent, found))
+        if (observer.cancelled())
+            return {};
+        if (!judge(name, page, sent, check.keepOutRobots, found))
             return report(found);
         addPicturesOf(sent, pictures);
     }

@@ -6,8 +6,8 @@
 namespace pkp {
 
 // Fetches each page from its public address as a visitor would and says, for the final
-// message, whether it is what was sent and comes with the right character set. Stops at the
-// first page the host does not answer for at all, and when the observer cancels.
-QString checkPublishedSite(const SiteCheck& check, TransferObserver& observer);
+// message, whether it is what was sent and comes as HTML with the right character set. Stops
+// at the first page the host does not answer for at all, and when the observer cancels.
+SiteCheckReport checkPublishedSite(const SiteCheck& check, TransferObserver& observer);
 
 } // namespace pkp

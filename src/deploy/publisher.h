@@ -5,8 +5,8 @@
 
 namespace pkp {
 
-// Sends the site to the request's server over one connection, SFTP through libssh, FTP and
-// FTPS through libcurl, then reads it back from its public address when one is given. Runs
+// Sends the site to the request's server over one connection, SFTP through libssh, FTP, FTPS and
+// WebDAV through libcurl, then reads it back from its public address when one is given. Runs
 // on the caller's thread; stops at the first error and reports it.
 Result<TransferSummary> publishSite(const PublishRequest& request, TransferObserver& observer);
 

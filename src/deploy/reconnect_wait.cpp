@@ -6,13 +6,17 @@
 
 namespace pkp {
 
-void waitBeforeReconnect(int attempt, const TransferObserver& observer)
+void waitBeforeReconnect(int attempt, const TransferLimits& limits,
+                         const TransferObserver& observer)
 {
-    const qint64 wait = qint64(attempt) * attempt * 1000;
+    const QList<int>& waits = limits.reconnectWaitsMs;
+    if (waits.isEmpty())
+        return;
+    const qint64 wait = waits.value(attempt - 1, waits.last());
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < wait && !observer.cancelled())
-        QThread::msleep(100);
+        QThread::msleep(quint64(qBound(qint64(1), wait - waited.elapsed(), qint64(50))));
 }
 
 } // namespace pkp

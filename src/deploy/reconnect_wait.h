@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "deploy_types.h"
 #include "transfer_observer.h"
 
 namespace pkp {
 
-// Waits before a new connection, longer at each attempt (from 1), so a server that ran out of
-// ports or restarts has time; a cancel ends the wait at once.
-void waitBeforeReconnect(int attempt, const TransferObserver& observer);
+// Waits before the new connection of `attempt` (from 1) as the limits say; a cancel ends the
+// wait at once.
+void waitBeforeReconnect(int attempt, const TransferLimits& limits,
+                         const TransferObserver& observer);
 
 } // namespace pkp

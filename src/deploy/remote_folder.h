@@ -18,9 +18,6 @@ struct RemoteListing {
     QHash<QString, QString> times;
 };
 
-// New connections tried for one step before its dropped connection is the answer.
-inline constexpr int kReconnectAttempts = 3;
-
 // The site's folder on the server, as the transfer uses it. Names are relative to that folder,
 // "/" between folders. Every call reports the server's refusal as the user's message.
 class RemoteFolder {
@@ -35,6 +32,16 @@ public:
     // Writes a local file to `name`, replacing what is there.
     virtual Result<void> send(const QString& localPath, const QString& name,
                               Progress sentSoFar) = 0;
+    // Writes a local file to `temp` and, once it is all there, renames it to `name`, replacing
+    // what is there; only called where rename() replaces. A server that can do both in one
+    // request does.
+    virtual Result<void> sendAndRename(const QString& localPath, const QString& temp,
+                                       const QString& name, Progress sentSoFar)
+    {
+        if (auto sent = send(localPath, temp, std::move(sentSoFar)); !sent)
+            return sent;
+        return rename(temp, name);
+    }
     virtual Result<void> remove(const QString& name) = 0;
     virtual Result<void> rename(const QString& from, const QString& to) = 0;
     // Whether rename() replaces a file already at its target in one step.
@@ -52,13 +59,25 @@ public:
             return std::optional<qint64>();
         return std::optional<qint64>(*found);
     }
+    // The bytes of a small file, at most `limit` of them; nothing when it is not there. One
+    // that cannot read files back answers a failure, and the file is then left alone.
+    virtual Result<std::optional<QByteArray>> fetch(const QString& name, qint64 limit)
+    {
+        Q_UNUSED(name)
+        Q_UNUSED(limit)
+        return failure(QStringLiteral("fetch"));
+    }
+    // Whether the server holds names beyond plain ASCII as their UTF-8 bytes; known once a
+    // first request has been answered.
+    virtual bool takesUtf8Names() const { return true; }
     // What went wrong without stopping the transfer, for the final message.
     virtual QString warning() const { return {}; }
-    // Whether the last failure was the connection dropping rather than a refusal.
+    // Whether the last failure was the connection dropping, or no byte moving for the stall
+    // limit, rather than a refusal.
     virtual bool connectionLost() const { return false; }
-    // Drops the session after a wait that grows with `attempt` (from 1) and ends early on a
-    // cancel; the next request opens a new one.
-    virtual void reconnect(int attempt) { Q_UNUSED(attempt) }
+    // Drops the session at once; the next request opens a new one. The transfer has waited
+    // before it as the limits say.
+    virtual void dropConnection() {}
 };
 
 } // namespace pkp

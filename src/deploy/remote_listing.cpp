@@ -5,22 +5,40 @@
 
 namespace pkp {
 
+namespace {
+
+// What follows the first `count` fields of a line: a name, blanks and all.
+QByteArray restAfterFields(const QByteArray& line, int count)
+{
+    qsizetype at = 0;
+    for (int field = 0; field < count; ++field) {
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        while (at < line.size() && line[at] != ' ')
+            ++at;
+    }
+    return at < line.size() ? line.mid(at + 1) : QByteArray();
+}
+
+} // namespace
+
 QHash<QString, qint64> parseLongListing(const QByteArray& listing, QHash<QString, QString>* times)
 {
     QHash<QString, qint64> files;
-    for (const QByteArray& line : listing.split('\n')) {
+    for (QByteArray line : listing.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 9 || !fields[0].startsWith('-'))
             continue;
         bool ok = false;
         const qint64 size = fields[4].toLongLong(&ok);
-        // Names the program sends hold no blanks, so the last field is the whole name.
-        if (!ok)
+        const QString name = QString::fromUtf8(restAfterFields(line, 8));
+        if (!ok || name.isEmpty())
             continue;
-        files.insert(QString::fromUtf8(fields.last()), size);
+        files.insert(name, size);
         if (times)
-            times->insert(QString::fromUtf8(fields.last()),
-                          QString::fromLatin1(fields[5] + ' ' + fields[6] + ' ' + fields[7]));
+            times->insert(name, QString::fromLatin1(fields[5] + ' ' + fields[6] + ' ' + fields[7]));
     }
     return files;
 }

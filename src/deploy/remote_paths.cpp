@@ -51,7 +51,16 @@ QByteArray hostInUrl(const QString& host)
 
 const char* scheme(TransferMethod method)
 {
-    return method == TransferMethod::Sftp ? "sftp" : "ftp";
+    switch (method) {
+    case TransferMethod::Sftp:
+        return "sftp";
+    case TransferMethod::WebDav:
+        return "https";
+    case TransferMethod::WebDavHttp:
+        return "http";
+    default:
+        return "ftp";
+    }
 }
 
 } // namespace
@@ -81,7 +90,12 @@ Result<RemotePaths> RemotePaths::of(const TransferTarget& target)
     paths.origin_ = QByteArray(scheme(target.method)) + "://" + hostInUrl(host) + ':' +
                     QByteArray::number(target.port);
     const QByteArray inner = folder.isEmpty() ? QByteArray() : folder.toLatin1() + '/';
-    if (paths.sftp_) {
+    if (isWebDav(target.method)) {
+        // A web server has no login folder: every path starts at its root.
+        paths.urlBase_ = "/" + inner;
+        paths.pathBase_ = paths.urlBase_;
+        paths.pathPrefix_ = "/";
+    } else if (paths.sftp_) {
         // A URL reads "/~/" as the login folder; SFTP itself starts relative paths there.
         paths.urlBase_ = (absolute ? QByteArray("/") : QByteArray("/~/")) + inner;
         paths.pathBase_ = (absolute ? QByteArray("/") : QByteArray()) + inner;
@@ -99,7 +113,8 @@ Result<RemotePaths> RemotePaths::of(const TransferTarget& target)
 
 QByteArray RemotePaths::url(const QString& relative) const
 {
-    return origin_ + urlBase_ + relative.toLatin1();
+    // The name's UTF-8 bytes, escaped: a blank or a Japanese letter cannot stand in a URL.
+    return origin_ + urlBase_ + QUrl::toPercentEncoding(relative, "/");
 }
 
 QByteArray RemotePaths::loginUrl() const
@@ -109,7 +124,7 @@ QByteArray RemotePaths::loginUrl() const
 
 QByteArray RemotePaths::commandPath(const QString& relative) const
 {
-    return pathBase_ + relative.toLatin1();
+    return pathBase_ + relative.toUtf8();
 }
 
 QList<QByteArray> RemotePaths::folderLevels() const

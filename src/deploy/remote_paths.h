@@ -9,7 +9,8 @@
 
 namespace pkp {
 
-// The server's folder in the forms libcurl wants: in a URL and in a command.
+// The server's folder in the forms libcurl wants: in a URL and in a command. Names below it
+// go as their UTF-8 bytes (escaped in a URL).
 class RemotePaths {
 public:
     // Fails for a host or folder that could change what the URL or a command names.
@@ -23,6 +24,8 @@ public:
     QByteArray commandPath(const QString& relative) const;
     // Command paths of the folder and of each folder above it, top first.
     QList<QByteArray> folderLevels() const;
+    // scheme://host:port, what a path on the server is appended to.
+    QByteArray origin() const { return origin_; }
     // The host as the URL names it (a Japanese name in its ASCII form).
     QString host() const { return host_; }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -20,12 +21,30 @@ QByteArray charsetOf(const QByteArray& contentType);
 bool isShiftJisLabel(const QByteArray& charset);
 
 struct SiteCheck {
-    QString publicUrl;   // where the site's folder is seen on the web
-    QString localFolder; // the project folder, ending with "/"
-    QStringList names;   // the pages to fetch, relative to both
+    QString publicUrl;          // where the site's folder is seen on the web
+    QString localFolder;        // the project folder, ending with "/"
+    QStringList names;          // the pages to fetch, relative to both
+    bool keepOutRobots = false; // every page should carry the robots meta
 };
 
-// Reads the pages back from the web and says, for the final message, what it found.
-using SiteChecker = std::function<QString(const SiteCheck& check, TransferObserver& observer)>;
+// What the pages looked like from the web.
+struct SiteCheckReport {
+    QString text;              // the findings, for the final message; empty: nothing checked
+    int serverErrors = 0;      // pages the server answered with an error of its own (HTTP 5xx)
+    bool charsetFault = false; // pages served with another character set or none
+    bool noCharset = false;    // among them, pages served naming none
+    bool allRight = false;     // every page checked came as sent, as Shift_JIS HTML
+};
+
+// Reads the pages back from the web and says what it found.
+using SiteChecker =
+    std::function<SiteCheckReport(const SiteCheck& check, TransferObserver& observer)>;
+
+// The address of the site's folder from the 公開URL as typed: a page's address (…/index.htm)
+// stands for its folder; no query or fragment; ends with "/".
+QUrl siteFolderUrl(const QString& publicUrl);
+// Whether a redirect from `from` to `to` stays on the site: the same host, or the bare host
+// name's "www."; the same port (http and https each on their own default count as one).
+bool sameSite(const QUrl& from, const QUrl& to);
 
 } // namespace pkp

@@ -32,6 +32,28 @@ bool isSafeSegment(QStringView segment)
     return true;
 }
 
+// A file or folder name any server holds under its UTF-8 bytes, as browsers ask for it: not
+// empty, "." or "..", no control character or backslash, and not one of the ".ht" files
+// that web servers read as their own settings.
+bool isSendableSegment(QStringView segment)
+{
+    if (segment.isEmpty() || segment == u"." || segment == u".." ||
+        segment.startsWith(u".ht", Qt::CaseInsensitive))
+        return false;
+    for (qsizetype i = 0; i < segment.size(); ++i) {
+        const QChar c = segment[i];
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == '\\')
+            return false;
+        // A lone half of a surrogate pair has no UTF-8 form.
+        if (c.isHighSurrogate() && (i + 1 == segment.size() || !segment[i + 1].isLowSurrogate()))
+            return false;
+        if (c.isLowSurrogate() && (i == 0 || !segment[i - 1].isHighSurrogate()))
+            return false;
+    }
+    return true;
+}
+
 // The project file, its journals, the template, the transfer record, recovery files, the
 // program's temporaries, upload leftovers and editors' backups.
 bool isProjectCompanion(const QString& name)
@@ -122,6 +144,22 @@ QStringList withoutRepeats(const QStringList& names)
 
 } // namespace
 
+bool isSendableName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (QStringView segment : QStringView(name).split(u'/')) {
+        if (!isSendableSegment(segment))
+            return false;
+    }
+    return true;
+}
+
+bool isPlainAsciiName(const QString& name)
+{
+    return isRemoteSafeName(name);
+}
+
 bool isRemoteSafeName(const QString& name)
 {
     if (name.isEmpty())
@@ -158,7 +196,7 @@ Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStr
         seen.insert(page);
         if (isProjectCompanion(page))
             continue;
-        if (!isRemoteSafeName(page) || page.contains(u'/')) {
+        if (!isSendableName(page) || page.contains(u'/')) {
             badNames.append(page);
             continue;
         }
@@ -181,7 +219,7 @@ Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStr
         if (seen.contains(image))
             continue;
         seen.insert(image);
-        if (!isRemoteSafeName(image)) {
+        if (!isSendableName(image)) {
             badNames.append(image);
             continue;
         }

@@ -18,9 +18,11 @@ struct PublishRequest {
     QStringList pages; // the listed pages' file names, in index order
     TransferTarget target;
     QString password;
-    QString recordPath;       // the transfer record beside the project file
-    bool tellCharset = false; // send the .htaccess that names the pages' character set
-    QString publicUrl;        // where the folder is seen on the web; empty: no check
+    QString recordPath;         // the transfer record beside the project file
+    bool tellCharset = false;   // send the .htaccess that names the pages' character set
+    QString publicUrl;          // where the folder is seen on the web; empty: no check
+    bool keepOutRobots = false; // send the robots.txt that keeps search engines out
+    TransferLimits limits;
 };
 
 // One whole transfer to the request's server; the window holds one without knowing how it is done.

@@ -3,16 +3,24 @@
 
 #include "deploy_messages.h"
 #include "host_key.h"
-#include "reconnect_wait.h"
 #include "sftp_posix_rename.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
 
 #include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -20,9 +28,6 @@ namespace pkp {
 
 namespace {
 
-constexpr long kConnectSeconds = 30;
-// A request that hears nothing from the server for this long counts as lost.
-constexpr long kStallSeconds = 60;
 constexpr qint64 kChunk = 32 * 1024;
 // Less free space than this after a failed write reads as a full disk.
 constexpr quint64 kNearlyFull = 1024 * 1024;
@@ -52,9 +57,9 @@ QByteArray keyBlob(ssh_key key)
 } // namespace
 
 SshSession::SshSession(const TransferTarget& target, RemotePaths paths, const QString& password,
-                       TransferObserver& observer)
-    : target_(target), paths_(std::move(paths)), observer_(observer), secret_(password.toUtf8()),
-      knownHosts_(QFile::encodeName(knownHostsPath(target)))
+                       TransferObserver& observer, ConnectionWatch& watch)
+    : target_(target), paths_(std::move(paths)), observer_(observer), watch_(watch),
+      secret_(password.toUtf8()), knownHosts_(QFile::encodeName(knownHostsPath(target)))
 {
     keyFile_ = target_.keyFile;
     if (keyFile_.startsWith(QLatin1String("~/")))
@@ -72,19 +77,24 @@ void SshSession::close()
     if (sftp_)
         sftp_free(sftp_);
     sftp_ = nullptr;
+    // Out of the watch first: libssh closes the socket, and its number may be reused.
+    if (socket_ >= 0)
+        watch_.removeSocket(socket_);
     if (ssh_) {
         ssh_disconnect(ssh_);
         ssh_free(ssh_);
+    } else if (socket_ >= 0) {
+        ::close(socket_);
     }
+    socket_ = -1;
     ssh_ = nullptr;
     ready_ = false;
 }
 
-void SshSession::reconnect(int attempt)
+void SshSession::dropConnection()
 {
     close();
     lost_ = false;
-    waitBeforeReconnect(attempt, observer_);
 }
 
 Result<void> SshSession::fail(SshStage stage, const QString& name)
@@ -93,6 +103,7 @@ Result<void> SshSession::fail(SshStage stage, const QString& name)
     f.stage = stage;
     f.connected = everReady_;
     f.lost = !ssh_ || !ssh_is_connected(ssh_);
+    f.lost = f.lost || watch_.stalled();
     lost_ = everReady_ && (f.lost || stage == SshStage::Connect) && !observer_.cancelled();
     f.sftpStatus = sftp_ && !f.lost ? sftp_get_error(sftp_) : 0;
     f.detail = ssh_ ? QString::fromUtf8(ssh_get_error(ssh_)) : QString();
@@ -112,6 +123,8 @@ Result<void> SshSession::open()
 {
     if (ready_)
         return {};
+    // What is left of a session that failed on its way up.
+    close();
     if (auto connected = connect(); !connected)
         return connected;
     if (auto checked = checkHostKey(); !checked)
@@ -121,16 +134,71 @@ Result<void> SshSession::open()
     return startSftp();
 }
 
+// The TCP connection is made here rather than by libssh, so that the watch holds its socket
+// from the start and a cancel or a silent host ends the wait.
+Result<int> SshSession::openSocket()
+{
+    const QByteArray host = paths_.host().toLatin1();
+    const QByteArray port = QByteArray::number(target_.port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.constData(), port.constData(), &hints, &found) != 0 || !found)
+        return failure(QString::fromUtf8(msg::kCannotReachHost));
+    int fd = -1;
+    for (addrinfo* a = found; a && fd < 0 && !observer_.cancelled(); a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        watch_.addSocket(fd);
+        bool up = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+        if (!up && errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            // A socket still connecting cannot be shut from outside: this wait watches itself.
+            QElapsedTimer waited;
+            waited.start();
+            while (::poll(&p, 1, 50) == 0 && !observer_.cancelled() &&
+                   !waited.hasExpired(watch_.stallMs())) {
+            }
+            int error = 0;
+            socklen_t length = sizeof error;
+            up = (p.revents & POLLOUT) && !(p.revents & (POLLERR | POLLHUP)) &&
+                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+        if (!up) {
+            watch_.removeSocket(fd);
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0)
+        return failure(
+            QString::fromUtf8(observer_.cancelled() ? msg::kCancelled : msg::kCannotReachHost));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 Result<void> SshSession::connect()
 {
+    Result<int> fd = openSocket();
+    if (!fd) {
+        if (everReady_ && !observer_.cancelled())
+            lost_ = true;
+        return failureOf(fd);
+    }
+    socket_ = fd.value();
     ssh_ = ssh_new();
     if (!ssh_)
         return failure(QString::fromUtf8(msg::kTransferFailed));
     const QByteArray host = paths_.host().toLatin1();
     const QByteArray user = target_.user.toUtf8();
     const unsigned int port = unsigned(target_.port);
-    const long seconds = kConnectSeconds;
+    // libssh's own limit stays above the watch's, which is the one that decides.
+    const long seconds = watch_.stallMs() / 1000 + 5;
     const int no = 0;
+    const socket_t socket = socket_;
     // The user's ~/.ssh/config is not read: the dialog's entries are the whole target.
     ssh_options_set(ssh_, SSH_OPTIONS_PROCESS_CONFIG, &no);
     ssh_options_set(ssh_, SSH_OPTIONS_HOST, host.constData());
@@ -138,10 +206,10 @@ Result<void> SshSession::connect()
     ssh_options_set(ssh_, SSH_OPTIONS_USER, user.constData());
     ssh_options_set(ssh_, SSH_OPTIONS_KNOWNHOSTS, knownHosts_.constData());
     ssh_options_set(ssh_, SSH_OPTIONS_TIMEOUT, &seconds);
+    ssh_options_set(ssh_, SSH_OPTIONS_FD, &socket);
     if (ssh_connect(ssh_) != SSH_OK)
         return fail(SshStage::Connect, {});
-    const long stall = kStallSeconds;
-    ssh_options_set(ssh_, SSH_OPTIONS_TIMEOUT, &stall);
+    watch_.moved();
     return {};
 }
 
@@ -234,6 +302,7 @@ Result<void> SshSession::startSftp()
 
 Result<RemoteListing> SshSession::list(const QString& folder)
 {
+    const ConnectionWatch::Request request(watch_);
     if (auto opened = open(); !opened)
         return failureOf(opened);
     const QByteArray path =
@@ -254,6 +323,7 @@ Result<RemoteListing> SshSession::list(const QString& folder)
                 listing.times.insert(name, QString::number(entry->mtime));
         }
         sftp_attributes_free(entry);
+        watch_.moved();
     }
     const bool complete = sftp_dir_eof(dir);
     sftp_closedir(dir);
@@ -281,6 +351,7 @@ Result<void> SshSession::makeLevel(const QByteArray& path, const QString& shown)
 
 Result<void> SshSession::makeFolder(const QString& folder)
 {
+    const ConnectionWatch::Request request(watch_);
     if (auto opened = open(); !opened)
         return opened;
     QList<QByteArray> levels = paths_.folderLevels();
@@ -293,6 +364,7 @@ Result<void> SshSession::makeFolder(const QString& folder)
         const QString shown = target_.folder + (folder.isEmpty() ? QString() : u'/' + folder);
         if (auto made = makeLevel(level, shown); !made)
             return made;
+        watch_.moved();
     }
     return {};
 }
@@ -322,6 +394,8 @@ Result<void> SshSession::writeAll(const QString& localPath, const QString& name,
         ok = !chunk.isEmpty() &&
              sftp_write(remote, chunk.constData(), size_t(chunk.size())) == ssize_t(chunk.size());
         sent += chunk.size();
+        if (ok)
+            watch_.moved();
         if (ok && sentSoFar)
             sentSoFar(sent);
     }
@@ -330,13 +404,37 @@ Result<void> SshSession::writeAll(const QString& localPath, const QString& name,
         sftp_close(remote);
         return failed;
     }
+    const QByteArray path = pathOf(name);
+    if (!clockKnown_) {
+        if (sftp_attributes written = sftp_fstat(remote)) {
+            clockOffset_ = qint64(written->mtime) - QDateTime::currentSecsSinceEpoch();
+            clockKnown_ = true;
+            sftp_attributes_free(written);
+        }
+    }
     if (sftp_close(remote) != SSH_OK)
         return fail(SshStage::Write, name);
+    setPastTime(path);
     return {};
+}
+
+// A minute before the server's now: no later write to the file, in the same second or
+// minute, can give it that time again, so a change made on the server always shows in a
+// listing. A server that refuses only leaves that to the size.
+void SshSession::setPastTime(const QByteArray& path)
+{
+    if (!clockKnown_)
+        return;
+    timeval times[2]{};
+    times[0].tv_sec = time_t(QDateTime::currentSecsSinceEpoch() + clockOffset_ - 60);
+    times[1] = times[0];
+    (void)sftp_utimes(sftp_, path.constData(), times);
+    watch_.moved();
 }
 
 Result<void> SshSession::send(const QString& localPath, const QString& name, Progress sentSoFar)
 {
+    const ConnectionWatch::Request request(watch_);
     if (auto opened = open(); !opened)
         return opened;
     return writeAll(localPath, name, sentSoFar);
@@ -344,6 +442,7 @@ Result<void> SshSession::send(const QString& localPath, const QString& name, Pro
 
 Result<void> SshSession::remove(const QString& name)
 {
+    const ConnectionWatch::Request request(watch_);
     if (auto opened = open(); !opened)
         return opened;
     if (sftp_unlink(sftp_, pathOf(name).constData()) != SSH_OK) {
@@ -356,6 +455,7 @@ Result<void> SshSession::remove(const QString& name)
 
 Result<std::optional<qint64>> SshSession::fileSize(const QString& name)
 {
+    const ConnectionWatch::Request request(watch_);
     if (auto opened = open(); !opened)
         return failureOf(opened);
     sftp_attributes there = sftp_stat(sftp_, pathOf(name).constData());
@@ -370,12 +470,38 @@ Result<std::optional<qint64>> SshSession::fileSize(const QString& name)
     return std::optional<qint64>(size);
 }
 
+Result<std::optional<QByteArray>> SshSession::fetch(const QString& name, qint64 limit)
+{
+    const ConnectionWatch::Request request(watch_);
+    if (auto opened = open(); !opened)
+        return failureOf(opened);
+    sftp_file remote = sftp_open(sftp_, pathOf(name).constData(), O_RDONLY, 0);
+    if (!remote) {
+        const int status = ssh_is_connected(ssh_) ? sftp_get_error(sftp_) : -1;
+        if (status == SSH_FX_NO_SUCH_FILE || status == SSH_FX_NO_SUCH_PATH)
+            return std::optional<QByteArray>();
+        return failureOf(fail(SshStage::List, name));
+    }
+    QByteArray bytes;
+    char chunk[16384];
+    ssize_t got = 0;
+    while (bytes.size() < limit && (got = sftp_read(remote, chunk, sizeof chunk)) > 0) {
+        bytes.append(chunk, qsizetype(got));
+        watch_.moved();
+    }
+    sftp_close(remote);
+    if (got < 0)
+        return failureOf(fail(SshStage::List, name));
+    return std::optional<QByteArray>(bytes.left(limit));
+}
+
 Result<void> SshSession::rename(const QString& from, const QString& to)
 {
+    const ConnectionWatch::Request request(watch_);
     if (auto opened = open(); !opened)
         return opened;
     if (atomicRename_) {
-        const int status = posixRename(sftp_, pathOf(from), pathOf(to), kStallSeconds * 1000);
+        const int status = posixRename(sftp_, pathOf(from), pathOf(to), watch_.stallMs() + 5000);
         if (status == SSH_FX_OK)
             return {};
         if (status > 0)

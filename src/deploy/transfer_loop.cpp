@@ -2,6 +2,7 @@
 #include "transfer_loop.h"
 
 #include "deploy_messages.h"
+#include "reconnect_wait.h"
 
 #include <QMap>
 
@@ -11,8 +12,9 @@ namespace {
 
 class Transfer {
 public:
-    Transfer(RemoteFolder& remote, TransferRecord& record, int target, TransferObserver& observer)
-        : remote_(remote), record_(record), target_(target), observer_(observer)
+    Transfer(RemoteFolder& remote, TransferRecord& record, int target, TransferObserver& observer,
+             const TransferLimits& limits)
+        : remote_(remote), record_(record), target_(target), observer_(observer), limits_(limits)
     {
     }
 
@@ -50,11 +52,16 @@ private:
     template <typename Step> Result<void> retried(Step step)
     {
         Result<void> done = step();
+        // Whatever a step that a cancel broke off says, the cancel is what happened.
+        if (!done && observer_.cancelled())
+            return failure(QString::fromUtf8(msg::kCancelled));
         if (done || !remote_.connectionLost())
             return done;
         const Result<void> first = done;
-        for (int attempt = 1; attempt <= kReconnectAttempts && !observer_.cancelled(); ++attempt) {
-            remote_.reconnect(attempt);
+        const int attempts = int(limits_.reconnectWaitsMs.size());
+        for (int attempt = 1; attempt <= attempts && !observer_.cancelled(); ++attempt) {
+            remote_.dropConnection();
+            waitBeforeReconnect(attempt, limits_, observer_);
             if (observer_.cancelled())
                 break;
             done = step();
@@ -92,12 +99,22 @@ private:
                        const RemoteFolder::Progress& progress)
     {
         const QString temp = temporaryName(file.name);
-        if (auto sent = remote_.send(localFolder + file.name, temp, progress); !sent)
-            return sent;
-        if (replacing && !remote_.renameReplaces()) {
-            if (auto removed = remote_.remove(file.name); !removed)
-                return removed;
+        // The user knows the file by its own name, not by the one it travels under.
+        const auto shown = [&](const Result<void>& failed) {
+            QString text = failed.error();
+            return failure(text.replace(temp, file.name));
+        };
+        if (!replacing || remote_.renameReplaces()) {
+            if (auto placed = remote_.sendAndRename(localFolder + file.name, temp, file.name,
+                                                    progress);
+                !placed)
+                return shown(placed);
+            return {};
         }
+        if (auto sent = remote_.send(localFolder + file.name, temp, progress); !sent)
+            return shown(sent);
+        if (auto removed = remote_.remove(file.name); !removed)
+            return removed;
         return remote_.rename(temp, file.name);
     }
 
@@ -137,6 +154,7 @@ private:
     QStringList sentNames_;
     int target_;
     TransferObserver& observer_;
+    TransferLimits limits_;
     TransferSummary summary_;
 };
 
@@ -144,9 +162,9 @@ private:
 
 Result<TransferSummary> runTransfer(RemoteFolder& remote, TransferRecord& record, int target,
                                     const QString& localFolder, const TransferPlan& plan,
-                                    TransferObserver& observer)
+                                    TransferObserver& observer, const TransferLimits& limits)
 {
-    Transfer transfer(remote, record, target, observer);
+    Transfer transfer(remote, record, target, observer, limits);
     return transfer.run(localFolder, plan);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transfer_plan.h"
 
+#include "reconnect_wait.h"
+
 #include "remote_listing.h"
 
 #include <algorithm>
@@ -61,7 +63,8 @@ QString folderOf(const QString& name)
     return slash < 0 ? QString() : name.left(slash);
 }
 
-Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteFile>& files)
+Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteFile>& files,
+                                   const TransferLimits& limits, const TransferObserver& observer)
 {
     FolderListings listings;
     QStringList folders{QString()};
@@ -72,10 +75,14 @@ Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteF
     for (const QString& folder : folders) {
         Result<RemoteListing> listing = remote.list(folder);
         const Result<RemoteListing> first = listing;
-        for (int attempt = 1; !listing && remote.connectionLost() && attempt <= kReconnectAttempts;
+        const int attempts = int(limits.reconnectWaitsMs.size());
+        for (int attempt = 1;
+             !listing && remote.connectionLost() && attempt <= attempts && !observer.cancelled();
              ++attempt) {
-            remote.reconnect(attempt);
-            listing = remote.list(folder);
+            remote.dropConnection();
+            waitBeforeReconnect(attempt, limits, observer);
+            if (!observer.cancelled())
+                listing = remote.list(folder);
         }
         if (!listing)
             return failureOf(first);

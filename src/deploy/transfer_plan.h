@@ -3,6 +3,7 @@
 
 #include "deploy_types.h"
 #include "remote_folder.h"
+#include "transfer_observer.h"
 #include "transfer_record.h"
 
 #include <QSet>
@@ -27,7 +28,8 @@ struct TransferPlan {
 using FolderListings = std::map<QString, RemoteListing>;
 
 // One listing per folder of the site, the site's own folder first.
-Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteFile>& files);
+Result<FolderListings> listFolders(RemoteFolder& remote, const std::vector<SiteFile>& files,
+                                   const TransferLimits& limits, const TransferObserver& observer);
 
 // `kept`: listed files left unsent, whose copies on the server stay.
 TransferPlan makePlan(const std::vector<SiteFile>& files, const QHash<QString, SentFile>& sent,

@@ -42,6 +42,10 @@ TransferMethod methodOf(int number)
         return TransferMethod::Ftps;
     case 2:
         return TransferMethod::Ftp;
+    case 3:
+        return TransferMethod::WebDav;
+    case 4:
+        return TransferMethod::WebDavHttp;
     default:
         return TransferMethod::Sftp;
     }

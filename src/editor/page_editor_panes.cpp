@@ -115,7 +115,8 @@ void PageEditor::buildPanes(QVBoxLayout* layout, QWidget* client)
                  Qt::Horizontal | Qt::Vertical);
     preview_->setFolder(context_.session.folder());
     preview_->setPageSource([this] {
-        return PreviewPane::Page{pagePreviewHtml(draft()), caretShare(*text_)};
+        return PreviewPane::Page{[page = draft()] { return pagePreviewHtml(page); },
+                                 caretShare(*text_)};
     });
     panes_ = new PaneRow(client, side, this);
     layout->addWidget(panes_, 1);

@@ -3,18 +3,19 @@
 
 #include "browser.h"
 #include "editor_messages.h"
-#include "folder_bounds.h"
-#include "page_preview.h"
+#include "preview_access.h"
+#include "preview_render.h"
 #include "prompter.h"
 #include "text.h"
 #include "text_file.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QAccessible>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace pkp {
 
@@ -39,20 +40,43 @@ std::pair<qreal, qreal> textSpan(QTextDocument& document)
     return {std::max<qreal>(top, 0), std::max<qreal>(bottom, 0)};
 }
 
+// The page's own colours, whatever the desktop's palette says.
+QPalette pagePalette(const PageColors& colors)
+{
+    QPalette palette;
+    const QColor text(colors.text);
+    const QColor background(colors.background);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, text);
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Link, QColor(colors.link));
+    return palette;
+}
+
 } // namespace
 
 PreviewPane::PreviewPane(Prompter& prompter, BrowserLauncher& launcher, QWidget* parent)
-    : QTextBrowser(parent), prompter_(prompter), launcher_(launcher)
+    : QAbstractScrollArea(parent), prompter_(prompter), launcher_(launcher),
+      shown_(std::make_unique<PreviewDocument>(QString()))
 {
+    installPreviewAccessibility();
     setObjectName(QStringLiteral("txt_Preview"));
     setAccessibleName(text(msg::kPreviewName));
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+    render_ = std::make_unique<PreviewRender>([this](PreviewRender::Done done) {
+        shown(std::move(done.document), std::move(done.colors), done.ownPage, done.tookMs);
+    });
     delay_.setSingleShot(true);
     delay_.setInterval(kFollowDelayMs);
     connect(&delay_, &QTimer::timeout, this, &PreviewPane::renderNow);
-    connect(this, &QTextBrowser::anchorClicked, this, &PreviewPane::followLink);
 }
+
+PreviewPane::~PreviewPane() = default;
 
 void PreviewPane::schedule()
 {
@@ -65,17 +89,68 @@ void PreviewPane::renderNow()
     delay_.stop();
     if (!source_)
         return;
-    QElapsedTimer took;
-    took.start();
-    const Page page = source_();
+    Page page = source_();
+    caretAt_ = page.caretAt;
+    request(std::move(page.html), true);
+}
+
+bool PreviewPane::isRendering() const
+{
+    return render_->busy();
+}
+
+void PreviewPane::request(std::function<QString()> html, bool ownPage)
+{
+    laidOutWidth_ = viewport()->width();
+    render_->start({std::move(html), folder_, font(), qreal(laidOutWidth_), ownPage});
+}
+
+void PreviewPane::shown(std::unique_ptr<PreviewDocument> document, PageColors colors, bool ownPage,
+                        qint64 tookMs)
+{
     const int left = horizontalScrollBar()->value();
-    setHtml(page.html);
-    std::tie(textTop_, textBottom_) = textSpan(*document());
-    showsOwnPage_ = true;
-    horizontalScrollBar()->setValue(left);
-    scrollNear(page.caretAt);
-    // A page that is slow to show is shown less often, so typing never waits for it.
-    delay_.setInterval(std::max<int>(kFollowDelayMs, int(2 * took.elapsed())));
+    std::unique_ptr<PreviewDocument> old = std::exchange(shown_, std::move(document));
+    colors_ = std::move(colors);
+    showsOwnPage_ = ownPage;
+    if (ownPage)
+        std::tie(textTop_, textBottom_) = textSpan(*shown_);
+    updateScrollBars();
+    if (ownPage) {
+        horizontalScrollBar()->setValue(left);
+        scrollNear(caretAt_);
+    } else {
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+    }
+    viewport()->update();
+    // A page that is slow to make is made less often, so it never falls ever further behind.
+    delay_.setInterval(std::max<int>(kFollowDelayMs, int(tookMs)));
+    old.release()->deleteLater();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DocumentContentChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+    Q_EMIT pageShown();
+}
+
+QTextDocument* PreviewPane::document() const
+{
+    return shown_.get();
+}
+
+QString PreviewPane::toPlainText() const
+{
+    return shown_->toPlainText();
+}
+
+void PreviewPane::updateScrollBars()
+{
+    const QSizeF size = shown_->documentLayout()->documentSize();
+    const QSize view = viewport()->size();
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.height())) - view.height()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.width())) - view.width()));
 }
 
 void PreviewPane::scrollNear(double share)
@@ -86,14 +161,92 @@ void PreviewPane::scrollNear(double share)
 
 void PreviewPane::followCaret(double share)
 {
+    caretAt_ = share;
     if (showsOwnPage_ && isVisible())
         scrollNear(share);
 }
 
 void PreviewPane::showEvent(QShowEvent* event)
 {
-    QTextBrowser::showEvent(event);
+    QAbstractScrollArea::showEvent(event);
     schedule();
+}
+
+void PreviewPane::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+    if (showsOwnPage_ && viewport()->width() != laidOutWidth_)
+        schedule();
+}
+
+void PreviewPane::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), QColor(colors_.background));
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-offset);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(event->rect().translated(offset));
+    context.palette = pagePalette(colors_);
+    shown_->documentLayout()->draw(&painter, context);
+}
+
+QString PreviewPane::anchorAt(const QPoint& viewportPoint) const
+{
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return shown_->documentLayout()->anchorAt(QPointF(viewportPoint + offset));
+}
+
+void PreviewPane::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool onLink = !anchorAt(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void PreviewPane::mousePressEvent(QMouseEvent* event)
+{
+    pressedAnchor_ =
+        event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void PreviewPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QString pressed = std::exchange(pressedAnchor_, QString());
+    if (event->button() == Qt::LeftButton && !pressed.isEmpty() &&
+        anchorAt(event->position().toPoint()) == pressed)
+        followLink(QUrl(pressed));
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+QRect PreviewPane::placeOf(int position) const
+{
+    const QTextBlock block = shown_->findBlock(position);
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout)
+        return {};
+    const int at = position - block.position();
+    const QTextLine line = layout->lineForTextPosition(at);
+    if (!line.isValid())
+        return {};
+    const QPointF place = layout->position() + QPointF(line.cursorToX(at), line.y());
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QRect(place.toPoint() - offset, QSize(1, int(line.height())));
+}
+
+void PreviewPane::scrollToAnchor(const QString& name)
+{
+    for (QTextBlock block = shown_->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().anchorNames().contains(name))
+                continue;
+            const QRect place = placeOf(it.fragment().position());
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + place.top());
+            return;
+        }
+    }
 }
 
 void PreviewPane::followLink(const QUrl& link)
@@ -101,11 +254,13 @@ void PreviewPane::followLink(const QUrl& link)
     const PreviewLink target = previewLinkTarget(folder_, link);
     switch (target.kind) {
     case PreviewLink::Kind::SitePage:
-        if (const Result<QString> page = readCp932File(target.target); page) {
-            delay_.stop();
-            showsOwnPage_ = false;
-            setHtml(*page);
-        }
+        delay_.stop();
+        request(
+            [file = target.target] {
+                const Result<QString> page = readCp932File(file);
+                return page ? *page : QString();
+            },
+            false);
         break;
     case PreviewLink::Kind::Anchor:
         scrollToAnchor(target.target);
@@ -120,21 +275,9 @@ void PreviewPane::followLink(const QUrl& link)
     }
 }
 
-QVariant PreviewPane::loadResource(int type, const QUrl& name)
+QVariant PreviewPane::loadResource(int type, const QUrl& name) const
 {
-    // Only pictures, and only from the site folder, as the published page finds them.
-    if (type != QTextDocument::ImageResource || folder_.isEmpty() || !name.scheme().isEmpty())
-        return {};
-    const QString path = name.path(QUrl::FullyDecoded);
-    if (path.isEmpty() || QDir::isAbsolutePath(path))
-        return {};
-    const QString file = QDir(folder_).filePath(path);
-    if (!isInsideFolder(file, folder_))
-        return {};
-    QFile picture(file);
-    if (!picture.open(QIODevice::ReadOnly))
-        return {};
-    return picture.readAll();
+    return pictureFromFolder(folder_, type, name);
 }
 
 } // namespace pkp

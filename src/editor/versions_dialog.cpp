@@ -43,7 +43,9 @@ VersionsDialog::VersionsDialog(std::vector<VersionSummary> versions, VersionRead
                                : text(msg::kVersionsTooLarge);
         new QTreeWidgetItem(list_, {shownTime(version.savedAt), version.title, size});
     }
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fitted once to what the list holds: a mode that fits them at every layout measures
+    // every row again each time.
+    list_->header()->resizeSections(QHeaderView::ResizeToContents);
     layout->addWidget(list_);
 
     view_ = new QPlainTextEdit(this);

@@ -40,35 +40,48 @@ void writeLinkLine(Cp932Writer& out, QStringView target, QStringView caption)
 
 const QByteArray& LinkBlock::bytesFor(std::span<const PageRow> pages)
 {
+    update(pages);
+    return block_;
+}
+
+LinkBlock::Edit LinkBlock::update(std::span<const PageRow> pages)
+{
     const int m = int(rows_.size());
     const int n = int(pages.size());
     const int common = std::min(m, n);
-    int prefix = 0;
+    const bool followed = changes_ && changes_->covers(pages);
+    std::optional<PageChangeLog::Span> alike;
+    if (followed && revision_)
+        alike = changes_->since(*revision_);
+    revision_ = followed ? std::optional<std::uint64_t>(changes_->revision()) : std::nullopt;
+    int prefix = alike ? std::min(alike->head, common) : 0;
     while (prefix < common && sameLink(rows_[std::size_t(prefix)], pages[std::size_t(prefix)]))
         ++prefix;
-    int suffix = 0;
+    int suffix = alike ? std::min(alike->tail, common - prefix) : 0;
     while (suffix < common - prefix &&
            sameLink(rows_[std::size_t(m - 1 - suffix)], pages[std::size_t(n - 1 - suffix)]))
         ++suffix;
     if (prefix == m && prefix == n)
-        return block_;
+        return {};
 
     const auto endOf = [this](int row) { return row > 0 ? ends_[std::size_t(row - 1)] : 0; };
-    const qsizetype keptHead = endOf(prefix);
-    const qsizetype keptTail = endOf(m - suffix);
+    Edit edit;
+    edit.at = endOf(prefix);
+    edit.removed = endOf(m - suffix) - edit.at;
     std::vector<qsizetype> middle;
     middle.reserve(std::size_t(n - suffix - prefix));
-    Cp932Writer out(spare_, block_.size() + 80 * (n - m));
-    out.bytes(QByteArrayView(block_).first(keptHead));
-    for (int i = prefix; i < n - suffix; ++i) {
-        const PageRow& page = pages[std::size_t(i)];
-        writeLinkLine(out, page.fileName, page.title);
-        middle.push_back(out.written());
+    {
+        Cp932Writer out(edit.inserted, 80 * qsizetype(n - suffix - prefix));
+        for (int i = prefix; i < n - suffix; ++i) {
+            const PageRow& page = pages[std::size_t(i)];
+            writeLinkLine(out, page.fileName, page.title);
+            middle.push_back(edit.at + out.written());
+        }
+        out.finish();
     }
-    const qsizetype shift = out.written() - keptTail;
-    out.bytes(QByteArrayView(block_).sliced(keptTail));
-    out.finish();
-    std::swap(block_, spare_);
+    // In place: only the lines behind the change move.
+    block_.replace(edit.at, edit.removed, edit.inserted);
+    const qsizetype shift = edit.inserted.size() - edit.removed;
 
     ends_.erase(ends_.begin() + prefix, ends_.begin() + (m - suffix));
     ends_.insert(ends_.begin() + prefix, middle.begin(), middle.end());
@@ -76,7 +89,7 @@ const QByteArray& LinkBlock::bytesFor(std::span<const PageRow> pages)
         *end += shift;
     rows_.erase(rows_.begin() + prefix, rows_.begin() + (m - suffix));
     rows_.insert(rows_.begin() + prefix, pages.begin() + prefix, pages.begin() + (n - suffix));
-    return block_;
+    return edit;
 }
 
 } // namespace pkp

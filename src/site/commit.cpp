@@ -3,6 +3,7 @@
 
 #include "index_page.h"
 #include "project_database.h"
+#include "site_events.h"
 #include "site_messages.h"
 #include "site_settings.h"
 #include "text_rules.h"
@@ -55,10 +56,31 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fiel
         result.indexed = failure(QString::fromUtf8(msg::kIndexIsProject));
     } else {
         const PageHead head = siteHeadOf(*database);
-        result.indexed = writer ? writer->write(database->folder(), result.trimmed, pages, head)
-                                : writeIndexPage(database->folder(), result.trimmed, pages, head);
+        const IndexExtras extras = indexExtrasOf(*database);
+        result.indexed =
+            writer ? writer->write(database->folder(), result.trimmed, pages, head, extras)
+                   : writeIndexPage(database->folder(), result.trimmed, pages, head, extras);
     }
     return result;
+}
+
+Result<void> writeIndexFromStore(ProjectDatabase& database, std::span<const PageRow> pages)
+{
+    const Result<MainRecord> record = database.readMainRecord();
+    if (!record)
+        return failureOf(record);
+    MainPageState fields;
+    fields.mainTitle = record->mainTitle;
+    fields.backName = record->backName;
+    fields.backUrl = record->backUrl;
+    fields.color = record->color;
+    fields.editLinkPosition = record->editLinkPosition;
+    trimTexts(fields);
+    const QString index = database.folder() + QStringLiteral("index.htm");
+    if (database.isProjectFile(index))
+        return failure(QString::fromUtf8(msg::kIndexIsProject));
+    return writeIndexPage(database.folder(), fields, pages, siteHeadOf(database),
+                          indexExtrasOf(database));
 }
 
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state, bool hasPageRows)

@@ -39,4 +39,8 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fiel
 CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& state,
                             bool hasPageRows);
 
+// index.htm from the fields as last stored and `pages`, for a change the main window did not
+// commit itself (a page saved in the editor changing the list of updates).
+Result<void> writeIndexFromStore(ProjectDatabase& database, std::span<const PageRow> pages);
+
 } // namespace pkp

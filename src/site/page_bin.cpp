@@ -6,7 +6,9 @@
 #include "page_list.h"
 #include "page_session.h"
 #include "project_database.h"
+#include "site_events.h"
 #include "site_messages.h"
+#include "site_settings.h"
 #include "text_file.h"
 #include "text_rules.h"
 
@@ -106,8 +108,12 @@ Result<CommitResult> deletePageIntoBin(ProjectDatabase& database, PageList& page
         if (Result<void> made = history.ensure(); !made)
             return made;
         const Result<std::int64_t> added = history.addToBin(entry);
-        binned = bool(added);
-        return added ? Result<void>() : failureOf(added);
+        if (!added)
+            return failureOf(added);
+        const Result<void> noted = database.events().recordWithin(pageEvent(
+            page.fileName, page.title, PageEventKind::Deleted, QDateTime::currentDateTime()));
+        binned = bool(noted);
+        return noted;
     });
     if (!binned || !result.accepted() || !result.stored) {
         // Still listed in the project file: the list shows it again and its file stays.
@@ -142,14 +148,17 @@ Result<RestoreTarget> restoreTarget(ProjectDatabase& database, const PageList& p
     return RestoreTarget{pageFileName(*number), *number + 1};
 }
 
-// Writes the entry's file unless it stands there already; true when this wrote it.
-Result<bool> writeRestoredFile(const ProjectDatabase& database, const BinEntry& entry,
+// Writes the entry's file unless it stands there already; true when this wrote it. The file
+// comes back with the head the site's settings now ask for, every other byte as it was.
+Result<bool> writeRestoredFile(ProjectDatabase& database, const BinEntry& entry,
                                const QString& fileName)
 {
     const QString path = database.folder() + fileName;
     if (entry.fileBytes.isNull() || QFileInfo::exists(path))
         return false;
-    if (Result<void> written = writeFileBytes(path, entry.fileBytes); !written)
+    const QByteArray bytes =
+        withHeadLines(entry.fileBytes, siteHeadOf(database)).value_or(entry.fileBytes);
+    if (Result<void> written = writeFileBytes(path, bytes); !written)
         return failure(text(msg::kRestoreNotWritten) + written.error() + QLatin1Char(')'));
     return true;
 }
@@ -185,6 +194,9 @@ Result<CommitResult> restoreFromBin(ProjectDatabase& database, PageList& pages, 
         Result<void> done = database.history().restoreFromBin(*entry, target->fileName);
         if (done && target->counter)
             done = database.storeHtmlCounter(*target->counter);
+        if (done)
+            done = database.events().recordWithin(pageEvent(
+                target->fileName, title, PageEventKind::Added, QDateTime::currentDateTime()));
         restored = bool(done);
         return done;
     });

@@ -56,6 +56,7 @@ void PageList::reset(const QString& reservedFileName, std::vector<PageRow> pages
     pages_ = std::move(pages);
     newRow_ = {newPageTitle(), reservedFileName, 1};
     filled_ = true;
+    changes_.restart(pages_);
     endResetModel();
     select(-1);
 }
@@ -65,6 +66,8 @@ void PageList::setRow(int i, const PageRow& row)
     if (i < 0 || i >= count())
         return;
     at(i) = row;
+    if (i > 0)
+        changes_.changedAt(i - 1, pages_);
     Q_EMIT dataChanged(index(i), index(i));
 }
 
@@ -77,10 +80,12 @@ void PageList::removeRow(int i)
     // Taking row 0 away moves the first page up into its place.
     if (i == 0 && !pages_.empty())
         newRow_ = std::move(pages_.front());
-    if (i == 0 && pages_.empty())
+    if (i == 0 && pages_.empty()) {
         filled_ = false;
-    else
+    } else {
         pages_.erase(pages_.begin() + std::max(i - 1, 0));
+        changes_.removedAt(std::max(i - 1, 0), pages_);
+    }
     endRemoveRows();
 }
 
@@ -91,6 +96,7 @@ void PageList::insertPage(int i, const PageRow& row)
     select(-1);
     beginInsertRows({}, i, i);
     pages_.insert(pages_.begin() + (i - 1), row);
+    changes_.insertedAt(i - 1, pages_);
     endInsertRows();
 }
 
@@ -99,6 +105,10 @@ void PageList::swapRows(int a, int b)
     if (a < 0 || b < 0 || a >= count() || b >= count())
         return;
     std::swap(at(a), at(b));
+    for (int i : {a, b}) {
+        if (i > 0)
+            changes_.changedAt(i - 1, pages_);
+    }
     Q_EMIT dataChanged(index(std::min(a, b)), index(std::max(a, b)));
 }
 
@@ -108,6 +118,7 @@ void PageList::insertNewPageFromRowZero(const QString& nextReservedFileName)
         return;
     beginInsertRows({}, 1, 1);
     pages_.insert(pages_.begin(), newRow_);
+    changes_.insertedAt(0, pages_);
     endInsertRows();
     setRow(0, {newPageTitle(), nextReservedFileName, 1});
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "page_changes.h"
 #include "project_types.h"
 
 #include <QAbstractListModel>
@@ -40,6 +41,8 @@ public:
     void insertNewPageFromRowZero(const QString& nextReservedFileName);
 
     int selectedRow() const { return selected_; }
+    // Which pages each change touched, for the copies kept of the list.
+    const PageChangeLog& changes() const { return changes_; }
     void select(int i); // -1 clears; out-of-range rows clear too
 
 Q_SIGNALS:
@@ -51,6 +54,7 @@ private:
     // Row 0 is kept apart, so the loaded pages are taken over as they come.
     PageRow newRow_;
     std::vector<PageRow> pages_;
+    PageChangeLog changes_;
     bool filled_ = false;
     int selected_ = -1;
 };

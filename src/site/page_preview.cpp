@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace pkp {
 
@@ -29,6 +30,31 @@ bool isPageSuffix(const QString& path)
 QString pagePreviewHtml(const PageDraft& draft)
 {
     return pageFileText(trimSpaces(draft.title), draft.color, draft.text);
+}
+
+PageColors pageColorsOf(const QString& html)
+{
+    static const QRegularExpression body(QStringLiteral("<body\\b([^>]*)>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(
+        QStringLiteral("\\b(text|bgcolor|link)\\s*=\\s*\"?(#[0-9a-f]{6})\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    PageColors colors;
+    const QRegularExpressionMatch tag = body.match(html);
+    if (!tag.hasMatch())
+        return colors;
+    for (auto it = attribute.globalMatch(tag.capturedView(1)); it.hasNext();) {
+        const QRegularExpressionMatch found = it.next();
+        const QString name = found.captured(1).toLower();
+        const QString value = found.captured(2).toUpper();
+        if (name == QLatin1String("text"))
+            colors.text = value;
+        else if (name == QLatin1String("bgcolor"))
+            colors.background = value;
+        else
+            colors.link = value;
+    }
+    return colors;
 }
 
 PreviewLink previewLinkTarget(const QString& folder, const QUrl& link)

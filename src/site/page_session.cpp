@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page_session.h"
 
+#include "commit.h"
 #include "folder_bounds.h"
 #include "page_file.h"
 #include "page_history.h"
 #include "page_list.h"
 #include "project_database.h"
+#include "site_events.h"
 #include "site_messages.h"
 #include "site_settings.h"
 #include "text_rules.h"
@@ -164,9 +166,37 @@ Result<PageDraft> PageSession::save(const PageDraft& draft)
         forgetVersions(database_, *versions);
         return notWritten(written.error());
     }
+    const bool changed =
+        number || shownFile_ != fileName || !versionOf(saved, QString()).sameContent(shown_);
     recordSavedPage({saved.title, fileName, saved.color}, number);
+    if (changed)
+        noteSaveEvent(fileName, saved.title, number.has_value());
     deferSavedVersion(fileName, saved);
     return saved;
+}
+
+// Not told when it fails: the page itself is saved, and its next save is an event again.
+void PageSession::noteSaveEvent(const QString& fileName, const QString& title, bool added)
+{
+    const IndexOptions options = indexOptionsOf(database_);
+    const bool shown = options.whatsNew || options.lastUpdated;
+    const Result<std::vector<PageEvent>> top =
+        shown ? database_.events().latest(1) : std::vector<PageEvent>();
+    const PageEventKind kind = added ? PageEventKind::Added : PageEventKind::Updated;
+    const PageEvent event = pageEvent(fileName, title, kind, QDateTime::currentDateTime());
+    if (!database_.events().record(event) || !shown)
+        return;
+    // The index is written again only when what it shows has changed: a save merged into
+    // the top line as it stands, or one of a day the last date already shows, changes nothing.
+    if (top && !top->empty()) {
+        const PageEvent& last = top->front();
+        if (!options.whatsNew && last.day == event.day)
+            return;
+        if (last.day == event.day && last.fileName == event.fileName && last.title == event.title &&
+            (last.kind == event.kind || last.kind == PageEventKind::Added))
+            return;
+    }
+    (void)writeIndexFromStore(database_, pages_.pageRows());
 }
 
 Result<std::vector<std::int64_t>> PageSession::recordReplaced(const QString& fileName,

@@ -84,6 +84,7 @@ private:
     Result<std::vector<std::int64_t>> recordReplaced(const QString& fileName,
                                                      const PageDraft& saving);
     void deferSavedVersion(const QString& fileName, const PageDraft& saved);
+    void noteSaveEvent(const QString& fileName, const QString& title, bool added);
     std::optional<PageVersion> currentVersion(const QString& fileName) const;
 
     PageList& pages_;

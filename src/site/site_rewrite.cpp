@@ -14,12 +14,13 @@ namespace pkp {
 
 namespace {
 
-// The file's bytes when it is a plain file of the folder; none when it is missing or a link
-// out of it.
+// The file's bytes when it is a file of the folder; none when it is missing or a link out of
+// it. A bare name that is no link lies in the folder: only a link needs its target looked up.
 Result<std::optional<QByteArray>> readSiteFile(const QString& folder, const QString& name)
 {
     const QString path = folder + name;
-    if (!QFileInfo::exists(path) || !isInsideFolder(path, folder))
+    const QFileInfo info(path);
+    if (!info.isFile() || (info.isSymLink() && !isInsideFolder(path, folder)))
         return std::optional<QByteArray>{};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -5,6 +5,7 @@
 #include "sqlite_db.h"
 #include "store_messages.h"
 #include "template_shapes.h"
+#include "whole_file_check.h"
 
 namespace pkp {
 
@@ -51,6 +52,11 @@ Result<void> HistoryTables::checkedOnce()
 {
     if (wholeFileChecked_)
         return {};
+    // Damage the early check saw may be a commit it read halfway: this connection decides.
+    if (early_ && early_->foundSound()) {
+        wholeFileChecked_ = true;
+        return {};
+    }
     if (Result<void> sound = passesWholeFileCheck(db_); !sound)
         return sound;
     wholeFileChecked_ = true;

@@ -14,6 +14,7 @@
 namespace pkp {
 
 class Database;
+class WholeFileCheck;
 
 // Earlier versions kept per page; the row holding the page's current text comes on top.
 inline constexpr int kKeptVersions = 50;
@@ -57,7 +58,10 @@ struct BinEntry {
 // recordDeferred(), which make their own.
 class HistoryTables {
 public:
-    explicit HistoryTables(Database& db) : db_(db) {}
+    // `early`, when given, is the check of the whole file started as the project opened.
+    explicit HistoryTables(Database& db, WholeFileCheck* early = nullptr) : db_(db), early_(early)
+    {
+    }
 
     bool exist();
     // Forgets the check of the file and anything deferred, for the next file opened.
@@ -125,6 +129,7 @@ private:
     };
 
     Database& db_;
+    WholeFileCheck* early_;
     bool wholeFileChecked_ = false;
     std::vector<DeferredVersion> deferred_;
 };

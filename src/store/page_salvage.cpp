@@ -193,9 +193,12 @@ Result<void> copyReadablePages(Database& old, Database& fresh)
 
 bool sortingKeysRepeat(Database& db)
 {
-    Statement repeated(db, "SELECT 1 FROM t_Body WHERE SortingKey IS NOT NULL "
-                           "GROUP BY SortingKey HAVING count(*) > 1 LIMIT 1");
-    return repeated.step();
+    // Counting the distinct keys walks the index once, comparing each key with the one
+    // before; a grouping would count every key apart.
+    Statement repeated(db, "SELECT (SELECT count(*) FROM (SELECT DISTINCT SortingKey FROM "
+                           "t_Body WHERE SortingKey IS NOT NULL)) < (SELECT count(SortingKey) "
+                           "FROM t_Body)");
+    return repeated.step() && repeated.integer(0, 0) == 1;
 }
 
 Result<void> numberPagesInListOrder(Database& fresh)

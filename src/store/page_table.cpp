@@ -32,16 +32,19 @@ PageTable::~PageTable() = default;
 void PageTable::knowStored(std::vector<PageRow> rows)
 {
     stored_ = std::move(rows);
+    storedRevision_.reset();
 }
 
 void PageTable::forget()
 {
     stored_.reset();
+    storedRevision_.reset();
 }
 
 void PageTable::release()
 {
     stored_.reset();
+    storedRevision_.reset();
     insert_.reset();
     update_.reset();
     shift_.reset();
@@ -63,6 +66,21 @@ Result<void> PageTable::ran(Statement& statement)
     return {};
 }
 
+PageChangeLog::Span PageTable::knownAlike(std::span<const PageRow> pages) const
+{
+    if (!changes_ || !storedRevision_ || !changes_->covers(pages))
+        return {0, 0};
+    return changes_->since(*storedRevision_).value_or(PageChangeLog::Span{0, 0});
+}
+
+void PageTable::remember(std::span<const PageRow> pages)
+{
+    if (changes_ && changes_->covers(pages))
+        storedRevision_ = changes_->revision();
+    else
+        storedRevision_.reset();
+}
+
 PageTable::Plan PageTable::planFor(std::span<const PageRow> pages) const
 {
     Plan plan;
@@ -74,10 +92,11 @@ PageTable::Plan PageTable::planFor(std::span<const PageRow> pages) const
     const int m = int(old.size());
     const int n = int(pages.size());
     const int common = std::min(m, n);
-    int prefix = 0;
+    const PageChangeLog::Span alike = knownAlike(pages);
+    int prefix = std::min(alike.head, common);
     while (prefix < common && sameRow(old[std::size_t(prefix)], pages[std::size_t(prefix)]))
         ++prefix;
-    int suffix = 0;
+    int suffix = std::min(alike.tail, common - prefix);
     while (suffix < common - prefix &&
            sameRow(old[std::size_t(m - 1 - suffix)], pages[std::size_t(n - 1 - suffix)]))
         ++suffix;
@@ -101,6 +120,8 @@ Result<void> PageTable::store(std::span<const PageRow> pages)
     const Result<void> stored = plan.rewrite ? rewriteAll(pages) : apply(plan, pages);
     if (!stored)
         forget();
+    else
+        remember(pages);
     return stored;
 }
 

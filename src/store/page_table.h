@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "page_changes.h"
 #include "project_types.h"
 #include "result.h"
 #include "sqlite_db.h"
@@ -29,6 +30,8 @@ public:
     // Forgets, and lets the prepared statements go before their connection closes.
     void release();
     bool knowsStored() const { return stored_.has_value(); }
+    // The changes of the list the stores come from: rows they show alike go uncompared.
+    void followChanges(const PageChangeLog* changes) { changes_ = changes; }
 
     // Runs inside the caller's transaction; the caller forgets when that fails.
     Result<void> store(std::span<const PageRow> pages);
@@ -47,8 +50,14 @@ private:
     Result<void> ranWithRow(Statement& statement, int key, const PageRow& row);
     Statement& prepared(std::optional<Statement>& slot, const char* sql);
 
+    // Rows at both ends that are known alike without comparing them.
+    PageChangeLog::Span knownAlike(std::span<const PageRow> pages) const;
+    void remember(std::span<const PageRow> pages);
+
     Database& db_;
     std::optional<std::vector<PageRow>> stored_;
+    const PageChangeLog* changes_ = nullptr;
+    std::optional<std::uint64_t> storedRevision_; // the list's revision stored_ holds
     std::optional<Statement> insert_;
     std::optional<Statement> update_;
     std::optional<Statement> shift_;

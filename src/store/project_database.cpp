@@ -119,6 +119,7 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
     path_ = path;
     // Held exclusively now: what interrupted maintenance runs left beside it is nobody's.
     removeProjectLeftovers(path);
+    wholeFileCheck_.start(path);
     return {};
 }
 
@@ -129,6 +130,7 @@ void ProjectDatabase::close()
         (void)history_.recordDeferred();
     history_.forgetCheck();
     settings_.forget();
+    wholeFileCheck_.stop();
     mainUpdate_.reset();
     pageTable_.release();
     loaded_.reset();

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "event_table.h"
 #include "history_tables.h"
 #include "page_table.h"
 #include "project_types.h"
-#include "settings_table.h"
 #include "result.h"
+#include "settings_table.h"
 #include "sqlite_db.h"
+#include "whole_file_check.h"
 
 #include <QString>
 
@@ -58,10 +60,14 @@ public:
                                     const std::function<Result<void>()>& alongside = {});
     Result<void> saveProjectRecords(const MainPageState& state);
 
+    // The changes of the page list the commits store, so its unchanged rows go uncompared.
+    void followPageChanges(const PageChangeLog* changes) { pageTable_.followChanges(changes); }
     // The page history and the bin; nothing of them is read while the project opens.
     HistoryTables& history() { return history_; }
     // The site's settings by name.
     SettingsTable& settings() { return settings_; }
+    // What became of the pages, for the index's list of updates.
+    EventTable& events() { return events_; }
     // Runs `work` in a transaction of its own: all of it is stored, or nothing.
     Result<void> inTransaction(const std::function<Result<void>()>& work);
 
@@ -77,8 +83,10 @@ private:
     Database db_;
     QString path_;
     PageTable pageTable_{db_};
-    HistoryTables history_{db_};
+    WholeFileCheck wholeFileCheck_;
+    HistoryTables history_{db_, &wholeFileCheck_};
     SettingsTable settings_{db_};
+    EventTable events_{db_};
     std::optional<Statement> mainUpdate_;
     std::optional<std::vector<PageRow>> loaded_;
 };

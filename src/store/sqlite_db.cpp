@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -215,6 +216,25 @@ Result<void> Database::openExclusive(const QString& path)
         return closeWithError();
     if (connectionHook())
         connectionHook()(*this, path);
+    return {};
+}
+
+Result<void> Database::openForSideReading(const QString& path)
+{
+    close();
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setQuery(QStringLiteral("immutable=1"));
+    const QByteArray utf8 = uri.toString(QUrl::FullyEncoded).toUtf8();
+    const int rc =
+        sqlite3_open_v2(utf8.constData(), &handle_,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        recordError(handle_ ? sqlite3_extended_errcode(handle_) : rc);
+        return closeWithError();
+    }
+    sqlite3_extended_result_codes(handle_, 1);
+    if (!distrustContent())
+        return closeWithError();
     return {};
 }
 

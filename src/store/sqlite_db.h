@@ -31,6 +31,10 @@ public:
     // Creates or opens a file without locking, for tools that build a database from scratch;
     // a symbolic link at the name is refused, never followed.
     Result<void> openForCreate(const QString& path);
+    // Opens a file for reading beside a connection that holds it exclusively: no lock is
+    // taken and no journal looked at, so what it reads while that connection commits may be
+    // torn, and only an answer of "sound" from it can be believed.
+    Result<void> openForSideReading(const QString& path);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     // True when the engine could open the file for reading only.

@@ -188,7 +188,8 @@ Result<void> StagedFile::commitAsNew(const QString& target)
 
 Result<void> StagedFile::put(const QString& target, bool replace)
 {
-    if (fsync(fd_) != 0)
+    // The data and what reading it back needs; the name is flushed with its folder.
+    if (fdatasync(fd_) != 0)
         return failed(msg::kIoError);
     const QByteArray from = native(path_);
     const QByteArray to = native(target);

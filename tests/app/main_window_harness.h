@@ -31,7 +31,8 @@ struct MainWindowHarness {
     explicit MainWindowHarness(QString appFolder = {}, QString settingsFile = {},
                                pkp::DesktopRecentList* desktopRecent = nullptr,
                                pkp::SecretStore* secrets = nullptr, pkp::Publishing publish = {},
-                               pkp::LinkChecking checkLinks = {})
+                               pkp::LinkChecking checkLinks = {},
+                               int progressAfterMilliseconds = 1000)
     {
         if (settingsFile.isEmpty())
             settingsFile = settingsDir.filePath(QStringLiteral("settings.ini"));
@@ -52,7 +53,8 @@ struct MainWindowHarness {
                                   secrets,
                                   &windows,
                                   std::move(publish),
-                                  std::move(checkLinks)};
+                                  std::move(checkLinks),
+                                  progressAfterMilliseconds};
         window = std::make_unique<pkp::MainWindow>(services);
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Random runs of the main window's and the editor's commands: after every step the project
 // holds exactly what a full rewrite of the last accepted commit stores.
+#include "index_page.h"
 #include "main_window_harness.h"
 
 #include "page_file.h"
@@ -233,6 +234,14 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(path, copyPath));
             Database project;
             QVERIFY(project.openForCreate(copyPath));
+            // index.htm, once a commit wrote it, is what a build from nothing gives for the
+            // last accepted commit.
+            const QString index = dir.filePath(QStringLiteral("index.htm"));
+            MainPageState published{committed.mainTitle, committed.backName,     committed.backUrl,
+                                    committed.color,     committed.linkPosition, {}};
+            QVERIFY2(!QFile::exists(index) ||
+                         fixture::readBytes(index) == indexPageBytes(published, committed.pages),
+                     qPrintable(QStringLiteral("index.htm at step %1").arg(step)));
             for (const auto& [sql, columns] : {std::pair{kBodyRows, 7}, std::pair{kMainRow, 7}}) {
                 const QStringList stored = rowsOf(project, sql, columns);
                 const QStringList rewritten = rowsOf(reference, sql, columns);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "charset_messages.h"
 #include "charset_notice.h"
+#include "dav_server.h"
 #include "deploy_dialog.h"
 #include "deploy_messages.h"
 #include "deploy_window_messages.h"
@@ -24,7 +25,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -181,8 +185,9 @@ private Q_SLOTS:
             QCOMPARE(groupFace->child(i)->role(), QAccessible::RadioButton);
             choices << groupFace->child(i)->text(QAccessible::Name);
         }
-        QCOMPARE(choices, (QStringList{QStringLiteral("SFTP"), QStringLiteral("FTPS"),
-                                       QStringLiteral("FTP")}));
+        QCOMPARE(choices,
+                 (QStringList{QStringLiteral("SFTP"), QStringLiteral("FTPS"), QStringLiteral("FTP"),
+                              QStringLiteral("WebDAV"), QStringLiteral("WebDAV (http)")}));
         QAccessibleActionInterface* ftp = groupFace->child(2)->actionInterface();
         QVERIFY(ftp);
         QVERIFY(!ftp->actionNames().isEmpty());
@@ -213,6 +218,88 @@ private Q_SLOTS:
         QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), field<QRadioButton>(&dialog, "opt_Ftp"));
         QCOMPARE(dialog.settings().target.method, TransferMethod::Ftp);
+    }
+
+    // Each method brings its usual port and the fields it uses; the unencrypted ones warn.
+    void eachMethodShowsItsFields_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("keyFile");
+        QTest::addColumn<bool>("caFile");
+        QTest::addColumn<QString>("warning");
+        const QString none;
+        QTest::newRow("SFTP") << "opt_Sftp" << 22 << true << false << none;
+        QTest::newRow("FTPS") << "opt_Ftps" << 21 << false << true << none;
+        QTest::newRow("FTP") << "opt_Ftp" << 21 << false << false
+                             << QString::fromUtf8(msg::kPlainFtpWarning);
+        QTest::newRow("WebDAV") << "opt_WebDav" << 443 << false << true << none;
+        QTest::newRow("WebDAV (http)") << "opt_WebDavHttp" << 80 << false << false
+                                       << QString::fromUtf8(msg::kPlainWebDavWarning);
+    }
+
+    void eachMethodShowsItsFields()
+    {
+        QFETCH(QString, choice);
+        QFETCH(int, port);
+        QFETCH(bool, keyFile);
+        QFETCH(bool, caFile);
+        QFETCH(QString, warning);
+        ScriptedPrompter prompter;
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
+        // From a method with another port and a warning of its own, so that both must change.
+        field<QRadioButton>(&dialog, "opt_WebDavHttp")->click();
+        field<QRadioButton>(&dialog, "opt_Ftp")->click();
+        dialog.findChild<QRadioButton*>(choice)->click();
+        QCOMPARE(field<QSpinBox>(&dialog, "txt_Port")->value(), port);
+        QCOMPARE(field<QLineEdit>(&dialog, "txt_KeyFile")->isEnabled(), keyFile);
+        QCOMPARE(field<QLineEdit>(&dialog, "txt_CaFile")->isEnabled(), caFile);
+        QCOMPARE(field<QPushButton>(&dialog, "cmd_CaFile")->isEnabled(), caFile);
+        QLabel* shown = field<QLabel>(&dialog, "lbl_FtpWarning");
+        QCOMPARE(shown->isVisibleTo(&dialog), !warning.isEmpty());
+        if (!warning.isEmpty()) {
+            QCOMPARE(shown->text(), warning);
+            QCOMPARE(shown->accessibleName(), warning);
+        }
+        // What the dialog gives back is the method chosen, kept across a reopen.
+        DeployDialog again(prompter, chooser);
+        TransferSettings kept;
+        kept.target = dialog.settings().target;
+        again.setSettings(kept);
+        QVERIFY(again.findChild<QRadioButton*>(choice)->isChecked());
+        QCOMPARE(again.settings().target.method, dialog.settings().target.method);
+    }
+
+    // The dialog's own modal loop: the WebDAV choices are reached from the keyboard, and the
+    // send button ends the loop with them.
+    void webDavIsChosenByKeyboardInTheRunningDialog()
+    {
+        ScriptedPrompter prompter;
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
+        TransferMethod seen = TransferMethod::Sftp;
+        bool warned = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (!QTest::qWaitForWindowActive(&dialog) ||
+                QApplication::activeModalWidget() != &dialog || !QApplication::focusWidget()) {
+                dialog.reject();
+                return;
+            }
+            QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            seen = dialog.settings().target.method;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            warned = field<QLabel>(&dialog, "lbl_FtpWarning")->isVisible();
+            field<QLineEdit>(&dialog, "txt_Host")->setText(QStringLiteral("dav.example.jp"));
+            QTest::mouseClick(field<QPushButton>(&dialog, "cmd_Send"), Qt::LeftButton);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(seen, TransferMethod::WebDav);
+        QVERIFY(warned);
+        QCOMPARE(dialog.settings().target.method, TransferMethod::WebDavHttp);
+        QCOMPARE(dialog.settings().target.port, 80);
+        QVERIFY(prompter.takePrompts().isEmpty());
     }
 
     void dialogRefusesAHostOrFolderThatCouldChangeTheCommand()
@@ -251,7 +338,8 @@ private Q_SLOTS:
         // Trusting a new key is the risky answer: Enter means No.
         QVERIFY(prompts[0].startsWith(QStringLiteral("QN:")));
         QVERIFY(prompts[0].contains(server_->fingerprint()));
-        QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(3));
+        QCOMPARE(prompts[1], warning(msg::kFilesSent).arg(3) + u'\n' +
+                                 QString::fromUtf8(msg::kNoticeAskForUrl));
         QVERIFY(progressShownWhileAsked);
         for (const char* name : {"index.htm", "qph00000.htm", "qph00001.htm"})
             QCOMPARE(fileBytes(site_->serverRoot() + u'/' + QLatin1String(name)),
@@ -332,6 +420,52 @@ private Q_SLOTS:
                  accepted ? QStringList() : QStringList{warning(msg::kBadPublicUrl)});
     }
 
+    // Through the window, against the real sshd and an Apache that allows .htaccess but not
+    // its AddType: the picture with a Japanese name goes under its UTF-8 name, the .htaccess
+    // that made every page answer HTTP 500 comes off again and the message says so, and a
+    // page changed on the server at once, to the same size, is sent again next time.
+    void japaneseNamesBrokenHtaccessAndChangesOnTheServer()
+    {
+        WebServer web(site_->serverRoot(), WebServer::utf8Host(), false, "AuthConfig Indexes");
+        QVERIFY2(web.start(), qPrintable(web.log()));
+        TransferHarness h;
+        openProject(h);
+        // 写真.gif as the Shift_JIS page names it.
+        site_->write(QStringLiteral("qph00000.htm"),
+                     "<html>\x88\xea<img src=\"\x8e\xca\x90\x5e.gif\"></html>\r\n");
+        site_->write(QStringLiteral("写真.gif"), "GIF89a photo");
+        h.prompter.queueAnswers({AnswerYes});
+        whenDialogUp(h, [&](DeployDialog* d) {
+            field<QLineEdit>(d, "txt_PublicUrl")->setText(web.url());
+            fillIn(d);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 2);
+        QVERIFY2(prompts[1].startsWith(warning(msg::kFilesSent).arg(4)), qPrintable(prompts[1]));
+        QVERIFY2(prompts[1].contains(QString::fromUtf8(msg::kNoticeBrokeSite)),
+                 qPrintable(prompts[1]));
+        QVERIFY(!QFile::exists(site_->serverRoot() + QStringLiteral("/.htaccess")));
+        QCOMPARE(fileBytes(site_->serverRoot() + QStringLiteral("/写真.gif")),
+                 QByteArray("GIF89a photo"));
+
+        const QString page = site_->serverRoot() + QStringLiteral("/qph00001.htm");
+        QFile changed(page);
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        QByteArray bytes = changed.readAll();
+        bytes[0] = 'X';
+        QVERIFY(changed.seek(0) && changed.write(bytes) == bytes.size());
+        changed.close();
+        whenDialogUp(h, [](DeployDialog* d) {
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].startsWith(warning(msg::kFilesSent).arg(1)), qPrintable(prompts[0]));
+        QCOMPARE(fileBytes(page), site_->read(QStringLiteral("qph00001.htm")));
+    }
+
     // Through the window: the box and the address are kept, and the final message says what
     // a visitor gets from a real web server serving the folder the real sshd wrote into.
     void finalMessageTellsWhatTheWebShows()
@@ -391,7 +525,8 @@ private Q_SLOTS:
         QCOMPARE(prompts.size(), 3);
         QCOMPARE(prompts[2],
                  warning(msg::kFilesSent).arg(2) + u'\n' +
-                     QString::fromUtf8(msg::kSkippedOutside).arg(QStringLiteral("qph00001.htm")));
+                     QString::fromUtf8(msg::kSkippedOutside).arg(QStringLiteral("qph00001.htm")) +
+                     u'\n' + QString::fromUtf8(msg::kNoticeAskForUrl));
         // The dialog's .htaccess goes with the site, as the box is ticked unless unticked.
         QCOMPARE(filesBelow(site_->serverRoot()),
                  QStringList({QStringLiteral(".htaccess"), QStringLiteral("index.htm"),
@@ -483,7 +618,8 @@ private Q_SLOTS:
             QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
         });
         h.action("mnu_Deploy")->trigger();
-        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kFilesSent).arg(3)});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kFilesSent).arg(3) + u'\n' +
+                                                       QString::fromUtf8(msg::kNoticeAskForUrl)});
         const QString key =
             QStringLiteral("ftp://%1@127.0.0.1:%2").arg(FtpServer::user()).arg(ftp.port());
         QCOMPARE(secrets.read(key).value(), password);
@@ -506,6 +642,62 @@ private Q_SLOTS:
         QCOMPARE(secrets.read(key).value(), QString());
     }
 
+    // Through the window to Apache's mod_dav over https with a private CA and a Digest
+    // login: the password goes to the keyring under the WebDAV address, and comes back.
+    void webDavTransferThroughTheWindow()
+    {
+        QVERIFY(KeyringSession::shared());
+        KeychainSecretStore secrets;
+        TransferHarness h(&secrets);
+        openProject(h);
+        DavServer dav(site_->serverRoot(), DavServer::Options{DavServer::Kind::Apache, true, true});
+        QVERIFY2(dav.start(), qPrintable(dav.log()));
+        whenDialogUp(h, [&](DeployDialog* d) {
+            field<QRadioButton>(d, "opt_WebDav")->click();
+            QVERIFY(!field<QLabel>(d, "lbl_FtpWarning")->isVisible());
+            field<QLineEdit>(d, "txt_Host")->setText(QStringLiteral("127.0.0.1"));
+            field<QSpinBox>(d, "txt_Port")->setValue(dav.port());
+            field<QLineEdit>(d, "txt_User")->setText(DavServer::user());
+            field<QLineEdit>(d, "txt_Password")->setText(DavServer::password());
+            field<QLineEdit>(d, "txt_CaFile")->setText(dav.caFile());
+            field<QLineEdit>(d, "txt_Folder")->setText(QStringLiteral("/www"));
+            field<QCheckBox>(d, "chk_SavePassword")->setChecked(true);
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QCOMPARE(h.windows.ran, (QStringList{"frm_Deploy", "frm_DeployProgress"}));
+        QCOMPARE(h.prompter.takePrompts(),
+                 QStringList{warning(msg::kFilesSent).arg(3) + u'\n' +
+                             QString::fromUtf8(msg::kNoticeAskForUrl)});
+        const QString www = site_->serverRoot() + QStringLiteral("/www/");
+        for (const char* name : {"index.htm", "qph00000.htm", "qph00001.htm"})
+            QCOMPARE(fileBytes(www + QLatin1String(name)), site_->read(QLatin1String(name)));
+        QCOMPARE(fileBytes(www + QStringLiteral(".htaccess")), charsetNoticeContent());
+        const QString key =
+            QStringLiteral("davs://%1@127.0.0.1:%2").arg(DavServer::user()).arg(dav.port());
+        QCOMPARE(secrets.read(key).value(), DavServer::password());
+        QVERIFY(!fixture::readBytes(site_->folder() + QStringLiteral("site.qpt"))
+                     .contains(DavServer::password().toUtf8()));
+
+        // A page changed on the server is sent again; the dialog shows what was entered.
+        QVERIFY(overwriteSameSize(www + QStringLiteral("qph00001.htm")));
+        TransferSettings shown;
+        QString password;
+        whenDialogUp(h, [&](DeployDialog* d) {
+            shown = d->settings();
+            password = d->password();
+            QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
+        });
+        h.action("mnu_Deploy")->trigger();
+        QCOMPARE(shown.target.method, TransferMethod::WebDav);
+        QCOMPARE(shown.target.port, dav.port());
+        QCOMPARE(shown.target.caFile, dav.caFile());
+        QCOMPARE(password, DavServer::password());
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kFilesSent).arg(1)});
+        QCOMPARE(fileBytes(www + QStringLiteral("qph00001.htm")),
+                 site_->read(QStringLiteral("qph00001.htm")));
+    }
+
     // A broken install without the module: the transfer ends with the reason, having sent nothing.
     void missingModuleIsTheTransfersMessage()
     {
@@ -522,6 +714,70 @@ private Q_SLOTS:
                      warning(QString::fromUtf8(msg::kOnDemandMissing).section(u'(', 0, 0))),
                  qPrintable(prompts[0]));
         QVERIFY(filesBelow(site_->serverRoot()).isEmpty());
+    }
+
+    // The server goes silent after the first file: the progress window stays up and shows
+    // that file as done although nothing more comes, and キャンセル on it ends the run long
+    // before the stall limit (ten minutes here) would.
+    void cancelOnTheProgressWindowEndsASilentRun()
+    {
+        // Passes everything on; once the first file is confirmed, the server's sessions stop.
+        struct Silencing : TransferObserver {
+            Silencing(TransferObserver& to, qint64 server) : to(to), server(server) {}
+            void started(int f, qint64 b) override { to.started(f, b); }
+            void sending(const QString& n) override { to.sending(n); }
+            void progressed(int files, qint64 bytes) override
+            {
+                to.progressed(files, bytes);
+                if (files == 1 && !stopped) {
+                    stopped = true;
+                    signalSessions(server, SIGSTOP);
+                }
+            }
+            bool cancelled() const override { return to.cancelled(); }
+            bool trustNewHostKey(const QString& h, const QString& f) override
+            {
+                return to.trustNewHostKey(h, f);
+            }
+            TransferObserver& to;
+            qint64 server;
+            bool stopped = false;
+        };
+        const qint64 server = server_->processId();
+        MainWindowHarness h({}, {}, nullptr, nullptr,
+                            [server](const PublishRequest& request, TransferObserver& observer) {
+                                PublishRequest slow = request;
+                                slow.limits.stallMs = 600000;
+                                Silencing silencing(observer, server);
+                                return publishSite(slow, silencing);
+                            });
+        openProject(h);
+        h.prompter.queueAnswers({AnswerYes});
+        whenDialogUp(h, [this](DeployDialog* d) { fillIn(d); });
+        bool shownThroughout = true;
+        h.windows.queue("frm_DeployProgress", [&](QWidget* window) {
+            auto* files = field<QLabel>(window, "lbl_Files");
+            QTRY_COMPARE_WITH_TIMEOUT(files->text(),
+                                      QString::fromUtf8(msg::kFilesOfTotal).arg(1).arg(3), 30000);
+            // Silent for a while, and the window with its button is there all along.
+            for (int i = 0; i < 10; ++i) {
+                QTest::qWait(50);
+                shownThroughout = shownThroughout && window->isVisible();
+            }
+            auto* cancel = field<QPushButton>(window, "cmd_Cancel");
+            QVERIFY(cancel->isEnabled());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QCOMPARE(field<QLabel>(window, "lbl_File")->text(),
+                     QString::fromUtf8(msg::kCancelling));
+        });
+        h.action("mnu_Deploy")->trigger();
+        signalSessions(server, SIGCONT);
+        QVERIFY(shownThroughout);
+        QCOMPARE(h.windows.ran, (QStringList{"frm_Deploy", "frm_DeployProgress"}));
+        const QStringList prompts = h.prompter.takePrompts();
+        QCOMPARE(prompts.size(), 2);
+        QCOMPARE(prompts[1], warning(msg::kCancelled));
+        QCOMPARE(filesBelow(site_->serverRoot()), QStringList{QStringLiteral("qph00000.htm")});
     }
 
     void cancelInTheDialogSendsNothing()

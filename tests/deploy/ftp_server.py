@@ -22,12 +22,14 @@ def main():
     p.add_argument("--read-only", action="store_true")
     p.add_argument("--disk-full", action="store_true")
     p.add_argument("--tls13-only", action="store_true")
+    p.add_argument("--no-utf8", action="store_true")
     a = p.parse_args()
 
     auth = DummyAuthorizer()
     auth.add_user(a.user, a.password, a.root, perm="elr" if a.read_only else "elradfmwMT")
     base = TLS_FTPHandler if a.cert else FTPHandler
     full = a.disk_full
+    no_utf8 = a.no_utf8
 
     class Handler(base):
         def ftp_STOR(self, file, mode="w"):
@@ -36,6 +38,17 @@ def main():
                 self.respond("452 Insufficient storage space.")
                 return
             return base.ftp_STOR(self, file, mode)
+
+        def ftp_FEAT(self, line):
+            # An older server that does not offer UTF-8 names.
+            if not no_utf8:
+                return base.ftp_FEAT(self, line)
+            push = self.push
+            self.push = lambda data: push(data.replace(" UTF8\r\n", ""))
+            try:
+                return base.ftp_FEAT(self, line)
+            finally:
+                del self.push
 
     Handler.authorizer = auth
     Handler.banner = "test server"

@@ -27,7 +27,7 @@ bool MemoryFolder::fails(const QString& step)
     return failing;
 }
 
-void MemoryFolder::reconnect(int)
+void MemoryFolder::dropConnection()
 {
     steps.append(QStringLiteral("reconnect"));
     ++reconnects;
@@ -103,6 +103,15 @@ Result<void> MemoryFolder::rename(const QString& from, const QString& to)
     files.insert(to, files.take(from));
     written.insert(to, written.take(from));
     return {};
+}
+
+Result<std::optional<QByteArray>> MemoryFolder::fetch(const QString& name, qint64 limit)
+{
+    if (fails(QStringLiteral("fetch ") + name))
+        return failure(failureText);
+    if (!files.contains(name))
+        return std::optional<QByteArray>();
+    return std::optional<QByteArray>(files.value(name).left(limit));
 }
 
 } // namespace pkp::test

@@ -23,15 +23,18 @@ public:
     Result<void> send(const QString& localPath, const QString& name, Progress sentSoFar) override;
     Result<void> remove(const QString& name) override;
     Result<void> rename(const QString& from, const QString& to) override;
+    Result<std::optional<QByteArray>> fetch(const QString& name, qint64 limit) override;
     bool renameReplaces() const override { return replaces; }
     bool connectionLost() const override { return lost_; }
-    void reconnect(int attempt) override;
+    bool takesUtf8Names() const override { return utf8Names; }
+    void dropConnection() override;
 
     QMap<QString, QByteArray> files; // by name below the folder
     QMap<QString, int> written;      // when each file was written, in steps of a clock
     QSet<QString> folders;           // below the site's folder, which is always there
     QStringList steps;               // every call, as "verb name", in order
     bool replaces = false;
+    bool utf8Names = true;
     int failAt = -1; // the index in `steps` of the call that fails, doing only half its work
     QString failureText = QStringLiteral("サーバーとの接続が切れました");
     bool drops = false; // the failure at `failAt` is a dropped connection, not a refusal

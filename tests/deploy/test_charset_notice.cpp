@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The .htaccess that names the pages' character set, decided against every state the server
-// and the record can be in; and the dialog's per-server entries in the record.
+// The .htaccess that names the pages' character set and the robots.txt that keeps search
+// engines out, decided against every state the server and the record can be in; and the
+// dialog's per-server entries in the record.
 #include "charset_messages.h"
 #include "charset_notice.h"
 #include "memory_folder.h"
+#include "page_head.h"
 #include "publisher.h"
 #include "site_fixture.h"
 #include "transfer_record.h"
@@ -29,22 +31,27 @@ TransferTarget memoryTarget(const QString& folder = QStringLiteral("site"))
     return t;
 }
 
-Result<TransferSummary> publish(SiteFixture& site, MemoryFolder& server, bool tell)
+const QString kRobots = QStringLiteral("robots.txt");
+
+// A transfer with the option for `file` (the .htaccess or robots.txt) ticked or not.
+Result<TransferSummary> publish(SiteFixture& site, MemoryFolder& server, bool tell,
+                                const QString& file = kNotice)
 {
     PublishRequest request = site.request(memoryTarget(), {QStringLiteral("qph00000.htm")});
-    request.tellCharset = tell;
+    request.tellCharset = file == kNotice && tell;
+    request.keepOutRobots = file == kRobots && tell;
     RecordingObserver observer;
     return publishSiteTo(request, server, observer);
 }
 
-std::optional<SentFile> recordedNotice(const SiteFixture& site)
+std::optional<SentFile> recordedNotice(const SiteFixture& site, const QString& name = kNotice)
 {
     TransferRecord record;
     if (!record.open(site.recordPath()))
         return std::nullopt;
     const QHash<QString, SentFile> sent =
         record.sentFiles(record.targetId(memoryTarget()).value()).value();
-    const auto found = sent.constFind(kNotice);
+    const auto found = sent.constFind(name);
     return found == sent.constEnd() ? std::nullopt : std::optional<SentFile>(*found);
 }
 
@@ -78,40 +85,70 @@ class TestCharsetNotice : public QObject {
 private Q_SLOTS:
     void serverStateDecides_data()
     {
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("before");
         QTest::addColumn<bool>("tell");
-        QTest::addColumn<QByteArray>("after"); // null: no .htaccess on the server
+        QTest::addColumn<QByteArray>("after"); // null: no such file on the server
         QTest::addColumn<bool>("recorded");
         QTest::addColumn<bool>("advised");
         const QByteArray ours = charsetNoticeContent();
         const QByteArray none;
-        QTest::newRow("none, ticked: sent") << "none" << true << ours << true << false;
-        QTest::newRow("none, unticked: nothing") << "none" << false << none << false << false;
-        QTest::newRow("ours, ticked: kept") << "ours" << true << ours << true << false;
-        QTest::newRow("ours, unticked: removed") << "ours" << false << none << false << false;
-        QTest::newRow("older of ours, ticked: updated") << "older" << true << ours << true << false;
+        const QByteArray robots = robotsFileContent();
+        QTest::newRow("robots: none, ticked: sent")
+            << kRobots << "none" << true << robots << true << false;
+        QTest::newRow("robots: none, unticked: nothing")
+            << kRobots << "none" << false << none << false << false;
+        QTest::newRow("robots: ours, unticked: removed")
+            << kRobots << "ours" << false << none << false << false;
+        QTest::newRow("robots: theirs, ticked: left, line named")
+            << kRobots << "theirs" << true << kTheirs << false << true;
+        const QByteArray robotsSize = QByteArray(robots.size() - 1, '#') + '\n';
+        QTest::newRow("robots: replaced by theirs of the same size, unticked: left")
+            << kRobots << "same size" << false << robotsSize << false << false;
+        QTest::newRow("robots: ours edited, unticked: left")
+            << kRobots << "edited" << false << robots + "Options -Indexes\n"
+            << false << false;
+        QTest::newRow("none, ticked: sent") << kNotice << "none" << true << ours << true << false;
+        QTest::newRow("none, unticked: nothing")
+            << kNotice << "none" << false << none << false << false;
+        QTest::newRow("ours, ticked: kept") << kNotice << "ours" << true << ours << true << false;
+        QTest::newRow("ours, unticked: removed")
+            << kNotice << "ours" << false << none << false << false;
+        QTest::newRow("older of ours, ticked: updated")
+            << kNotice << "older" << true << ours << true << false;
         QTest::newRow("theirs, ticked: left, line named")
-            << "theirs" << true << kTheirs << false << true;
-        QTest::newRow("theirs, unticked: left") << "theirs" << false << kTheirs << false << false;
+            << kNotice << "theirs" << true << kTheirs << false << true;
+        QTest::newRow("theirs, unticked: left")
+            << kNotice << "theirs" << false << kTheirs << false << false;
         QTest::newRow("ours edited on the server, ticked: left")
-            << "edited" << true << ours + "Options -Indexes\n"
+            << kNotice << "edited" << true << ours + "Options -Indexes\n"
             << false << true;
         QTest::newRow("ours edited on the server, unticked: left")
-            << "edited" << false << ours + "Options -Indexes\n"
+            << kNotice << "edited" << false << ours + "Options -Indexes\n"
             << false << false;
+        // The user's own file of just the size of the program's is still the user's.
+        const QByteArray sameSize = QByteArray(ours.size() - 1, '#') + '\n';
+        QTest::newRow("replaced by theirs of the same size, ticked: left")
+            << kNotice << "same size" << true << sameSize << false << true;
+        QTest::newRow("replaced by theirs of the same size, unticked: left")
+            << kNotice << "same size" << false << sameSize << false << false;
         QTest::newRow("ours deleted on the server, ticked: sent again")
-            << "deleted" << true << ours << true << false;
+            << kNotice << "deleted" << true << ours << true << false;
         QTest::newRow("ours deleted on the server, unticked: forgotten")
-            << "deleted" << false << none << false << false;
+            << kNotice << "deleted" << false << none << false << false;
     }
 
     void serverStateDecides()
     {
+        QFETCH(QString, file);
         QFETCH(QString, before);
         QFETCH(bool, tell);
         QFETCH(QByteArray, after);
         QFETCH(bool, recorded);
         QFETCH(bool, advised);
+        const QString& kNotice = file;
+        const QByteArray ours = file == kRobots ? robotsFileContent() : charsetNoticeContent();
+        const char* line = file == kRobots ? kRobotsLine : msg::kCharsetLine;
         SiteFixture site;
         site.writePages(1);
         MemoryFolder server;
@@ -121,24 +158,28 @@ private Q_SLOTS:
             server.files.insert(kNotice, kOlder);
             recordOlderNotice(site);
         } else if (before != QLatin1String("none")) {
-            QVERIFY(publish(site, server, true).ok());
-            QCOMPARE(server.files.value(kNotice), charsetNoticeContent());
+            QVERIFY(publish(site, server, true, file).ok());
+            QCOMPARE(server.files.value(kNotice), ours);
             if (before == QLatin1String("edited"))
                 server.files[kNotice] += "Options -Indexes\n";
+            if (before == QLatin1String("same size"))
+                server.files[kNotice] = QByteArray(ours.size() - 1, '#') + '\n';
             if (before == QLatin1String("deleted"))
                 server.files.remove(kNotice);
         }
-        Result<TransferSummary> result = publish(site, server, tell);
+        Result<TransferSummary> result = publish(site, server, tell, file);
         QVERIFY2(result.ok(), qPrintable(result.error()));
         QCOMPARE(server.files.value(kNotice), after);
         QCOMPARE(server.files.contains(kNotice), !after.isNull());
         QVERIFY(!server.files.contains(kNotice + QStringLiteral(".pkp-part")));
-        QCOMPARE(recordedNotice(site).has_value(), recorded);
-        QCOMPARE(result->warning.contains(QLatin1String(msg::kCharsetLine)), advised);
+        QCOMPARE(recordedNotice(site, kNotice).has_value(), recorded);
+        QCOMPARE(result->warning.contains(QLatin1String(line)), advised);
+        // The other file is never sent along.
+        QVERIFY(!server.files.contains(file == kRobots ? QStringLiteral(".htaccess") : kRobots));
         // Not one of the site's files: never counted among them.
-        const bool siteSentBefore = before == QLatin1String("ours") ||
-                                    before == QLatin1String("edited") ||
-                                    before == QLatin1String("deleted");
+        const bool siteSentBefore =
+            before == QLatin1String("ours") || before == QLatin1String("edited") ||
+            before == QLatin1String("same size") || before == QLatin1String("deleted");
         QCOMPARE(result->filesSent, siteSentBefore ? 0 : 2);
     }
 

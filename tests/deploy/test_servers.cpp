@@ -90,6 +90,19 @@ void killGroup(std::unique_ptr<QProcess>& process)
     process.reset();
 }
 
+void signalSessions(qint64 serverPid, int signal)
+{
+    const QList<pid_t> all = descendants(pid_t(serverPid));
+    for (qsizetype i = 1; i < all.size(); ++i)
+        ::kill(all[i], signal);
+}
+
+void signalServer(qint64 serverPid, int signal)
+{
+    for (const pid_t pid : descendants(pid_t(serverPid)))
+        ::kill(pid, signal);
+}
+
 bool runTool(const QString& program, const QStringList& arguments, QByteArray* output)
 {
     QProcess process;
@@ -315,6 +328,8 @@ bool FtpServer::start(int port)
         arguments << QStringLiteral("--disk-full");
     if (options_.tls13Only)
         arguments << QStringLiteral("--tls13-only");
+    if (options_.noUtf8)
+        arguments << QStringLiteral("--no-utf8");
     process_ = newGroupProcess();
     process_->setStandardErrorFile(dir_.filePath(QStringLiteral("ftp.log")));
     process_->start(QStringLiteral("/usr/bin/python3"), arguments);

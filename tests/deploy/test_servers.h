@@ -36,6 +36,7 @@ public:
     // Logins the server accepted since it started.
     int logins() const;
     QString log() const;
+    qint64 processId() const { return process_ ? process_->processId() : 0; }
 
 private:
     bool generateKeys();
@@ -56,6 +57,7 @@ public:
         bool readOnly = false;
         bool diskFull = false;
         bool tls13Only = false;
+        bool noUtf8 = false; // FEAT leaves UTF8 out
     };
     FtpServer(QString root, Options options);
     ~FtpServer();
@@ -65,6 +67,7 @@ public:
     int port() const { return port_; }
     QString caFile() const { return dir_.filePath(QStringLiteral("ca.pem")); }
     int logins() const;
+    qint64 processId() const { return process_ ? process_->processId() : 0; }
     static QString user() { return QStringLiteral("site"); }
     static QString password() { return QStringLiteral("pa ss\"word"); }
 
@@ -89,6 +92,11 @@ bool startsAnswering(const QProcess& process, int port, int polls);
 
 // Lets every account reach a folder and what lies in it (a QTemporaryDir is its owner's).
 bool openToAll(const QString& folder);
+
+// Sends `signal` to the sessions a server forked (not the server itself), or to the server
+// and all of them: SIGSTOP stands for a connection that went silent, SIGCONT undoes it.
+void signalSessions(qint64 serverPid, int signal);
+void signalServer(qint64 serverPid, int signal);
 
 // A loopback port nothing listens on, at the moment of asking.
 int freePort();

@@ -2,6 +2,7 @@
 #include "deploy_messages.h"
 #include "remote_listing.h"
 #include "remote_paths.h"
+#include "site_check.h"
 #include "site_files.h"
 #include "site_fixture.h"
 #include "transfer_record.h"
@@ -108,16 +109,21 @@ private Q_SLOTS:
         QTest::newRow("page outside the folder")
             << QStringList{"../evil.htm", page} << QByteArray() << QStringList{page, index}
             << QStringList{"../evil.htm"} << QString();
+        // Browsers ask for such names in UTF-8, whatever the page's own encoding.
         QTest::newRow("page with a blank")
-            << QStringList{"a b.htm"} << QByteArray() << QStringList{index}
-            << QStringList{"a b.htm"} << QString();
+            << QStringList{"a b.htm"} << QByteArray() << QStringList{"a b.htm", index}
+            << QStringList{} << QString();
         QTest::newRow("image with a Japanese name")
             << QStringList{page} << QByteArray("<img src=\"\x8e\xca\x90\x5e.gif\"><img src=ok.gif>")
-            << QStringList{page, "ok.gif", index} << QStringList{QStringLiteral("写真.gif")}
+            << QStringList{page, QStringLiteral("写真.gif"), "ok.gif", index} << QStringList{}
             << QString();
         QTest::newRow("image with a blank or a leading dot")
             << QStringList{page} << QByteArray("<img src=\"my pic.gif\"><img src=.dot.gif>")
-            << QStringList{page, index} << QStringList{"my pic.gif", ".dot.gif"} << QString();
+            << QStringList{page, "my pic.gif", ".dot.gif", index} << QStringList{} << QString();
+        // A control character has no place in a command; web servers read .ht files as theirs.
+        QTest::newRow("names no server should hold")
+            << QStringList{page} << QByteArray("<img src=\"tab\tin.gif\"><img src=.htaccess>")
+            << QStringList{page, index} << QStringList{"tab\tin.gif", ".htaccess"} << QString();
         QTest::newRow("companion files, whatever a page names")
             << QStringList{page, "site.qph"}
             << QByteArray("<img src=site.qph.recovery><img src=site.qpt><img src=site.qph-wal>"
@@ -137,9 +143,10 @@ private Q_SLOTS:
         QFETCH(QString, error);
         SiteFixture site;
         site.write(QStringLiteral("qph00000.htm"), pageText);
-        for (const char* name : {"my pic.gif", "写真.gif", ".dot.gif", "ok.gif", "site.qph",
-                                 "site.qph.recovery", "site.qpt", "site.qph-wal", "ok.gif.pkp-part",
-                                 "site.qph.main.recovery", "a b.htm", "../evil.htm"})
+        for (const char* name :
+             {"my pic.gif", "写真.gif", ".dot.gif", "ok.gif", "tab\tin.gif", ".htaccess",
+              "site.qph", "site.qph.recovery", "site.qpt", "site.qph-wal", "ok.gif.pkp-part",
+              "site.qph.main.recovery", "a b.htm", "../evil.htm"})
             site.write(QString::fromUtf8(name), "bytes");
         site.writeIndex(pages);
         QStringList named{QStringLiteral("stale")};
@@ -272,14 +279,21 @@ private Q_SLOTS:
 
     void listingsKeepOnlyRegularFiles()
     {
-        const QByteArray ls = "drwxr-xr-x    2 u g  4096 Dec 20 05:40 img\n"
-                              "-rw-r--r--    1 u g     3 Dec 20 05:40 x.htm\n"
-                              "lrwxrwxrwx    1 u g     7 Dec 20 05:40 l.htm -> x.htm\n"
-                              "-rw-r--r--    1 u g 12345678901 Jan  1  2020 big.gif\n";
+        const QByteArray ls =
+            "drwxr-xr-x    2 u g  4096 Dec 20 05:40 img\n"
+            "-rw-r--r--    1 u g     3 Dec 20 05:40 x.htm\n"
+            "lrwxrwxrwx    1 u g     7 Dec 20 05:40 l.htm -> x.htm\n"
+            "-rw-r--r--    1 u g 12345678901 Jan  1  2020 big.gif\n"
+            "-rw-r--r--    1 u g     5 Dec 20 05:41 my  pic.png\r\n"
+            "-rw-r--r--    1 u g     4 Dec 20 05:41 \xe5\x86\x99\xe7\x9c\x9f.gif\n";
         QHash<QString, QString> lsTimes;
         const QHash<QString, qint64> fromLs = parseLongListing(ls, &lsTimes);
         QCOMPARE(lsTimes.value(QStringLiteral("big.gif")), QStringLiteral("Jan 1 2020"));
-        QCOMPARE(fromLs.size(), 2);
+        // A name is the rest of its line, blanks and all, read as UTF-8.
+        QCOMPARE(fromLs.value(QStringLiteral("my  pic.png")), 5);
+        QCOMPARE(lsTimes.value(QStringLiteral("my  pic.png")), QStringLiteral("Dec 20 05:41"));
+        QCOMPARE(fromLs.value(QStringLiteral("写真.gif")), 4);
+        QCOMPARE(fromLs.size(), 4);
         QCOMPARE(fromLs.value(QStringLiteral("x.htm")), 3);
         QCOMPARE(fromLs.value(QStringLiteral("big.gif")), 12345678901);
         const QByteArray mlsd = "type=cdir;modify=20261220054056; .\r\n"
@@ -334,6 +348,60 @@ private Q_SLOTS:
         QCOMPARE(loaded->target.folder, QStringLiteral("/www"));
         QCOMPARE(loaded->target.caFile, QStringLiteral("/ca.pem"));
         QVERIFY(loaded->savePassword);
+    }
+
+    void publicUrlStandsForTheFolder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("folder") << "http://example.jp/site/"
+                                << "http://example.jp/site/";
+        QTest::newRow("no last slash") << "http://example.jp/site"
+                                       << "http://example.jp/site/";
+        QTest::newRow("its index.htm") << "http://example.jp/site/index.htm?x#top"
+                                       << "http://example.jp/site/";
+        QTest::newRow("a page at the top") << "https://example.jp/Top.HTML"
+                                           << "https://example.jp/";
+        QTest::newRow("bare host") << "http://example.jp"
+                                   << "http://example.jp/";
+    }
+
+    void publicUrlStandsForTheFolder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QCOMPARE(siteFolderUrl(typed).toString(), folder);
+    }
+
+    void redirectStaysOnTheSite_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same host") << "http://example.jp/a/"
+                                   << "http://EXAMPLE.jp/b/" << true;
+        QTest::newRow("bare host to www") << "http://example.jp/"
+                                          << "http://www.example.jp/" << true;
+        QTest::newRow("www to another domain") << "http://example.jp/"
+                                               << "http://www.example.com/" << false;
+        QTest::newRow("www back to bare") << "http://www.example.jp/"
+                                          << "http://example.jp/" << false;
+        QTest::newRow("up to https") << "http://example.jp/"
+                                     << "https://www.example.jp/" << true;
+        QTest::newRow("another port") << "http://example.jp/"
+                                      << "http://example.jp:8080/" << false;
+        QTest::newRow("https on another port") << "http://example.jp/"
+                                               << "https://example.jp:8443/" << false;
+        QTest::newRow("another host") << "http://example.jp/"
+                                      << "http://evil.example/" << false;
+    }
+
+    void redirectStaysOnTheSite()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, same);
+        QCOMPARE(sameSite(QUrl(from), QUrl(to)), same);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "charset_notice.h"
 #include "http_probe.h"
 #include "link_messages.h"
+#include "page_head.h"
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
@@ -14,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -111,6 +116,7 @@ private:
         PublishRequest request = site_->request(target(), pages_, password);
         request.tellCharset = tell;
         request.publicUrl = publicUrl;
+        request.keepOutRobots = keepOutRobots_;
         return publishSite(request, observer);
     }
 
@@ -137,10 +143,12 @@ private:
     std::unique_ptr<VsftpdServer> vsftpd_;
     std::unique_ptr<WebServer> web_;
     QStringList pages_;
+    bool keepOutRobots_ = false;
 
-    bool startWeb(const QByteArray& hostLines = WebServer::utf8Host(), bool tls = false)
+    bool startWeb(const QByteArray& hostLines = WebServer::utf8Host(), bool tls = false,
+                  const QByteArray& overrides = "All")
     {
-        web_ = std::make_unique<WebServer>(site_->serverRoot(), hostLines, tls);
+        web_ = std::make_unique<WebServer>(site_->serverRoot(), hostLines, tls, overrides);
         return web_->start();
     }
 
@@ -157,6 +165,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        keepOutRobots_ = false;
         web_.reset();
         ssh_.reset();
         ftp_.reset();
@@ -192,7 +201,8 @@ private Q_SLOTS:
         Result<TransferSummary> told = publish(true);
         QVERIFY2(told.ok(), qPrintable(told.error()));
         QCOMPARE(told->filesSent, 0);
-        QCOMPARE(told->warning, QString());
+        // Without a 公開URL the program cannot see an HTTP 500 the file may cause: it asks.
+        QCOMPARE(told->warning, text(msg::kNoticeAskForUrl));
         QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), charsetNoticeContent());
         verifyServed("shift_jis");
 
@@ -228,14 +238,87 @@ private Q_SLOTS:
         QVERIFY2(result.ok(), qPrintable(result.error()));
         QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), kTheirs);
         QCOMPARE(result->warning, text(msg::kTheirNotice).arg(QLatin1String(msg::kCharsetLine)));
-        QCOMPARE(result->siteCheck,
-                 text(msg::kCheckWrongCharset)
-                         .arg(QStringLiteral("index.htm"), QStringLiteral("euc-jp"))
-                         .arg(3) +
-                     u'\n' + text(msg::kCharsetAdvice));
+        // The line to add is the advice; the option to tick is already ticked.
+        QCOMPARE(result->siteCheck, text(msg::kCheckWrongCharset)
+                                        .arg(QStringLiteral("index.htm"), QStringLiteral("euc-jp"))
+                                        .arg(3));
+        // Once the user added it and the pages come right, it is not named again.
+        QVERIFY(theirs.open(QIODevice::Append) &&
+                theirs.write(QByteArray(msg::kCharsetLine) + '\n') > 0);
+        theirs.close();
+        Result<TransferSummary> fixed = publish(true, web_->url(QStringLiteral("www/site/")));
+        QVERIFY2(fixed.ok(), qPrintable(fixed.error()));
+        QCOMPARE(fixed->warning, QString());
+        QCOMPARE(fixed->siteCheck, text(msg::kCheckFine).arg(1));
         // Unticked, it is not the program's to remove either.
         QVERIFY(publish(false).ok());
-        QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), kTheirs);
+        QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))),
+                 kTheirs + msg::kCharsetLine + '\n');
+    }
+
+    // A host that reads .htaccess but allows no AddType in it answers every page with HTTP
+    // 500 once the program's file is up: the file comes off again at once, a second look
+    // shows the pages back, and the message says what to ask the host.
+    void htaccessThatBreaksThePagesIsTakenBack()
+    {
+        QVERIFY(startWriter(QStringLiteral("sftp")));
+        QVERIFY2(startWeb(WebServer::utf8Host(), false, "AuthConfig Indexes"),
+                 qPrintable(web_->log()));
+        const QString url = web_->url(QStringLiteral("www/site/"));
+        Result<TransferSummary> result = publish(true, url);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->filesSent, 3);
+        QVERIFY(!QFile::exists(remote(QStringLiteral(".htaccess"))));
+        QCOMPARE(fetch(QStringLiteral("index.htm")).status, 200);
+        const QString index = QStringLiteral("index.htm");
+        QCOMPARE(result->siteCheck,
+                 text(msg::kNoticeBrokeSite) + u'\n' +
+                     text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) +
+                     u'\n' + text(msg::kAskHostForShiftJis));
+        QCOMPARE(result->warning, QString());
+        // The record no longer holds it: unticked, there is nothing of the program's to remove.
+        Result<TransferSummary> unticked = publish(false, url);
+        QVERIFY2(unticked.ok(), qPrintable(unticked.error()));
+        QCOMPARE(unticked->siteCheck,
+                 text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(1) + u'\n' +
+                     text(msg::kCharsetAdvice));
+    }
+
+    // A web server gone silent holds the check for up to half a minute a page; a cancel
+    // ends it in the middle of the fetch, and the transfer itself stands.
+    void cancelEndsTheCheckOfASilentWebServer()
+    {
+        QVERIFY(startWriter(QStringLiteral("sftp")));
+        QVERIFY2(startWeb(), qPrintable(web_->log()));
+        signalServer(web_->processId(), SIGSTOP);
+        // Presses cancel 300 ms into the check; asked from more than one thread.
+        struct LateCancel : CheckingObserver {
+            static qint64 nowMs()
+            {
+                return std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            }
+            void checking(const QString& name) override
+            {
+                CheckingObserver::checking(name);
+                started = nowMs();
+            }
+            bool cancelled() const override
+            {
+                const qint64 since = started.load();
+                return CheckingObserver::cancelled() || (since >= 0 && nowMs() - since >= 300);
+            }
+            std::atomic<qint64> started{-1};
+        };
+        LateCancel observer;
+        Result<TransferSummary> result =
+            publish(true, web_->url(QStringLiteral("www/site/")), observer);
+        signalServer(web_->processId(), SIGCONT);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->filesSent, 3);
+        QCOMPARE(observer.checked, QStringList{QStringLiteral("index.htm")});
+        QCOMPARE(result->siteCheck, QString());
     }
 
     // index.htm and the pages sent are fetched back; a cancel there ends the check alone.
@@ -263,6 +346,35 @@ private Q_SLOTS:
         QCOMPARE(cancelled->filesSent, 1);
         QCOMPARE(cancelling.checked, QStringList{QStringLiteral("index.htm")});
         QCOMPARE(cancelled->siteCheck, QString());
+    }
+
+    // While search engines are kept out, robots.txt goes up and a page without the meta is named.
+    void robotsKeptOutOnTheWeb()
+    {
+        QVERIFY(startWriter(QStringLiteral("sftp")));
+        QVERIFY2(startWeb(), qPrintable(web_->log()));
+        const QString url = web_->url(QStringLiteral("www/site/"));
+        keepOutRobots_ = true;
+        Result<TransferSummary> bare = publish(true, url);
+        QVERIFY2(bare.ok(), qPrintable(bare.error()));
+        QCOMPARE(bare->warning, QString());
+        QCOMPARE(bare->siteCheck,
+                 text(msg::kCheckNoRobots).arg(QStringLiteral("index.htm")).arg(3));
+        const HttpReply robots = fetch(QStringLiteral("robots.txt"));
+        QCOMPARE(robots.status, 200);
+        QCOMPARE(robots.body, robotsFileContent());
+
+        const QByteArray meta =
+            "<meta name=\"robots\" content=\"noindex, nofollow, noarchive\">\r\n";
+        for (const QString& name : {QStringLiteral("index.htm"), pages_[0], pages_[1]})
+            site_->write(name, site_->read(name).insert(8, meta));
+        Result<TransferSummary> marked = publish(true, url);
+        QVERIFY2(marked.ok(), qPrintable(marked.error()));
+        QCOMPARE(marked->siteCheck, text(msg::kCheckFine).arg(3));
+
+        keepOutRobots_ = false;
+        QVERIFY(publish(true).ok());
+        QVERIFY(!QFile::exists(remote(QStringLiteral("robots.txt"))));
     }
 
     void checkFetchesThePicturesThePagesUse()
@@ -302,43 +414,70 @@ private Q_SLOTS:
         // Below the web server, "https:" first for one with TLS; "-" for a port unused.
         QTest::addColumn<QString>("urlPath");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QByteArray>("overrides"); // what the host lets .htaccess set
         const QByteArray utf8 = WebServer::utf8Host();
         const QString index = QStringLiteral("index.htm");
         const QString advice = u'\n' + text(msg::kCharsetAdvice);
         QTest::newRow("right folder")
-            << utf8 << true << "www/site/" << text(msg::kCheckFine).arg(3);
+            << utf8 << true << "www/site/" << text(msg::kCheckFine).arg(3) << QByteArray("All");
         QTest::newRow("right folder without the last slash")
-            << utf8 << true << "www/site" << text(msg::kCheckFine).arg(3);
+            << utf8 << true << "www/site" << text(msg::kCheckFine).arg(3) << QByteArray("All");
         QTest::newRow("wrong folder, another site there")
             << utf8 << true << "www/"
             << text(msg::kCheckUnreachable)
                        .arg(QStringLiteral("qph00000.htm"), QStringLiteral("HTTP 404")) +
-                   u'\n' + text(msg::kCheckDiffers).arg(index).arg(1);
+                   u'\n' + text(msg::kCheckDiffers).arg(index).arg(1)
+            << QByteArray("All");
         QTest::newRow("folder not on the web")
             << utf8 << true << "nowhere/"
-            << text(msg::kCheckUnreachable).arg(index, QStringLiteral("HTTP 404"));
+            << text(msg::kCheckUnreachable).arg(index, QStringLiteral("HTTP 404"))
+            << QByteArray("All");
         QTest::newRow("host's UTF-8")
             << utf8 << false << "www/site/"
-            << text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + advice;
+            << text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + advice
+            << QByteArray("All");
         QTest::newRow("no character set at all")
             << QByteArray("AddDefaultCharset Off\n") << false << "www/site/"
-            << text(msg::kCheckNoCharset).arg(index).arg(3) + advice;
+            << text(msg::kCheckNoCharset).arg(index).arg(3) + advice << QByteArray("All");
         QTest::newRow("nothing listens")
             << utf8 << true << "-"
-            << text(msg::kCheckUnreachable).arg(index, text(msg::kNoConnection));
+            << text(msg::kCheckUnreachable).arg(index, text(msg::kNoConnection))
+            << QByteArray("All");
         QTest::newRow("redirect within the site")
             << utf8 + "Redirect /moved /www/site\n"
-            << true << "moved/" << text(msg::kCheckFine).arg(3);
+            << true << "moved/" << text(msg::kCheckFine).arg(3) << QByteArray("All");
         QTest::newRow("https, certificate nobody signed")
             << utf8 << true << "https:www/site/"
-            << text(msg::kCheckUnreachable).arg(index, text(msg::kBadCertificate));
+            << text(msg::kCheckUnreachable).arg(index, text(msg::kBadCertificate))
+            << QByteArray("All");
         QTest::newRow("redirect going round")
             << utf8 + "Redirect /round /round\n"
             << true << "round/"
-            << text(msg::kCheckUnreachable).arg(index, text(msg::kTooManyRedirects));
+            << text(msg::kCheckUnreachable).arg(index, text(msg::kTooManyRedirects))
+            << QByteArray("All");
         QTest::newRow("redirect to another host")
             << utf8 + "Redirect /away http://localhost:9/\n"
-            << true << "away/" << text(msg::kCheckUnreachable).arg(index, text(msg::kOtherSite));
+            << true << "away/" << text(msg::kCheckUnreachable).arg(index, text(msg::kOtherSite))
+            << QByteArray("All");
+        QTest::newRow("page address for its folder")
+            << utf8 << true << "www/site/index.htm" << text(msg::kCheckFine).arg(3)
+            << QByteArray("All");
+        QTest::newRow("pages served as text")
+            << utf8 + "AddType text/plain .htm\n"
+            << false << "www/site/"
+            << text(msg::kCheckNotHtml).arg(index, QStringLiteral("text/plain")).arg(3)
+            << QByteArray("All");
+        // The option is on and the .htaccess went up, but the host does not read it.
+        QTest::newRow(".htaccess ignored, host's UTF-8")
+            << utf8 << true << "www/site/"
+            << text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + u'\n' +
+                   text(msg::kNoticeIgnored) + QStringLiteral("。") + text(msg::kAskHostForShiftJis)
+            << QByteArray("None");
+        QTest::newRow(".htaccess ignored, no character set")
+            << QByteArray("AddDefaultCharset Off\n") << true << "www/site/"
+            << text(msg::kCheckNoCharset).arg(index).arg(3) + u'\n' + text(msg::kNoticeIgnored) +
+                   QStringLiteral("。") + text(msg::kWriteCharsetInPages)
+            << QByteArray("None");
     }
 
     void checkFromOutsideTells()
@@ -347,6 +486,7 @@ private Q_SLOTS:
         QFETCH(bool, tell);
         QFETCH(QString, urlPath);
         QFETCH(QString, expected);
+        QFETCH(QByteArray, overrides);
         QVERIFY(QDir().mkpath(site_->serverRoot() + QStringLiteral("/www")));
         QFile older(site_->serverRoot() + QStringLiteral("/www/index.htm"));
         QVERIFY(older.open(QIODevice::WriteOnly) && older.write("<html>old site</html>\r\n") > 0);
@@ -357,7 +497,7 @@ private Q_SLOTS:
         const bool tls = urlPath.startsWith(QLatin1String("https:"));
         if (tls)
             urlPath.remove(0, 6);
-        QVERIFY2(startWeb(hostLines, tls), qPrintable(web_->log()));
+        QVERIFY2(startWeb(hostLines, tls, overrides), qPrintable(web_->log()));
         const QString url = urlPath == QLatin1String("-")
                                 ? QStringLiteral("http://127.0.0.1:%1/").arg(freePort())
                                 : web_->url(urlPath);

@@ -264,20 +264,37 @@ private Q_SLOTS:
         QCOMPARE(publishSiteTo(site.request(memoryTarget(), pages), server, again)->filesSent, 0);
     }
 
-    void pictureWithAnUnsendableNameIsNamedAndTheRestGoes()
+    void pictureWithAJapaneseNameGoesWhereTheServerTakesIt_data()
     {
+        QTest::addColumn<bool>("utf8Names");
+        QTest::newRow("server takes UTF-8 names") << true;
+        QTest::newRow("server without UTF-8 names") << false;
+    }
+
+    // Where the server does not take UTF-8 names, the picture is named and the rest goes.
+    void pictureWithAJapaneseNameGoesWhereTheServerTakesIt()
+    {
+        QFETCH(bool, utf8Names);
         SiteFixture site;
         MemoryFolder server;
+        server.utf8Names = utf8Names;
         const QStringList pages = site.writePages(2, "<img src=\"\x8e\xca\x90\x5e.gif\">");
         site.write(QStringLiteral("写真.gif"), "GIF89a");
         RecordingObserver observer;
         Result<TransferSummary> result =
             publishSiteTo(site.request(memoryTarget(), pages), server, observer);
         QVERIFY2(result.ok(), qPrintable(result.error()));
-        QCOMPARE(result->filesSent, 3);
-        QCOMPARE(result->unsendable, QStringList{QStringLiteral("写真.gif")});
-        QCOMPARE(server.files.keys(),
-                 QStringList({QStringLiteral("index.htm"), pages[0], pages[1]}));
+        QStringList held{QStringLiteral("index.htm"), pages[0], pages[1]};
+        if (utf8Names) {
+            QCOMPARE(result->unsendable, QStringList());
+            held << QStringLiteral("写真.gif");
+        } else {
+            QCOMPARE(result->unsendable, QStringList{QStringLiteral("写真.gif")});
+        }
+        QCOMPARE(result->filesSent, held.size());
+        held.sort();
+        QCOMPARE(server.files.keys(), held);
+        QCOMPARE(observer.sent.last(), QStringLiteral("index.htm"));
     }
 
     void cancelStopsBeforeTheNextFileAndKeepsWhatWasConfirmed_data()

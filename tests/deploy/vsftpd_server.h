@@ -29,6 +29,7 @@ public:
     QString caFile() const { return dir_.filePath(QStringLiteral("ca.pem")); }
     QString log() const;
     int logins() const;
+    qint64 processId() const { return process_ ? process_->processId() : 0; }
     static QString user() { return QStringLiteral("anonymous"); }
     static QString password() { return QStringLiteral("site@example.org"); }
 

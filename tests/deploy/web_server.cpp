@@ -21,8 +21,9 @@ QByteArray modulePath(const char* name)
 
 } // namespace
 
-WebServer::WebServer(QString root, QByteArray hostLines, bool tls)
-    : root_(std::move(root)), hostLines_(std::move(hostLines)), tls_(tls)
+WebServer::WebServer(QString root, QByteArray hostLines, bool tls, QByteArray overrides)
+    : root_(std::move(root)), hostLines_(std::move(hostLines)), tls_(tls),
+      overrides_(std::move(overrides))
 {
 }
 
@@ -65,7 +66,7 @@ bool WebServer::writeConfig()
                 ? QByteArray("TypesConfig /etc/mime.types\n")
                 : QByteArray("TypesConfig /dev/null\nAddType text/html .htm .html\n");
     text += hostLines_ + "DocumentRoot " + root_.toUtf8() + "\n<Directory " + root_.toUtf8() +
-            ">\n  AllowOverride All\n  Require all granted\n</Directory>\n";
+            ">\n  AllowOverride " + overrides_ + "\n  Require all granted\n</Directory>\n";
     config.write(text);
     return config.error() == QFileDevice::NoError;
 }

@@ -4,7 +4,9 @@
 #include "preview_pane.h"
 #include "settings_store.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +28,10 @@ private Q_SLOTS:
     void picturesComeFromTheSiteFolderOnly();
     void staysNearTheCaret();
     void shownOrHiddenAsLastChosen();
+    void pageColoursWhateverThePalette_data();
+    void pageColoursWhateverThePalette();
+    void readableAsADocument();
+    void typingGoesOnWhileAPageIsMade();
 };
 
 namespace {
@@ -43,9 +49,7 @@ QPoint linkPoint(PreviewPane& preview, const QString& href)
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().anchorHref() != href)
                 continue;
-            QTextCursor at(preview.document());
-            at.setPosition(fragment.position() + 1);
-            return preview.cursorRect(at).center() - QPoint(2, 0);
+            return preview.placeOf(fragment.position() + 1).center() + QPoint(1, 0);
         }
     }
     return {-1, -1};
@@ -115,11 +119,10 @@ void TestPreview::linkClicksNeverNavigateThePane()
     QCOMPARE(f.launcher.launched, QStringList({QStringLiteral("http://example.com/a")}));
     click("../outside.htm"); // out of the site folder: nowhere
     QVERIFY(preview->toPlainText().contains(QStringLiteral("One")));
-    QCOMPARE(preview->source(), QUrl());
+    QVERIFY(!preview->isRendering());
 
     click("qph00002.htm"); // a page of the site: shown in the pane, from its file
-    QVERIFY(preview->toPlainText().contains(u8("二番目のページ")));
-    QCOMPARE(preview->source(), QUrl());
+    QTRY_VERIFY(preview->toPlainText().contains(u8("二番目のページ")));
     QCOMPARE(f.launcher.launched.size(), 1);
     QCOMPARE(f.prompter.prompts, QStringList());
 
@@ -207,6 +210,137 @@ void TestPreview::shownOrHiddenAsLastChosen()
     QVERIFY(pane(*editor)->isVisible());
     QCOMPARE(settings.value(QStringLiteral("Editor"), QStringLiteral("Preview"), {}),
              QStringLiteral("1"));
+}
+
+namespace {
+
+// A desktop palette whose text colour no page scheme uses, on a dark ground.
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor light(0x00, 0xFF, 0x00);
+    const QColor dark(0x10, 0x10, 0x10);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText,
+                                     QPalette::Link, QPalette::BrightText})
+        palette.setColor(role, light);
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        palette.setColor(role, dark);
+    return palette;
+}
+
+bool nearly(QRgb pixel, const QColor& color)
+{
+    return std::abs(qRed(pixel) - color.red()) < 24 &&
+           std::abs(qGreen(pixel) - color.green()) < 24 &&
+           std::abs(qBlue(pixel) - color.blue()) < 24;
+}
+
+} // namespace
+
+void TestPreview::pageColoursWhateverThePalette_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("grey, black text") << 1 << QColor(0xC0, 0xC0, 0xC0) << QColor(0, 0, 0);
+    QTest::newRow("yellow, purple text") << 4 << QColor(0xFF, 0xFF, 0x80) << QColor(0x40, 0, 0x40);
+    QTest::newRow("orange, navy text") << 7 << QColor(0xFF, 0xC0, 0x40) << QColor(0, 0, 0x80);
+}
+
+void TestPreview::pageColoursWhateverThePalette()
+{
+    QFETCH(int, scheme);
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    EditorFixture f;
+    QVERIFY(f.make(project(2, {page("Dark", "qph00001.htm", scheme)})));
+    QVERIFY(writePageFile(f.folder, QStringLiteral("qph00001.htm"), QStringLiteral("Dark"), scheme,
+                          QStringLiteral("■■■■■■■■■■■■\n").repeated(8)));
+    auto editor = f.open(1);
+    QVERIFY(showAndActivate(*editor));
+    PreviewPane* preview = pane(*editor);
+    QTRY_VERIFY(preview->toPlainText().contains(u8("■■■")));
+    const QImage shown = preview->viewport()->grab().toImage();
+    QApplication::setPalette(desktop);
+
+    QVERIFY(nearly(shown.pixel(shown.width() - 2, shown.height() - 2), background));
+    int inText = 0;
+    int inDesktopColour = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            inText += nearly(pixel, text);
+            inDesktopColour += qGreen(pixel) > 160 && qRed(pixel) < 120 && qBlue(pixel) < 120;
+        }
+    }
+    QVERIFY2(inText > 500, qPrintable(QString::number(inText)));
+    QCOMPARE(inDesktopColour, 0);
+}
+
+void TestPreview::readableAsADocument()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    auto editor = f.open(0);
+    QVERIFY(showAndActivate(*editor));
+    PreviewPane* preview = pane(*editor);
+    textBox(*editor)->insertPlainText(u8("読み上げる文"));
+    QTRY_VERIFY(preview->toPlainText().contains(u8("読み上げる文")));
+
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(preview);
+    QVERIFY(access);
+    QVERIFY(access->role() == QAccessible::Document || access->role() == QAccessible::StaticText);
+    QCOMPARE(access->text(QAccessible::Name), u8("プレビュー"));
+    QVERIFY(access->state().readOnly);
+    QVERIFY(access->state().focusable);
+    QAccessibleTextInterface* readable = access->textInterface();
+    QVERIFY(readable);
+    QCOMPARE(readable->characterCount(), int(preview->toPlainText().size()));
+    QVERIFY(readable->text(0, readable->characterCount()).contains(u8("読み上げる文")));
+}
+
+// A large page is made while the window goes on taking keys: between the slices of its
+// layout the event loop runs, the pane shows the last whole page all along, and a key typed
+// meanwhile is in the box at once and in the pane after the next page.
+void TestPreview::typingGoesOnWhileAPageIsMade()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    auto editor = f.open(0);
+    QVERIFY(showAndActivate(*editor));
+    PreviewPane* preview = pane(*editor);
+    QPlainTextEdit* text = textBox(*editor);
+    text->insertPlainText(QStringLiteral("first"));
+    QTRY_VERIFY(preview->toPlainText().contains(QStringLiteral("first")) &&
+                !preview->isRendering());
+    const QString before = preview->toPlainText();
+
+    text->setPlainText(
+        QStringLiteral("今日は京都の嵐山を歩きました。紅葉が綺麗でした。\n").repeated(6000));
+    text->moveCursor(QTextCursor::End);
+    preview->renderNow();
+    QVERIFY(preview->isRendering());
+    int turns = 0;
+    bool typed = false;
+    while (preview->isRendering()) {
+        QCOMPARE(preview->toPlainText(), before); // never a page half made
+        ++turns;
+        if (!typed && turns > 1) {
+            QTest::keyClicks(text, QStringLiteral("Z"));
+            QVERIFY(text->toPlainText().endsWith(QStringLiteral("Z")));
+            typed = true;
+        }
+        QTest::qWait(1);
+    }
+    QVERIFY2(turns > 2, qPrintable(QString::number(turns)));
+    QVERIFY(typed);
+    const QString made = preview->toPlainText();
+    QVERIFY(made.contains(QStringLiteral("紅葉が綺麗でした。")) && made.contains(u8("戻る")));
+    // The key restarted the wait; the page after it holds the key as well.
+    QTRY_VERIFY_WITH_TIMEOUT(preview->toPlainText().contains(QStringLiteral("でした。\nZ")), 20000);
+    QCOMPARE(f.prompter.prompts, QStringList());
 }
 
 QTEST_MAIN(TestPreview)

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -32,7 +33,21 @@ struct Seen {
     QString shownText;
     bool restoreEnabled = false;
     bool listHasFocus = false;
+    bool columnsFit = false; // every column as wide as its widest text
 };
+
+bool columnsFit(const QTreeWidget& list)
+{
+    for (int column = 0; column < list.columnCount(); ++column) {
+        int widest = list.fontMetrics().horizontalAdvance(list.headerItem()->text(column));
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            widest = std::max(
+                widest, list.fontMetrics().horizontalAdvance(list.topLevelItem(i)->text(column)));
+        if (list.header()->sectionSize(column) < widest)
+            return false;
+    }
+    return true;
+}
 
 // Records the dialog's state, then moves down `down` rows and presses 戻す by keyboard,
 // or closes it with 閉じる when `down` is negative.
@@ -63,6 +78,7 @@ void actInDialog(Seen& seen, int down)
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             seen.rows << list->topLevelItem(i)->text(1);
         seen.restoreEnabled = restore->isEnabled();
+        seen.columnsFit = columnsFit(*list);
         if (down < 0) {
             close->click();
             return;
@@ -124,6 +140,7 @@ private Q_SLOTS:
         QCOMPARE(seen.dialog, QStringLiteral("frm_Versions"));
         QCOMPARE(seen.names, QStringList({u8("以前の版"), u8("内容"), u8("戻す"), u8("閉じる")}));
         QCOMPARE(seen.rows, QStringList({"B", "A"}));
+        QVERIFY(seen.columnsFit);
         // Stored, and left out of the list: the page's current text.
         QCOMPARE(f.database.history().versions("qph00000.htm")->front().text, u8("三"));
         QVERIFY(seen.listHasFocus);

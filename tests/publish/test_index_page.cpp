@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace pkp;
 
 namespace {
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void japaneseAndUnencodableCharacters();
     void schemeSelectsTheBodyTag();
     void rewritingGivesIdenticalBytesAndTruncates();
+    void changedLinesAloneNeverShow();
     void unwritableFolderReportsAnError_data();
     void unwritableFolderReportsAnError();
     void failedWriteKeepsTheOldIndex();
@@ -247,6 +250,56 @@ void TestIndexPage::rewritingGivesIdenticalBytesAndTruncates()
     QCOMPARE(fixture::readBytes(path), indexPageBytes(state));
     QVERIFY(writeIndexPage(folder, state).ok()); // a writer of its own gives the same bytes
     QCOMPARE(fixture::readBytes(path), indexPageBytes(state));
+}
+
+// The writer puts only the changed lines into the page it built last, as long as all around
+// them is as it was: after every kind of change, the file is what a fresh build gives.
+void TestIndexPage::changedLinesAloneNeverShow()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    MainPageState state = threePages(1);
+    state.pages.clear();
+    for (int i = 0; i < 40; ++i)
+        state.pages.push_back(
+            {QStringLiteral("旅 %1").arg(i), QStringLiteral("qph%1.htm").arg(i), 1});
+    const std::vector<std::pair<const char*, std::function<void(MainPageState&)>>> steps = {
+        {"first", [](MainPageState&) {}},
+        {"a title longer", [](MainPageState& s) { s.pages[10].title += QStringLiteral("（改）"); }},
+        {"the same title shorter",
+         [](MainPageState& s) { s.pages[10].title = QStringLiteral("十"); }},
+        {"nothing", [](MainPageState&) {}},
+        {"the main title", [](MainPageState& s) { s.mainTitle = QStringLiteral("旅行記"); }},
+        {"a title after the fields",
+         [](MainPageState& s) { s.pages[0].title = QStringLiteral("最初"); }},
+        {"the alignment", [](MainPageState& s) { s.editLinkPosition = 3; }},
+        {"the scheme", [](MainPageState& s) { s.color = 6; }},
+        {"the back link", [](MainPageState& s) { s.backName = QStringLiteral("戻る先"); }},
+        {"the first page out", [](MainPageState& s) { s.pages.erase(s.pages.begin()); }},
+        {"the last page out", [](MainPageState& s) { s.pages.pop_back(); }},
+        {"a page in the middle",
+         [](MainPageState& s) {
+             s.pages.insert(s.pages.begin() + 20,
+                            {QStringLiteral("新"), QStringLiteral("n.htm"), 2});
+         }},
+        {"two pages swapped", [](MainPageState& s) { std::swap(s.pages[5], s.pages[6]); }},
+        {"an unencodable title",
+         [](MainPageState& s) { s.pages[30].title = QStringLiteral("😀 と ♪"); }},
+        {"a colour alone", [](MainPageState& s) { s.pages[3].color = 5; }},
+        {"every page out", [](MainPageState& s) { s.pages.clear(); }},
+        {"pages again",
+         [](MainPageState& s) {
+             s.pages = {{QStringLiteral("一"), QStringLiteral("a.htm"), 1}};
+         }},
+    };
+    IndexPageWriter writer;
+    for (const auto& [name, change] : steps) {
+        change(state);
+        QVERIFY2(writer.write(folder, state, state.pages).ok(), name);
+        QVERIFY2(fixture::readBytes(folder + QStringLiteral("index.htm")) ==
+                     indexPageBytes(state, state.pages),
+                 name);
+    }
 }
 
 void TestIndexPage::unwritableFolderReportsAnError_data()

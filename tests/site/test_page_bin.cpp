@@ -11,6 +11,7 @@
 #include "project_database.h"
 #include "project_fixture.h"
 #include "site_messages.h"
+#include "site_settings.h"
 #include "text_file.h"
 
 #include <QDir>
@@ -129,6 +130,23 @@ private Q_SLOTS:
         QCOMPARE(p.pages.row(0).fileName, QStringLiteral("qph00003.htm"));
         QCOMPARE(p.database.readMainRecord()->htmlCounter, 3);
         QVERIFY(p.bin().empty());
+    }
+
+    // Deleted before the site settings changed, a page comes back with the head they now ask
+    // for, its text unchanged.
+    void restoredPageTakesTheSitesHead()
+    {
+        Project p;
+        QVERIFY(p.make());
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+        const PageHead head{true, true, true};
+        QVERIFY(storeSiteHead(p.database, head));
+
+        QVERIFY(restoreFromBin(p.database, p.pages, p.bin().at(0).id, p.runner()));
+
+        QCOMPARE(p.bytes("qph00001.htm"),
+                 encodeCp932(pageFileText("Q", 4, u8("Qの本文\r\n二行目"), head)));
+        QCOMPARE(readPageText(p.folder, "qph00001.htm"), u8("Qの本文\n二行目"));
     }
 
     // The old name is taken meanwhile: the page comes back under the next free number.

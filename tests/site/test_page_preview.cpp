@@ -20,6 +20,8 @@ private Q_SLOTS:
     void links();
     void incomingLineBreaks_data();
     void incomingLineBreaks();
+    void colours_data();
+    void colours();
 };
 
 void TestPagePreview::htmlIsThePageWritersOwn()
@@ -97,6 +99,36 @@ void TestPagePreview::incomingLineBreaks()
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(incomingText(in), out);
+}
+
+void TestPagePreview::colours_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("expected"); // text, background, link
+    QTest::newRow("scheme 1") << pageFileText(QStringLiteral("t"), 1, QString())
+                              << QStringList{"#000000", "#C0C0C0", "#0000EE"};
+    QTest::newRow("scheme 6: white links") << pageFileText(QStringLiteral("t"), 6, QString())
+                                           << QStringList{"#000000", "#8080C0", "#FFFFFF"};
+    QTest::newRow("scheme 7: navy text") << pageFileText(QStringLiteral("t"), 7, QString())
+                                         << QStringList{"#000080", "#FFC040", "#0000FF"};
+    QTest::newRow("plain body: a browser's own") << pageFileText(QStringLiteral("t"), 0, QString())
+                                                 << QStringList{"#000000", "#FFFFFF", "#0000EE"};
+    QTest::newRow("vlink and alink are not the link")
+        << QStringLiteral("<BODY VLINK=#123456 alink=\"#654321\" BgColor=#abcdef>")
+        << QStringList{"#000000", "#ABCDEF", "#0000EE"};
+    QTest::newRow("a body tag in the text comes later")
+        << QStringLiteral("<body text=\"#111111\"><pre><body text=\"#222222\">")
+        << QStringList{"#111111", "#FFFFFF", "#0000EE"};
+    QTest::newRow("no body") << QStringLiteral("<p>x</p>")
+                             << QStringList{"#000000", "#FFFFFF", "#0000EE"};
+}
+
+void TestPagePreview::colours()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, expected);
+    const PageColors colors = pageColorsOf(html);
+    QCOMPARE((QStringList{colors.text, colors.background, colors.link}), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPagePreview)

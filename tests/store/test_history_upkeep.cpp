@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Conversion, compaction and repair keep the page history, the bin and the settings.
+// Conversion, compaction and repair keep the page history, the bin, the settings and the
+// events.
 #include "convert.h"
 #include "file_image.h"
 #include "maintenance.h"
@@ -24,7 +25,9 @@ const char* kHistoryRows =
     "VALUES (1, '2026-12-02T09:00:00', 2, '消した', 'qph00002.htm', 3, x'3c68746d6c3e0d0a'), "
     "(2, '2026-12-03T09:00:00', 1, 'ファイルなし', 'qph00005.htm', 1, NULL); "
     "INSERT INTO t_Setting (Name, Value) VALUES ('PhoneLayout', '1'), ('Charset', '0'), "
-    "('名前', '値')";
+    "('名前', '値'); "
+    "INSERT INTO t_Event (Day, FileName, Title, Kind) VALUES "
+    "('2026-12-01', 'qph00000.htm', 'P', 1), ('2026-12-02', 'qph00002.htm', '消した', 3)";
 
 bool makeProjectWithHistory(const QString& path, double stamp = double(1.24f))
 {
@@ -77,8 +80,10 @@ private Q_SLOTS:
         const QStringList versions = rowsOf(path, "t_PageVersion");
         const QStringList bin = rowsOf(path, "t_Bin");
         const QStringList settings = rowsOf(path, "t_Setting");
+        const QStringList events = rowsOf(path, "t_Event");
         QCOMPARE(versions.size(), 40);
         QCOMPARE(settings.size(), 3);
+        QCOMPARE(events.size(), 2);
         const QString target = inPlace ? path : dir.filePath(QStringLiteral("small.qph"));
 
         const auto done = inPlace ? pkp::compactInPlace(path) : pkp::compactDatabase(path, target);
@@ -87,6 +92,7 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(target, "t_PageVersion"), versions);
         QCOMPARE(rowsOf(target, "t_Bin"), bin);
         QCOMPARE(rowsOf(target, "t_Setting"), settings);
+        QCOMPARE(rowsOf(target, "t_Event"), events);
     }
 
     void conversionKeepsThem()
@@ -97,6 +103,7 @@ private Q_SLOTS:
         const QStringList versions = rowsOf(path, "t_PageVersion");
         const QStringList bin = rowsOf(path, "t_Bin");
         const QStringList settings = rowsOf(path, "t_Setting");
+        const QStringList events = rowsOf(path, "t_Event");
 
         const auto done =
             pkp::convertOldProject(dir.path() + QLatin1Char('/'), path, fixture::templatePath());
@@ -105,6 +112,7 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(path, "t_PageVersion"), versions);
         QCOMPARE(rowsOf(path, "t_Bin"), bin);
         QCOMPARE(rowsOf(path, "t_Setting"), settings);
+        QCOMPARE(rowsOf(path, "t_Event"), events);
     }
 
     // An old file without the tables converts to a file that has them, empty.
@@ -146,6 +154,7 @@ private Q_SLOTS:
         const QStringList versions = rowsOf(path, "t_PageVersion");
         const QStringList bin = rowsOf(path, "t_Bin");
         const QStringList settings = rowsOf(path, "t_Setting");
+        const QStringList events = rowsOf(path, "t_Event");
         const QByteArray table = damaged.toLatin1();
 
         fixture::FileImage image(fixture::readBytes(path));
@@ -161,6 +170,7 @@ private Q_SLOTS:
         QVERIFY2(repaired, qPrintable(repaired.error()));
         QCOMPARE(rowsOf(path, "t_Bin"), bin);
         QCOMPARE(rowsOf(path, "t_Setting"), settings);
+        QCOMPARE(rowsOf(path, "t_Event"), events);
         QStringList expected;
         for (const QString& row : versions) {
             if (damaged != QLatin1String("t_PageVersion") ||
