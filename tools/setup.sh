@@ -22,13 +22,15 @@ run_packages=(
     libcurl4-openssl-dev libssh-dev qtkeychain-qt6-dev
     librsvg2-bin fonts-ipafont xdg-utils qt6-image-formats-plugins
 )
-# What the tests and benchmarks add: checkers, a browser, servers and a keyring to talk to.
+# What the tests and benchmarks add: checkers, a browser, servers and a keyring to talk to,
+# and a desktop with its accessibility bus to drive the program on.
 test_packages=(
     libbenchmark-dev xvfb xauth fonts-dejavu-core qt6-wayland weston
     desktop-file-utils appstream lintian
     chromium firefox-esr
     openssh-server openssh-client python3-pyftpdlib python3-openssl openssl vsftpd lftp gnome-keyring dbus dbus-x11
     apache2 nginx libnginx-mod-http-dav-ext rclone
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool x11-xserver-utils
 )
 
 missing_packages() {
