@@ -138,6 +138,30 @@ PageList& pagesOf(MainWindow& window)
         window.findChild<QListView*>(QStringLiteral("lst_Main"))->model());
 }
 
+// The program as it starts, on the project at `path`: the real boxes, owned by the main window,
+// the real modal loops, and its life tied to the main window.
+struct RealProgram {
+    QTemporaryDir settingsDir;
+    QtSettingsStore settings{settingsDir.filePath(QStringLiteral("settings.ini"))};
+    QtPrompter prompter;
+    QueuedFileChooser chooser;
+    RecordingLauncher launcher;
+    MainWindow window{{prompter, chooser, launcher, settings,
+                       QFileInfo(fixture::templatePath()).absolutePath(), 0, {}}};
+
+    explicit RealProgram(const QString& path)
+    {
+        // The version notice has been seen: the start stays quiet.
+        settings.setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"),
+                          QStringLiteral("01.24"));
+        endProgramWith(window);
+        prompter.setParent(&window);
+        window.startUp(QString());
+        window.openProject(path);
+        window.show();
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -185,21 +209,8 @@ private Q_SLOTS:
         QFETCH(Steps, steps);
         const QString path = onePageProject(dir_);
 
-        QTemporaryDir settingsDir;
-        QtSettingsStore settings(settingsDir.filePath(QStringLiteral("settings.ini")));
-        settings.setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"),
-                          QStringLiteral("01.24"));
-        QtPrompter prompter;
-        QueuedFileChooser chooser;
-        RecordingLauncher launcher;
-        const QString appFolder = QFileInfo(fixture::templatePath()).absolutePath();
-        // As the program starts: the real boxes, owned by the main window, and the real loops.
-        MainWindow window({prompter, chooser, launcher, settings, appFolder, 0, {}});
-        endProgramWith(window);
-        prompter.setParent(&window);
-        window.startUp(QString());
-        window.openProject(path);
-        window.show();
+        RealProgram program(path);
+        MainWindow& window = program.window;
 
         QuitCounter counter;
         qApp->installEventFilter(&counter);
@@ -249,20 +260,8 @@ private Q_SLOTS:
     void theSessionsEndStillEndsTheProgramKeepingThePage()
     {
         const QString path = onePageProject(dir_);
-        QTemporaryDir settingsDir;
-        QtSettingsStore settings(settingsDir.filePath(QStringLiteral("settings.ini")));
-        settings.setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"),
-                          QStringLiteral("01.24"));
-        QtPrompter prompter;
-        QueuedFileChooser chooser;
-        RecordingLauncher launcher;
-        const QString appFolder = QFileInfo(fixture::templatePath()).absolutePath();
-        MainWindow window({prompter, chooser, launcher, settings, appFolder, 0, {}});
-        endProgramWith(window);
-        prompter.setParent(&window);
-        window.startUp(QString());
-        window.openProject(path);
-        window.show();
+        RealProgram program(path);
+        MainWindow& window = program.window;
 
         ScriptedSession session;
         session.interaction = false;
@@ -290,20 +289,8 @@ private Q_SLOTS:
     void theMainWindowClosedEndsTheProgram()
     {
         const QString path = onePageProject(dir_);
-        QTemporaryDir settingsDir;
-        QtSettingsStore settings(settingsDir.filePath(QStringLiteral("settings.ini")));
-        settings.setValue(QStringLiteral("Version"), QStringLiteral("LastVersion"),
-                          QStringLiteral("01.24"));
-        QtPrompter prompter;
-        QueuedFileChooser chooser;
-        RecordingLauncher launcher;
-        const QString appFolder = QFileInfo(fixture::templatePath()).absolutePath();
-        MainWindow window({prompter, chooser, launcher, settings, appFolder, 0, {}});
-        endProgramWith(window);
-        prompter.setParent(&window);
-        window.startUp(QString());
-        window.openProject(path);
-        window.show();
+        RealProgram program(path);
+        MainWindow& window = program.window;
 
         QTimer::singleShot(0, &window, [&] { window.close(); });
         QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); });
