@@ -3,7 +3,8 @@
 # The core folders use QtCore only: fails when one of them includes a QtWidgets or QtGui header,
 # by its module path or by a class name that one of those modules provides; src/pictures may use
 # QtGui's image readers and writers but no widgets; and fails when any source folder reaches
-# another folder by a relative path ("../platform/x.h"), past the build's rules.
+# another folder by a relative path ("../platform/x.h"), past the build's rules, or when files
+# of a core folder include each other round a circle (a header and its source counting as one).
 #   tools/check_layering.sh [tree]   the tree defaults to the one holding this script
 set -euo pipefail
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -43,11 +44,33 @@ while IFS=: read -r file line text; do
     failed=1
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?\.\./' "$top/src" \
     --include='*.h' --include='*.cpp' 2>/dev/null || true)
+# A file of a circle can be neither read nor tested without all the others.
+core=()
+for folder in base store publish site deploy preview; do
+    [ -d "$top/src/$folder" ] && core+=("$top/src/$folder")
+done
+headers=$(find "${core[@]}" -name '*.h' -printf '%f\n' 2>/dev/null | sed 's/\.h$//' | sort -u)
+pairs=$([ "${#core[@]}" -gt 0 ] && grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+\.h"' \
+    "${core[@]}" --include='*.h' --include='*.cpp' 2>/dev/null |
+    awk -v names="$headers" '
+        BEGIN { n = split(names, all, "\n"); for (i = 1; i <= n; i++) known[all[i]] = 1 }
+        {
+            file = $0; sub(/:.*/, "", file); sub(/.*\//, "", file); sub(/\.[^.]*$/, "", file)
+            name = $0; sub(/^[^"]*"/, "", name); sub(/".*$/, "", name)
+            sub(/.*\//, "", name); sub(/\.h$/, "", name)
+            if (name != file && (name in known)) print file, name
+        }' | sort -u || true)
+if circle=$(tsort <<<"$pairs" 2>&1 >/dev/null); [ -n "$circle" ]; then
+    echo "The core's files include each other round a circle:" >&2
+    sed -n 's/^tsort: \([^ -][^ ]*\)$/  \1/p' <<<"$circle" >&2
+    failed=1
+fi
 
 if [ "$failed" -ne 0 ]; then
     echo "Every folder of src/ includes by name only, through its library's include paths." >&2
     echo "The core folders (src/base, src/store, src/publish, src/site, src/deploy, src/preview) use QtCore only." >&2
     echo "src/pictures uses QtCore and QtGui, never QtWidgets." >&2
+    echo "No core file includes one that, directly or through others, includes it again." >&2
     exit 1
 fi
-echo "Layering: no core folder includes a QtWidgets or QtGui header, src/pictures no QtWidgets one, no include climbs folders."
+echo "Layering: no core folder includes a QtWidgets or QtGui header, src/pictures no QtWidgets one, no include climbs folders, no core files include each other round a circle."

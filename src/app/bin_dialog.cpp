@@ -2,9 +2,8 @@
 #include "bin_dialog.h"
 
 #include "bin_messages.h"
-#include "page_list.h"
-#include "project_database.h"
 #include "prompter.h"
+#include "site.h"
 #include "text.h"
 #include "widget_kit.h"
 
@@ -50,7 +49,7 @@ BinDialog::BinDialog(BinContext context, QWidget* parent)
 
 void BinDialog::refill()
 {
-    Result<std::vector<BinEntry>> entries = context_.database.history().binEntries();
+    Result<std::vector<BinEntry>> entries = context_.site.binEntries();
     if (!entries)
         context_.prompter.showWarning(text(msg::kBinUnreadable) + entries.error() +
                                       QLatin1Char(')'));
@@ -85,8 +84,7 @@ void BinDialog::restoreSelected()
     if (!entry)
         return;
     const QString notice = restoredColorNotice(*entry);
-    const Result<CommitResult> restored =
-        restoreFromBin(context_.database, context_.pages, entry->id, context_.commit);
+    const Result<CommitResult> restored = context_.site.restoreFromBin(entry->id);
     if (!restored) {
         context_.prompter.showWarning(restored.error());
     } else {
@@ -102,7 +100,7 @@ void BinDialog::purgeSelected()
     const BinEntry* entry = selectedEntry();
     if (!entry || context_.prompter.askYesNoDefaultNo(text(msg::kAskPurge)) != AnswerYes)
         return;
-    if (const Result<void> purged = purgeFromBin(context_.database, entry->id); !purged)
+    if (const Result<void> purged = context_.site.purgeFromBin(entry->id); !purged)
         context_.prompter.showWarning(purged.error());
     refill();
 }

@@ -14,16 +14,13 @@ class QTreeWidget;
 
 namespace pkp {
 
-class PageList;
 class Prompter;
-class ProjectDatabase;
+class Site;
 
-// What the bin's window works on: the open project and its list, and the main window's commit.
+// What the bin's window works on: the open site, whose commits store the fields it holds.
 struct BinContext {
-    ProjectDatabase& database;
-    PageList& pages;
+    Site& site;
     Prompter& prompter;
-    CommitRunner commit;
     std::function<void(const CommitResult&)> showCommit; // the commit's warnings, as after any
 };
 

@@ -5,6 +5,7 @@
 #include "app_messages.h"
 #include "bin_messages.h"
 #include "menu_mnemonics.h"
+#include "new_project.h"
 #include "page_commands.h"
 #include "page_list_view.h"
 #include "platform_messages.h"
@@ -61,24 +62,23 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      services_(services), dialog_(services.chooser), recent_(services.settings)
+      services_(services), site_(templateIn(services.appFolder), busyCursor()),
+      dialog_(services.chooser), recent_(services.settings)
 {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(text(msg::kAppName));
-    database_.followPageChanges(&pages_.changes());
-    index_.followChanges(&pages_.changes());
     buildControls();
     buildMenus();
     setFixedSize(twipsToPixels(kClientWidth),
                  twipsToPixels(kClientHeight) + menuBar()->sizeHint().height());
     scrollWhenLargerThanScreen(this);
-    connect(&pages_, &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
+    connect(&site_.pages(), &PageList::selectionChanged, this, &MainWindow::syncPageSelection);
     // The session manager ends the program by asking the application to quit, which closes
     // every window as a user would; the watch runs first, so those closes know why.
     watchSessionEnd(
         this, [this](SessionEnd& session) { endSession(session); },
         [this] {
-            if (recovery_.quitRequested())
+            if (site_.recovery().quitRequested())
                 quitWithTheSession();
         });
     acceptProjectDrops(this, {txtMainTitle_, txtBackName_, txtBackUrl_},
@@ -125,7 +125,7 @@ void MainWindow::buildPageList(QWidget* client)
     lstMain_->setAccessibleName(QStringLiteral("サブタイトル"));
     lstMain_->setGeometry(twipsRect(480, 1440, 6495, 3660));
     lstMain_->setFont(namedFont(kGothic, 11.25));
-    lstMain_->setModel(&pages_);
+    lstMain_->setModel(&site_.pages());
     lstMain_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMain_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstMain_->setUniformItemSizes(true);
@@ -133,10 +133,10 @@ void MainWindow::buildPageList(QWidget* client)
     // Only what the user selects counts: a click or a selection key, not the current row alone.
     connect(lstMain_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::followViewSelection);
-    connect(&pages_, &PageList::selectionChanged, this, &MainWindow::showPageSelection);
+    connect(&site_.pages(), &PageList::selectionChanged, this, &MainWindow::showPageSelection);
     connect(lstMain_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         // A double-click beside the rows selects nothing and opens nothing.
-        if (index.isValid() && pages_.selectedRow() == index.row())
+        if (index.isValid() && site_.pages().selectedRow() == index.row())
             openPageEditor();
     });
 }
@@ -144,19 +144,20 @@ void MainWindow::buildPageList(QWidget* client)
 void MainWindow::followViewSelection()
 {
     const QModelIndexList selected = lstMain_->selectionModel()->selectedIndexes();
+    PageList& pages = site_.pages();
     if (!selected.isEmpty()) {
-        pages_.select(selected.constFirst().row());
+        pages.select(selected.constFirst().row());
         return;
     }
     // A list box of one selection is never emptied by the user: a click beside the rows or a
     // Ctrl+click keeps the selected row, so the view and the page list always agree.
-    if (pages_.selectedRow() >= 0)
-        showPageSelection(pages_.selectedRow());
+    if (pages.selectedRow() >= 0)
+        showPageSelection(pages.selectedRow());
 }
 
 void MainWindow::showPageSelection(int row)
 {
-    const QModelIndex wanted = row >= 0 ? pages_.index(row) : QModelIndex();
+    const QModelIndex wanted = row >= 0 ? site_.pages().index(row) : QModelIndex();
     QItemSelectionModel* selection = lstMain_->selectionModel();
     if (lstMain_->currentIndex() != wanted || !selection->isSelected(wanted) ||
         (row < 0 && selection->hasSelection())) {
@@ -270,7 +271,7 @@ void MainWindow::setProjectControlsEnabled(bool enabled)
 
 void MainWindow::showProjectCaption()
 {
-    setWindowTitle(projectCaption(database_));
+    setWindowTitle(site_.caption());
     setProjectControlsEnabled(true);
 }
 
@@ -285,7 +286,7 @@ void MainWindow::refreshRecentMenu()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (recovery_.closingUnasked()) {
+    if (site_.recovery().closingUnasked()) {
         // The session is over: nothing may be asked, and what the project refused stays kept.
         commitUnasked();
         event->accept();
@@ -306,10 +307,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // Leaving a box for another control commits; a menu or another window taking
         // the focus does not.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !committing_)
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            !site_.committing())
             commitMainPage();
     } else if (event->type() == QEvent::KeyPress && watched == lstMain_) {
-        const auto key = pageListKey(static_cast<QKeyEvent*>(event)->key(), pages_.selectedRow());
+        const auto key =
+            pageListKey(static_cast<QKeyEvent*>(event)->key(), site_.pages().selectedRow());
         if (key == PageListKey::Delete)
             deleteCommand();
         else if (key == PageListKey::Add)

@@ -3,12 +3,9 @@
 
 #include "color_menu.h"
 #include "file_dialog.h"
-#include "index_page.h"
 #include "link_check.h"
-#include "page_list.h"
-#include "project_database.h"
 #include "recent_files.h"
-#include "recovery.h"
+#include "site.h"
 #include "site_transfer.h"
 #include "window_runner.h"
 
@@ -33,9 +30,6 @@ class Prompter;
 class SecretStore;
 class SessionEnd;
 class SettingsStore;
-struct CommitResult;
-struct LoadedProject;
-struct MainPageState;
 struct PageDraft;
 
 // What the main window needs from the desktop; tests pass scripted ones.
@@ -72,7 +66,7 @@ public:
 
     bool commitMainPage();
     void openProject(const QString& path);
-    bool projectOpen() const { return database_.isOpen(); }
+    bool projectOpen() const { return site_.isOpen(); }
 
     // Logout or shutdown: asks as closing would when the session allows it, and otherwise
     // commits without asking and keeps the editor's unsaved page, and the fields the project
@@ -125,12 +119,10 @@ private:
     void refreshRecentMenu();
 
     void rememberOpened(const QString& path);
-    void showProject(LoadedProject& loaded);
+    void showRecord(const MainRecord& record);
     void markLinkPosition(int entry);
-    void resetToEmptyProject();
 
     bool commitMainPage(Prompter& prompter);
-    CommitResult runCommit(const std::function<Result<void>()>& alongside);
     bool showCommitResult(const CommitResult& result, Prompter& prompter);
     MainPageState currentState() const;
     int markedLinkPosition() const;
@@ -151,15 +143,11 @@ private:
     void quitWithTheSession();
 
     AppServices services_;
-    ProjectDatabase database_;
-    IndexPageWriter index_; // index.htm as the last commit wrote it
-    PageList pages_;
+    Site site_; // the open project
     FileDialog dialog_;
     RecentFileList recent_;
     ColorMenu colorMenu_;
-    bool committing_ = false;
     PageEditor* editor_ = nullptr; // while the page editor runs
-    Recovery recovery_{database_};
 
     QLineEdit* txtMainTitle_ = nullptr;
     QLineEdit* txtBackName_ = nullptr;

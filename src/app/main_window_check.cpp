@@ -2,7 +2,6 @@
 // ﾌｧｲﾙ > ｻｲﾄの点検 and the way from a listed place to the page editor.
 #include "main_window.h"
 
-#include "page_list.h"
 #include "site_check_window.h"
 
 namespace pkp {
@@ -19,8 +18,8 @@ void MainWindow::siteCheckCommand()
 void MainWindow::runSiteCheck(bool& checkExternal)
 {
     while (projectOpen()) {
-        const std::span<const PageRow> rows = pages_.pageRows();
-        SiteCheckWindow window({services_.prompter, database_.folder(),
+        const std::span<const PageRow> rows = site_.pages().pageRows();
+        SiteCheckWindow window({services_.prompter, site_.folder(),
                                 std::vector<PageRow>(rows.begin(), rows.end()),
                                 services_.checkLinks},
                                this);
@@ -31,12 +30,8 @@ void MainWindow::runSiteCheck(bool& checkExternal)
         const std::optional<SitePlace> place = window.chosen();
         if (!place)
             return;
-        int row = -1;
-        for (int i = 1; i < pages_.count(); ++i)
-            row = pages_.row(i).fileName == place->file ? i : row;
-        if (row < 0)
+        if (!site_.selectPageFile(place->file))
             return;
-        pages_.select(row);
         openPageEditor(nullptr, place->line);
         // The program is quitting, or the editor kept the main window hidden.
         if (!isVisible())

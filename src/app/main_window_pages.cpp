@@ -25,11 +25,11 @@ void MainWindow::syncPageSelection(int row)
 
 void MainWindow::openPageEditor(const PageDraft* draft, int caretLine)
 {
-    if (!mayOpenEditor(database_, pages_, draft != nullptr, services_.prompter))
+    if (!site_.mayOpenEditor(draft != nullptr, services_.prompter))
         return;
     hide();
     {
-        PageSession session(pages_, database_);
+        PageSession session = site_.pageSession();
         EditorContext context{session,
                               services_.prompter,
                               services_.chooser,
@@ -41,8 +41,9 @@ void MainWindow::openPageEditor(const PageDraft* draft, int caretLine)
         PageEditor editor(context, this);
         // Closing the editor by its close box must not end the program while we are hidden.
         editor.setAttribute(Qt::WA_QuitOnClose, false);
+        const PageList& pages = site_.pages();
         editor.setWindowTitle(windowTitle() + QStringLiteral(" / ") +
-                              pages_.row(pages_.selectedRow()).title);
+                              pages.row(pages.selectedRow()).title);
         if (draft)
             editor.restoreDraft(*draft);
         if (caretLine > 0)
@@ -54,7 +55,7 @@ void MainWindow::openPageEditor(const PageDraft* draft, int caretLine)
         if (editor.isVisible())
             return;
     }
-    if (!recovery_.editorClosed())
+    if (!site_.recovery().editorClosed())
         return;
     show();
     commitMainPage();
@@ -62,7 +63,7 @@ void MainWindow::openPageEditor(const PageDraft* draft, int caretLine)
 
 void MainWindow::addCommand()
 {
-    if (!selectNewPage(pages_, services_.prompter))
+    if (!selectNewPage(site_.pages(), services_.prompter))
         return;
     syncPageSelection(0);
     openPageEditor();
@@ -70,19 +71,18 @@ void MainWindow::addCommand()
 
 void MainWindow::updateCommand()
 {
-    if (!checkPageToUpdate(pages_, services_.prompter))
+    if (!checkPageToUpdate(site_.pages(), services_.prompter))
         return;
-    syncPageSelection(pages_.selectedRow());
+    syncPageSelection(site_.pages().selectedRow());
     openPageEditor();
 }
 
 void MainWindow::deleteCommand()
 {
-    if (!confirmPageDeletion(pages_, services_.prompter))
+    if (!confirmPageDeletion(site_.pages(), services_.prompter))
         return;
-    const Result<CommitResult> deleted =
-        deletePageIntoBin(database_, pages_, pages_.selectedRow(),
-                          [this](const auto& alongside) { return runCommit(alongside); });
+    site_.setFields(currentState());
+    const Result<CommitResult> deleted = site_.deleteIntoBin(site_.pages().selectedRow());
     if (deleted)
         showCommitResult(*deleted, services_.prompter);
     else if (!deleted.error().isEmpty())
@@ -91,9 +91,10 @@ void MainWindow::deleteCommand()
 
 void MainWindow::deletedPagesCommand()
 {
+    // The bin's commits store the fields as the boxes hold them now.
+    site_.setFields(currentState());
     BinDialog bin(
-        {database_, pages_, services_.prompter,
-         [this](const auto& alongside) { return runCommit(alongside); },
+        {site_, services_.prompter,
          [this](const CommitResult& result) { showCommitResult(result, services_.prompter); }},
         this);
     services_.windowRunner().run(bin);
@@ -101,13 +102,13 @@ void MainWindow::deletedPagesCommand()
 
 void MainWindow::moveUpCommand()
 {
-    if (moveSelectedPage(pages_, -1, services_.prompter))
+    if (moveSelectedPage(site_.pages(), -1, services_.prompter))
         commitMainPage();
 }
 
 void MainWindow::moveDownCommand()
 {
-    if (moveSelectedPage(pages_, +1, services_.prompter))
+    if (moveSelectedPage(site_.pages(), +1, services_.prompter))
         commitMainPage();
 }
 

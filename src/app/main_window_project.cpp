@@ -10,10 +10,8 @@
 #include "maintenance_commands.h"
 #include "new_project.h"
 #include "page_commands.h"
-#include "page_file.h"
 #include "project_opening.h"
 #include "prompter.h"
-#include "site_settings.h"
 #include "splash_window.h"
 #include "startup_rules.h"
 #include "text.h"
@@ -33,7 +31,7 @@ void MainWindow::startUp(const QString& commandLineText)
     }
     showVersionNotice(services_.settings, services_.prompter);
     centreOnScreen(this);
-    database_.close();
+    site_.close();
     recent_.load();
     refreshRecentMenu();
     setProjectControlsEnabled(false);
@@ -79,23 +77,14 @@ bool MainWindow::commitMainPage()
 
 bool MainWindow::commitMainPage(Prompter& prompter)
 {
-    return showCommitResult(runCommit({}), prompter);
-}
-
-CommitResult MainWindow::runCommit(const std::function<Result<void>()>& alongside)
-{
-    committing_ = true;
-    CommitResult result =
-        commitOpenProject(database_, index_, pages_, currentState(), alongside, busyCursor());
-    committing_ = false;
-    return result;
+    return showCommitResult(site_.commit(currentState()), prompter);
 }
 
 bool MainWindow::showCommitResult(const CommitResult& result, Prompter& prompter)
 {
     if (result.accepted())
         showFields(fieldsOf(result.trimmed));
-    return reportCommit(result, prompter, recovery_);
+    return reportCommit(result, prompter);
 }
 
 void MainWindow::rememberOpened(const QString& path)
@@ -120,8 +109,7 @@ void MainWindow::openProject(const QString& path)
     // The project open until now closes here, whether or not this one opens.
     services_.launcher.forgetSite();
     dialog_.remember(path);
-    OpenOutcome outcome = openProjectFile(database_, services_.prompter, path,
-                                          templateIn(services_.appFolder), busyCursor());
+    const OpenOutcome outcome = site_.open(path, services_.prompter);
     if (outcome.tablesOpened)
         rememberOpened(path);
     if (!outcome.loaded) {
@@ -129,24 +117,22 @@ void MainWindow::openProject(const QString& path)
             setProjectControlsEnabled(false);
         return;
     }
-    showProject(*outcome.loaded);
+    showRecord(outcome.loaded->record);
     showProjectCaption();
     // A rewrite that was stopped or killed left files with the old head: finish it first.
-    if (headRewritePending(database_))
+    if (site_.headRewritePending())
         (void)rewriteSite();
-    if (const auto fields = recovery_.offerFields(services_.prompter, typedFields()))
+    if (const auto fields = site_.recovery().offerFields(services_.prompter, typedFields()))
         showFields(*fields);
-    if (const auto kept = recovery_.offerDraft(services_.prompter, pages_))
+    if (const auto kept = site_.offerDraft(services_.prompter))
         openPageEditor(&kept->page);
 }
 
-void MainWindow::showProject(LoadedProject& loaded)
+void MainWindow::showRecord(const MainRecord& record)
 {
-    BusyCursor busy;
-    showFields(fieldsOf(loaded.record));
-    colorMenu_.setColorChoice(loaded.record.color);
-    markLinkPosition(loaded.record.editLinkPosition);
-    pages_.reset(pageFileName(loaded.record.htmlCounter), std::move(loaded.pages));
+    showFields(fieldsOf(record));
+    colorMenu_.setColorChoice(record.color);
+    markLinkPosition(record.editLinkPosition);
 }
 
 void MainWindow::colorClicked(int number)
@@ -172,12 +158,6 @@ void MainWindow::markLinkPosition(int entry)
         mnuEditLinkPosition_[std::size_t(entry - 1)]->setChecked(true);
 }
 
-void MainWindow::resetToEmptyProject()
-{
-    LoadedProject empty = emptyProject();
-    showProject(empty);
-}
-
 void MainWindow::newProjectCommand()
 {
     if (!commitMainPage())
@@ -187,9 +167,8 @@ void MainWindow::newProjectCommand()
     if (!path)
         return;
     services_.launcher.forgetSite();
-    if (!createProject(
-            database_, services_.prompter, templateIn(services_.appFolder), *path,
-            [this] { resetToEmptyProject(); }, busyCursor())) {
+    if (!site_.create(*path, services_.prompter,
+                      [this](const MainRecord& empty) { showRecord(empty); })) {
         if (!projectOpen())
             setProjectControlsEnabled(false);
         return;
@@ -225,7 +204,7 @@ void MainWindow::clearRecentFilesCommand()
 void MainWindow::previewCommand()
 {
     commitMainPage();
-    openPageWithBrowser(services_.prompter, services_.launcher, database_.folder(),
+    openPageWithBrowser(services_.prompter, services_.launcher, site_.folder(),
                         QStringLiteral("index.htm"));
 }
 
@@ -257,13 +236,13 @@ void MainWindow::deployCommand()
     if (!projectOpen() || !commitMainPage())
         return;
     DeployCommand({services_.prompter, services_.chooser, services_.secrets, services_.publish,
-                   services_.settings, this, services_.windowRunner(), database_.path(),
-                   database_.folder(), pageFileNames(pages_),
+                   services_.settings, this, services_.windowRunner(), site_.path(), site_.folder(),
+                   site_.pageFileNames(),
                    [this] {
                        bool checkExternal = false;
                        runSiteCheck(checkExternal);
                    },
-                   siteHeadOf(database_).robots})
+                   site_.head().robots})
         .run();
 }
 

@@ -16,26 +16,26 @@ void MainWindow::endSession(SessionEnd& session)
         if (stay)
             session.cancel();
         session.release();
-        recovery_.sessionEndAnswered(stay);
+        site_.recovery().sessionEndAnswered(stay);
         return;
     }
     keepEditorDraft();
     commitUnasked();
-    recovery_.sessionEndedUnasked();
+    site_.recovery().sessionEndedUnasked();
 }
 
 void MainWindow::commitUnasked()
 {
     SilentPrompter silent;
     commitMainPage(silent);
-    recovery_.keepFields(typedFields());
+    site_.recovery().keepFields(typedFields());
 }
 
 void MainWindow::quitWithTheSession()
 {
     if (!editor_)
         return;
-    if (recovery_.closingUnasked())
+    if (site_.recovery().closingUnasked())
         keepEditorDraft(); // what was typed since the session end, too
     // Asked already, or nothing may be asked: the editor closes without asking again.
     editor_->done(QDialog::Rejected);
@@ -44,7 +44,7 @@ void MainWindow::quitWithTheSession()
 void MainWindow::keepEditorDraft()
 {
     if (editor_ && editor_->hasUnsavedChanges())
-        recovery_.keepDraft(pages_, editor_->draft());
+        site_.keepDraft(editor_->draft());
 }
 
 } // namespace pkp

@@ -3,8 +3,6 @@
 #include "main_window.h"
 
 #include "prompter.h"
-#include "site_events.h"
-#include "site_rewrite.h"
 #include "site_settings.h"
 #include "site_settings_dialog.h"
 #include "site_settings_messages.h"
@@ -16,40 +14,31 @@ void MainWindow::siteSettingsCommand()
 {
     if (!projectOpen() || !commitMainPage())
         return;
-    const PageHead before = siteHeadOf(database_);
-    const IndexOptions optionsBefore = indexOptionsOf(database_);
-    SiteSettingsDialog dialog(before, optionsBefore, this);
+    const SiteSettings before = site_.settings();
+    SiteSettingsDialog dialog(before.head, before.options, this);
     if (services_.windowRunner().run(dialog) != QDialog::Accepted)
         return;
-    const PageHead chosen = dialog.head();
-    const IndexOptions options = dialog.options();
-    const bool rewrite = chosen != before || headRewritePending(database_);
-    if (!rewrite && options == optionsBefore)
-        return;
-    Result<void> stored;
-    if (options != optionsBefore)
-        stored = storeIndexOptions(database_, options);
-    if (stored && chosen != before)
-        stored = storeSiteHead(database_, chosen);
-    if (!stored) {
-        services_.prompter.showWarning(text(msg::kSettingsNotStored) + stored.error());
+    const Result<SettingsChange> change = site_.storeSettings({dialog.head(), dialog.options()});
+    if (!change) {
+        services_.prompter.showWarning(text(msg::kSettingsNotStored) + change.error());
         return;
     }
+    if (*change == SettingsChange::None)
+        return;
     // index.htm is written whole by the commit, whatever became of the rewrite.
-    if (rewrite)
+    if (*change == SettingsChange::RewriteDue)
         (void)rewriteSite();
     commitMainPage();
 }
 
 bool MainWindow::rewriteSite()
 {
-    const PageHead head = siteHeadOf(database_);
+    const PageHead head = site_.head();
     Result<RewriteEnd> done = RewriteEnd::Stopped;
     {
         RewriteProgress progress(this, services_.progressAfterMilliseconds);
-        done = rewriteSiteHeads(database_, pages_.pageRows(), [&progress](int step, int total) {
-            return progress.proceed(step, total);
-        });
+        done = site_.rewriteHeads(
+            [&progress](int step, int total) { return progress.proceed(step, total); });
     }
     updateRobotsFile(head.robots);
     if (!done) {
@@ -65,7 +54,7 @@ bool MainWindow::rewriteSite()
 
 void MainWindow::updateRobotsFile(bool wanted)
 {
-    const Result<RobotsFile> robots = pkp::updateRobotsFile(database_.folder(), wanted);
+    const Result<RobotsFile> robots = site_.updateRobotsFile(wanted);
     if (!robots)
         services_.prompter.showWarning(text(msg::kRobotsNotWritten) + robots.error());
     else if (*robots == RobotsFile::TheirsLeft)

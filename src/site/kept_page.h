@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "page_session.h"
+#include "page_draft.h"
 #include "result.h"
 
 #include <QString>

@@ -2,13 +2,11 @@
 #include "page_commands.h"
 
 #include "commit.h"
-#include "index_page.h"
 #include "page_list.h"
 #include "page_session.h"
 #include "project_database.h"
 #include "project_opening.h"
 #include "prompter.h"
-#include "recovery.h"
 #include "site_messages.h"
 
 namespace pkp {
@@ -86,14 +84,6 @@ PageCommandStates pageCommandsFor(int selectedRow)
     return {selectedRow > 0, selectedRow > 0};
 }
 
-QStringList pageFileNames(const PageList& pages)
-{
-    QStringList names;
-    for (const PageRow& row : pages.pageRows())
-        names.append(row.fileName);
-    return names;
-}
-
 MainPageState mainPageState(const KeptFields& typed, int color, int editLinkPosition)
 {
     MainPageState state;
@@ -113,16 +103,6 @@ KeptFields fieldsOf(const MainPageState& state)
 KeptFields fieldsOf(const MainRecord& record)
 {
     return {record.mainTitle, record.backName, record.backUrl};
-}
-
-CommitResult commitOpenProject(ProjectDatabase& database, IndexPageWriter& index,
-                               const PageList& pages, const MainPageState& state,
-                               const std::function<Result<void>()>& alongside,
-                               const std::function<void(bool)>& busy)
-{
-    BusyStep step(busy);
-    return commitMainPage(database.isOpen() ? &database : nullptr, state, pages.pageRows(),
-                          !pages.isEmpty(), alongside, &index);
 }
 
 PageListKey pageListKey(int key, int selectedRow)
@@ -146,12 +126,10 @@ QStringList commitWarnings(const CommitResult& result)
     return warnings;
 }
 
-bool reportCommit(const CommitResult& result, Prompter& prompter, Recovery& recovery)
+bool reportCommit(const CommitResult& result, Prompter& prompter)
 {
     if (!result.accepted())
         return refuse(prompter, result.refusal);
-    if (result.stored)
-        recovery.fieldsStored();
     for (const QString& warning : commitWarnings(result))
         prompter.showWarning(warning);
     return true;

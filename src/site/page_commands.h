@@ -13,7 +13,6 @@ namespace pkp {
 
 class PageList;
 class Prompter;
-class Recovery;
 class ProjectDatabase;
 
 // The checks of the page list commands, told through the prompter; each is true when the
@@ -40,20 +39,10 @@ struct PageCommandStates {
 };
 PageCommandStates pageCommandsFor(int selectedRow);
 
-// The page files of the list, in index order, for the transfer.
-QStringList pageFileNames(const PageList& pages);
-
 // The main window's state from its three boxes and its two menus' marks.
 MainPageState mainPageState(const KeptFields& typed, int color, int editLinkPosition);
 KeptFields fieldsOf(const MainPageState& state);
 KeptFields fieldsOf(const MainRecord& record);
-
-// Commits the window's state with the pages of the list into the open project (nothing is
-// stored before a project was loaded), `busy` around it.
-CommitResult commitOpenProject(ProjectDatabase& database, IndexPageWriter& index,
-                               const PageList& pages, const MainPageState& state,
-                               const std::function<Result<void>()>& alongside,
-                               const std::function<void(bool)>& busy);
 
 // What a key pressed on the page list runs: Delete deletes, Enter adds on row 0 and updates
 // on a page (and does nothing without a selection); other keys are not the list's.
@@ -62,9 +51,8 @@ PageListKey pageListKey(int key, int selectedRow);
 
 // The warnings a commit that was accepted leaves to show: what could not be stored or written.
 QStringList commitWarnings(const CommitResult& result);
-// Tells the commit's refusal or its warnings; once the fields are stored, a copy kept for
-// recovery goes. True when the commit was accepted.
-bool reportCommit(const CommitResult& result, Prompter& prompter, Recovery& recovery);
+// Tells the commit's refusal or its warnings. True when the commit was accepted.
+bool reportCommit(const CommitResult& result, Prompter& prompter);
 
 // How a click on entry `number` of the alignment menu marks it; numbers of 10 and more
 // (loading's way) only set the mark, they never commit.

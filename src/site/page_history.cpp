@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page_history.h"
 
-#include "page_session.h"
+#include "page_draft.h"
 #include "project_database.h"
 
 #include <QFileInfo>

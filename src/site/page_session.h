@@ -2,6 +2,7 @@
 #pragma once
 
 #include "history_tables.h"
+#include "page_draft.h"
 #include "page_history.h"
 #include "project_types.h"
 #include "result.h"
@@ -17,15 +18,6 @@ namespace pkp {
 
 class PageList;
 class ProjectDatabase;
-
-// What the editor shows of a page, and what it hands back to be saved.
-struct PageDraft {
-    QString title;
-    QString text; // "\n" line breaks
-    int color = 1;
-
-    bool operator==(const PageDraft&) const = default;
-};
 
 // One page of the open project in the editor: the selected row of the page list is the page
 // (row 0 a new one). Saving writes its file beside the project file, puts title and colour

@@ -104,13 +104,6 @@ BusyStep::~BusyStep()
         busy_(false);
 }
 
-QString projectCaption(ProjectDatabase& database)
-{
-    const Result<MainRecord> record = database.readMainRecord();
-    return text(msg::kProgramName) + QStringLiteral(" (") +
-           (record ? record->fileName : database.path()) + QLatin1Char(')');
-}
-
 OpenOutcome openProjectFile(ProjectDatabase& database, Prompter& prompter, const QString& given,
                             const QString& templatePath, const BusyHook& busy)
 {

@@ -37,10 +37,6 @@ struct OpenOutcome {
 OpenOutcome openProjectFile(ProjectDatabase& database, Prompter& prompter, const QString& path,
                             const QString& templatePath, const BusyHook& busy = {});
 
-// The main window's caption for the open project: the program's name and the recorded FileName
-// (the path opened when the record cannot be read).
-QString projectCaption(ProjectDatabase& database);
-
 // Runs `busy` around one slow step.
 class BusyStep {
 public:

@@ -223,6 +223,33 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folderOf(path) + "qph00001.htm"));
     }
 
+    // The bin's commits take the fields as the boxes hold them, typed or shown back trimmed.
+    void restoresStoreTheFieldsAsTheBoxesHoldThem()
+    {
+        const QString path = makeSite();
+        MainWindowHarness h;
+        h.startUpAndOpen(path);
+        deleteByKeyboard(h, 1);
+        deleteByKeyboard(h, 1);
+        h.prompter.takePrompts();
+        // Typed, never left: nothing committed it before the bin opens from the menu.
+        h.box("txt_MainTitle")->setText(u8("  新しい題 "));
+        QStringList stored;
+
+        Seen seen;
+        inBin(seen, [&](QDialog& dialog) {
+            press(dialog, "cmd_Restore");
+            stored << h.onDisk(path)->readMainRecord()->mainTitle << h.box("txt_MainTitle")->text();
+            press(dialog, "cmd_Restore");
+            stored << h.onDisk(path)->readMainRecord()->mainTitle;
+        });
+        h.action("mnu_DeletedPages")->trigger();
+
+        QCOMPARE(stored, QStringList({u8("  新しい題 "), u8("新しい題"), u8("新しい題")}));
+        QCOMPARE(h.listTitles(), QStringList({u8("＜新規＞"), "P", "Q", "R"}));
+        QVERIFY(h.prompter.prompts.isEmpty());
+    }
+
     // A bin whose table replaces an entry by the next one of the same row kept one of two
     // deleted pages: such a file is refused at open with the way out, and once repaired,
     // two deletes of row 1 keep both pages, files and all.
