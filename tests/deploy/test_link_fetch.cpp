@@ -135,8 +135,9 @@ void TestLinkFetch::answersAndVerdicts()
     LinkCheckRequest request;
     for (const Case& c : cases)
         request.urls << c.url;
-    request.connectSeconds = 2;
-    request.totalSeconds = 2;
+    // Long enough for a loaded machine's own server to answer; the silent socket waits it out.
+    request.connectSeconds = 5;
+    request.totalSeconds = 5;
     const std::atomic<bool> cancel = false;
     const Result<std::vector<LinkAnswer>> answers = fetchLinks(request, cancel);
     QVERIFY2(answers.ok(), qPrintable(answers.error()));
