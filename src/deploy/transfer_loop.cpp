@@ -105,8 +105,8 @@ private:
             return failure(text.replace(temp, file.name));
         };
         if (!replacing || remote_.renameReplaces()) {
-            if (auto placed = remote_.sendAndRename(localFolder + file.name, temp, file.name,
-                                                    progress);
+            if (auto placed =
+                    remote_.sendAndRename(localFolder + file.name, temp, file.name, progress);
                 !placed)
                 return shown(placed);
             return {};

@@ -87,7 +87,8 @@ inline constexpr const char* kCopyLeavesCameraData =
     "コピーする写真からは撮影場所やカメラの情報を取り除きます";
 inline constexpr const char* kCopyKeepsEverything =
     "写真はそのままコピーします (撮影場所やカメラの情報も残ります)";
-inline constexpr const char* kPictureSettingsNotSaved = "イメージの設定をプロジェクトに保存できません";
+inline constexpr const char* kPictureSettingsNotSaved =
+    "イメージの設定をプロジェクトに保存できません";
 inline constexpr const char* kSitePagesPlaceholder = "サイトのページから選ぶ";
 
 // The ruby dialog: the text and the reading written small above it.

@@ -666,9 +666,8 @@ private Q_SLOTS:
         });
         h.action("mnu_Deploy")->trigger();
         QCOMPARE(h.windows.ran, (QStringList{"frm_Deploy", "frm_DeployProgress"}));
-        QCOMPARE(h.prompter.takePrompts(),
-                 QStringList{warning(msg::kFilesSent).arg(3) + u'\n' +
-                             QString::fromUtf8(msg::kNoticeAskForUrl)});
+        QCOMPARE(h.prompter.takePrompts(), QStringList{warning(msg::kFilesSent).arg(3) + u'\n' +
+                                                       QString::fromUtf8(msg::kNoticeAskForUrl)});
         const QString www = site_->serverRoot() + QStringLiteral("/www/");
         for (const char* name : {"index.htm", "qph00000.htm", "qph00001.htm"})
             QCOMPARE(fileBytes(www + QLatin1String(name)), site_->read(QLatin1String(name)));

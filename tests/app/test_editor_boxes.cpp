@@ -146,8 +146,13 @@ struct RealProgram {
     QtPrompter prompter;
     QueuedFileChooser chooser;
     RecordingLauncher launcher;
-    MainWindow window{{prompter, chooser, launcher, settings,
-                       QFileInfo(fixture::templatePath()).absolutePath(), 0, {}}};
+    MainWindow window{{prompter,
+                       chooser,
+                       launcher,
+                       settings,
+                       QFileInfo(fixture::templatePath()).absolutePath(),
+                       0,
+                       {}}};
 
     explicit RealProgram(const QString& path)
     {
@@ -185,9 +190,8 @@ private Q_SLOTS:
             << u8("日記") << QString() << "mnu_Save" << Steps{{u8(msg::kNoText), "Escape"}};
         QTest::newRow("refused title, OK")
             << u8("a,b") << typed << "mnu_Save" << Steps{{u8(msg::kInvalidTitle), "Ok"}};
-        QTest::newRow("refused text, Return")
-            << u8("日記") << u8("a <!q_pkphtm e> b") << "mnu_Save"
-            << Steps{{u8(msg::kEndMarkerInText), "Return"}};
+        QTest::newRow("refused text, Return") << u8("日記") << u8("a <!q_pkphtm e> b") << "mnu_Save"
+                                              << Steps{{u8(msg::kEndMarkerInText), "Return"}};
         QTest::newRow("closing question, Cancel")
             << u8("日記") << typed << "mnu_Close" << Steps{{u8(msg::kSaveOnClose), "Cancel"}};
         QTest::newRow("closing question, Esc")
@@ -195,11 +199,10 @@ private Q_SLOTS:
         QTest::newRow("preview, No to overwriting")
             << u8("日記") << typed << "mnu_View_Brows"
             << Steps{{u8(msg::kSaveBeforePreview), "Return"}, {u8(msg::kOverwrite), "No"}};
-        QTest::newRow("picture name refused")
-            << u8("日記") << typed << "mnu_Image"
-            << Steps{{"frm_Image", "type:notes.txt"},
-                     {u8(msg::kImageTypeOnly), "Return"},
-                     {"frm_Image", "Cancel"}};
+        QTest::newRow("picture name refused") << u8("日記") << typed << "mnu_Image"
+                                              << Steps{{"frm_Image", "type:notes.txt"},
+                                                       {u8(msg::kImageTypeOnly), "Return"},
+                                                       {"frm_Image", "Cancel"}};
     }
     void aBoxOverTheEditorLeavesItOpen()
     {

@@ -31,7 +31,8 @@ fixture::ProjectSetup pages(int count)
 {
     fixture::ProjectSetup setup;
     for (int i = 0; i < count; ++i)
-        setup.pages.push_back({QStringLiteral("旅 %1").arg(i), QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), 1});
+        setup.pages.push_back({QStringLiteral("旅 %1").arg(i),
+                               QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), 1});
     return setup;
 }
 
