@@ -2,10 +2,8 @@
 #include "charset_notice.h"
 
 #include "charset_messages.h"
+#include "notice_file.h"
 #include "transfer_loop.h"
-
-#include <QCryptographicHash>
-#include <QTemporaryFile>
 
 namespace pkp {
 
@@ -26,24 +24,13 @@ namespace {
 
 QByteArray contentHash()
 {
-    return QCryptographicHash::hash(charsetNoticeContent(), QCryptographicHash::Sha256).toHex();
+    return noticeHash(charsetNoticeContent());
 }
 
 bool isOurs(std::optional<qint64> onServer, const SentFile* recorded)
 {
     return onServer && recorded && recorded->kind == SiteFile::Kind::Notice &&
            recorded->size == *onServer;
-}
-
-// A file of the recorded size is the program's only if its bytes are the ones it sent: a
-// user's own file may happen to have that size.
-Result<bool> sameBytes(RemoteFolder& remote, const QString& name, const SentFile& recorded)
-{
-    Result<std::optional<QByteArray>> bytes = remote.fetch(name, recorded.size + 1);
-    if (!bytes)
-        return failureOf(bytes);
-    return bytes->has_value() &&
-           QCryptographicHash::hash(**bytes, QCryptographicHash::Sha256).toHex() == recorded.hash;
 }
 
 } // namespace
@@ -67,27 +54,10 @@ QString noteOf(const char* text, const QString& detail)
     return QString::fromUtf8(text).arg(detail);
 }
 
-// Sent under a temporary name and renamed, like every file of the site.
 Result<void> sendNotice(RemoteFolder& remote, TransferRecord& record, int target, bool replacing)
 {
-    const QString name = QString::fromLatin1(kCharsetNoticeName);
-    QTemporaryFile local;
-    if (!local.open() || local.write(charsetNoticeContent()) != charsetNoticeContent().size() ||
-        !local.flush())
-        return failure(local.errorString());
-    const QString temp = temporaryName(name);
-    if (auto sent = remote.send(local.fileName(), temp, {}); !sent) {
-        QString text = sent.error();
-        return failure(text.replace(temp, name));
-    }
-    if (replacing && !remote.renameReplaces()) {
-        if (auto removed = remote.remove(name); !removed)
-            return removed;
-    }
-    if (auto renamed = remote.rename(temp, name); !renamed)
-        return renamed;
-    return record.markSent(target, SiteFile{name, SiteFile::Kind::Notice,
-                                            charsetNoticeContent().size(), contentHash()});
+    return sendNoticeFile(remote, record, target, QString::fromLatin1(kCharsetNoticeName),
+                          charsetNoticeContent(), replacing);
 }
 
 Result<void> removeNotice(RemoteFolder& remote, TransferRecord& record, int target)
@@ -122,7 +92,7 @@ QString updateCharsetNotice(RemoteFolder& remote, TransferRecord& record, int ta
     if (!onServer)
         return wanted ? noteOf(msg::kNoticeNotSent, onServer.error()) : QString();
     if (isOurs(onServer.value(), ours)) {
-        const Result<bool> same = sameBytes(remote, name, *ours);
+        const Result<bool> same = noticeBytesMatch(remote, name, *ours);
         if (!same)
             return wanted ? noteOf(msg::kNoticeNotSent, same.error()) : QString();
         // Edited or replaced on the server: the user's file from now on.

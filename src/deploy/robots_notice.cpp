@@ -2,11 +2,8 @@
 #include "robots_notice.h"
 
 #include "charset_messages.h"
+#include "notice_file.h"
 #include "page_head.h"
-#include "transfer_plan.h"
-
-#include <QCryptographicHash>
-#include <QTemporaryFile>
 
 namespace pkp {
 
@@ -14,7 +11,7 @@ namespace {
 
 QByteArray contentHash()
 {
-    return QCryptographicHash::hash(robotsFileContent(), QCryptographicHash::Sha256).toHex();
+    return noticeHash(robotsFileContent());
 }
 
 QString noteOf(const char* text, const QString& detail)
@@ -29,34 +26,13 @@ Result<bool> isOurs(RemoteFolder& remote, const QString& name, std::optional<qin
     if (!onServer || !recorded || recorded->kind != SiteFile::Kind::Notice ||
         recorded->size != *onServer)
         return false;
-    Result<std::optional<QByteArray>> bytes = remote.fetch(name, recorded->size + 1);
-    if (!bytes)
-        return failureOf(bytes);
-    return bytes->has_value() &&
-           QCryptographicHash::hash(**bytes, QCryptographicHash::Sha256).toHex() == recorded->hash;
+    return noticeBytesMatch(remote, name, *recorded);
 }
 
-// Sent under a temporary name and renamed, like every file of the site.
 Result<void> sendRobots(RemoteFolder& remote, TransferRecord& record, int target, bool replacing)
 {
-    const QString name = QString::fromLatin1(kRobotsFileName);
-    QTemporaryFile local;
-    if (!local.open() || local.write(robotsFileContent()) != robotsFileContent().size() ||
-        !local.flush())
-        return failure(local.errorString());
-    const QString temp = temporaryName(name);
-    if (auto sent = remote.send(local.fileName(), temp, {}); !sent) {
-        QString text = sent.error();
-        return failure(text.replace(temp, name));
-    }
-    if (replacing && !remote.renameReplaces()) {
-        if (auto removed = remote.remove(name); !removed)
-            return removed;
-    }
-    if (auto renamed = remote.rename(temp, name); !renamed)
-        return renamed;
-    return record.markSent(
-        target, SiteFile{name, SiteFile::Kind::Notice, robotsFileContent().size(), contentHash()});
+    return sendNoticeFile(remote, record, target, QString::fromLatin1(kRobotsFileName),
+                          robotsFileContent(), replacing);
 }
 
 } // namespace
