@@ -5,6 +5,7 @@
 #include "scratch_folders.h"
 #include "scripted_platform.h"
 #include "session_end.h"
+#include "utf8_text.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -40,11 +41,6 @@ inline QString onePageProject(fixture::ScratchFolders& folders, const QString& m
 inline QString inFolder(const QString& path, const char* name)
 {
     return QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(name);
-}
-
-inline QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
 }
 
 // Runs `step` on the next window the program runs, which must be the page editor.

@@ -2,6 +2,7 @@
 // 削除 and 編集 > 削除したﾍﾟｰｼﾞ in the real main window: the bin reached by keyboard, its
 // controls named, a page brought back byte for byte and one removed for good.
 #include "main_window_harness.h"
+#include "utf8_text.h"
 
 #include "maintenance_messages.h"
 #include "page_file.h"
@@ -29,11 +30,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 struct Seen {
     QString dialog;

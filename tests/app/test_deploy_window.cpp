@@ -13,6 +13,7 @@
 #include "secret_store.h"
 #include "site_fixture.h"
 #include "test_servers.h"
+#include "utf8_text.h"
 #include "web_server.h"
 
 #include <QAccessible>
@@ -53,11 +54,6 @@ void whenDialogUp(MainWindowHarness& h, std::function<void(DeployDialog*)> act)
         QCOMPARE(window.objectName(), QStringLiteral("frm_Deploy"));
         act(static_cast<DeployDialog*>(&window));
     });
-}
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
 }
 
 template <typename T> T* field(QWidget* dialog, const char* name)

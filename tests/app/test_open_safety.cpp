@@ -2,6 +2,7 @@
 // Damaged, read-only and relocated projects, opened through the real main window.
 #include "main_window_harness.h"
 #include "scratch_folders.h"
+#include "utf8_text.h"
 
 #include "file_image.h"
 #include "page_file.h"
@@ -19,11 +20,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 fixture::ProjectSetup tenPages()
 {

@@ -5,6 +5,7 @@
 #include "main_window_harness.h"
 #include "page_file.h"
 #include "site_check_window.h"
+#include "utf8_text.h"
 #include "web_server.h"
 
 #include <QCheckBox>
@@ -22,11 +23,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 template <typename T> T* child(QWidget* parent, const char* name)
 {

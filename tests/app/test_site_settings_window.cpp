@@ -3,6 +3,7 @@
 // the project, every file rewritten on OK, and a rewrite cancelled part way finished at the
 // next open.
 #include "main_window_harness.h"
+#include "utf8_text.h"
 
 #include "index_page.h"
 #include "page_file.h"
@@ -29,11 +30,6 @@ using namespace pkp;
 namespace {
 
 constexpr int kPages = 30;
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 PageRow rowOf(int i)
 {

@@ -90,8 +90,6 @@ private:
         link(out("journal"), inSite("site.qph-journal"));
     }
 
-    static QString u8(const char* text) { return QString::fromUtf8(text); }
-
 private Q_SLOTS:
     void openedEditedSavedAndClosedChangesNothingOutside()
     {

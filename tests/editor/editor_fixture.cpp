@@ -102,11 +102,6 @@ QByteArray expectedPageFile(const QByteArray& cp932Title, int color, const QByte
     return out;
 }
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 pkp::PageRow page(const char* title, const char* fileName, int color)
 {
     return {u8(title), u8(fileName), color};

@@ -7,6 +7,7 @@
 #include "project_database.h"
 #include "project_fixture.h"
 #include "scripted_platform.h"
+#include "utf8_text.h"
 
 #include <QTemporaryDir>
 
@@ -48,9 +49,6 @@ QAction* action(pkp::PageEditor& editor, const char* objectName);
 // The bytes a page file must hold, built line by line; `cp932Title` and `cp932Text` are
 // already Shift_JIS, the text with CR LF breaks.
 QByteArray expectedPageFile(const QByteArray& cp932Title, int color, const QByteArray& cp932Text);
-
-// Prompts as ScriptedPrompter records them.
-QString u8(const char* text);
 
 pkp::PageRow page(const char* title, const char* fileName, int color = 1);
 fixture::ProjectSetup project(int htmlCounter, std::vector<pkp::PageRow> pages,

@@ -6,6 +6,7 @@
 #include "scratch_folders.h"
 #include "scripted_prompter.h"
 #include "site_messages.h"
+#include "utf8_text.h"
 
 #include <QFile>
 #include <QTest>
@@ -13,11 +14,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 MainPageState stateOf(const MainRecord& record)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of creating a project, without any window.
 #include "new_project.h"
+#include "utf8_text.h"
 
 #include "project_database.h"
 #include "project_fixture.h"
@@ -16,11 +17,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 } // namespace
 

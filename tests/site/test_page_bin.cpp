@@ -2,6 +2,7 @@
 // Deleted pages in the bin: what a delete keeps, what a restore gives back, and when each
 // is refused.
 #include "page_bin.h"
+#include "utf8_text.h"
 
 #include "commit.h"
 #include "page_file.h"
@@ -21,11 +22,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QByteArray pageBytes(const QString& title, int color, const QString& text)
 {

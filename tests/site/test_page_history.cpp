@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A page's earlier versions: what a save records, what it leaves out, and what comes back.
 #include "page_history.h"
+#include "utf8_text.h"
 
 #include "page_file.h"
 #include "page_list.h"
@@ -18,11 +19,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // One page "Old" in qph00000.htm, its file holding `text`; the list loaded as the window does.
 struct Project {

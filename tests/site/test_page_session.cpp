@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a page without any window: the files, the page list and the counter.
 #include "page_session.h"
+#include "utf8_text.h"
 
 #include "page_file.h"
 #include "page_list.h"
@@ -16,11 +17,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A project in its own folder, opened, with the page list loaded as the main window does.
 struct Project {

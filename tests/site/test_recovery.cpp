@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a session end keeps and the next opening offers back, without any window.
 #include "recovery.h"
+#include "utf8_text.h"
 
 #include "page_list.h"
 #include "project_database.h"
@@ -14,11 +15,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const PageDraft kDraft{u8("日記"), u8("本文\n二行目"), 5};
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The open project without any window: opening, commits, a page saved, the bin and back.
 #include "site.h"
+#include "utf8_text.h"
 
 #include "kept_page.h"
 #include "page_file.h"
@@ -18,11 +19,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // One page "Old" in qph00000.htm, its file written, in a folder of its own.
 struct Folder {

@@ -4,6 +4,7 @@
 #include "project_fixture.h"
 #include "site_inspection.h"
 #include "text_file.h"
+#include "utf8_text.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,11 +13,6 @@
 using namespace pkp;
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A page with a fault of every kind, one clean page beside it, and one listed page whose file
 // is gone. Each line of the faulty page's text holds one planted place.

@@ -3,6 +3,7 @@
 #include "project_database.h"
 #include "sqlite_db.h"
 #include "store_messages.h"
+#include "utf8_text.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,7 +98,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("sql");
         QTest::addColumn<QString>("error");
-        const auto u8 = [](const char* words) { return QString::fromUtf8(words); };
         QTest::newRow("unique") << QByteArray("CREATE UNIQUE INDEX tv ON t (v); INSERT INTO t "
                                               "(v) VALUES ('a'); INSERT INTO t (v) VALUES ('a')")
                                 << u8(msg::kConstraintUnique) + " (t.v)";

@@ -5,6 +5,7 @@
 #include "project_fixture.h"
 #include "sqlite_db.h"
 #include "store_messages.h"
+#include "utf8_text.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,11 +22,6 @@ fixture::ProjectSetup threePages()
     fixture::ProjectSetup setup;
     setup.pages = {{"一", "qph00000.htm", 1}, {"二", "qph00001.htm", 2}, {"三", "qph00002.htm", 3}};
     return setup;
-}
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
 }
 
 } // namespace
