@@ -14,7 +14,6 @@ namespace pkp::test {
 
 namespace {
 
-constexpr int kStartTries = 5;
 constexpr int kReadyPolls = 400; // of 25 ms each
 constexpr const char* kRealm = "site";
 constexpr const char* kNginx = "/usr/sbin/nginx";
@@ -148,32 +147,25 @@ bool DavServer::start(int port)
     const bool nginx = options_.kind == Kind::Nginx;
     const QString config =
         dir_.filePath(nginx ? QStringLiteral("nginx.conf") : QStringLiteral("httpd.conf"));
-    for (int attempt = 0; attempt < kStartTries; ++attempt) {
-        port_ = port ? port : freePort();
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(nginx ? nginxConfig() : apacheConfig()) < 0)
-            return false;
-        file.close();
-        process_ = newGroupProcess();
-        process_->setStandardOutputFile(QProcess::nullDevice());
-        process_->setStandardErrorFile(dir_.filePath(QStringLiteral("stderr.log")));
-        if (nginx)
-            process_->start(QLatin1String(kNginx),
-                            {QStringLiteral("-p"), dir_.path(), QStringLiteral("-c"), config,
-                             QStringLiteral("-e"), dir_.filePath(QStringLiteral("error.log"))});
-        else
-            process_->start(QLatin1String(kApache),
-                            {QStringLiteral("-f"), config, QStringLiteral("-DFOREGROUND")});
-        if (!process_->waitForStarted())
-            return false;
-        if (startsAnswering(*process_, port_, kReadyPolls))
+    port_ = port;
+    return startListening(
+        nginx ? "nginx" : "apache2", process_, port_, port > 0, kReadyPolls, [&](QProcess& p) {
+            QFile file(config);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(nginx ? nginxConfig() : apacheConfig()) < 0)
+                return false;
+            file.close();
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.setStandardErrorFile(dir_.filePath(QStringLiteral("stderr.log")));
+            if (nginx)
+                p.start(QLatin1String(kNginx),
+                        {QStringLiteral("-p"), dir_.path(), QStringLiteral("-c"), config,
+                         QStringLiteral("-e"), dir_.filePath(QStringLiteral("error.log"))});
+            else
+                p.start(QLatin1String(kApache),
+                        {QStringLiteral("-f"), config, QStringLiteral("-DFOREGROUND")});
             return true;
-        stop();
-        if (port)
-            return false;
-    }
-    return false;
+        });
 }
 
 void DavServer::stop()

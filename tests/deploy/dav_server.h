@@ -10,8 +10,8 @@
 
 namespace pkp::test {
 
-// A WebDAV server on a free loopback port, serving `root` at "/" to one account: Debian's
-// Apache httpd with mod_dav_fs, or nginx with its DAV modules (PROPFIND from dav-ext).
+// A WebDAV server on a loopback port it was seen to bind, serving `root` at "/" to one account:
+// Debian's Apache httpd with mod_dav_fs, or nginx with its DAV modules (PROPFIND from dav-ext).
 // Stopped when destroyed.
 class DavServer {
 public:

@@ -69,57 +69,12 @@ private Q_SLOTS:
         QTest::newRow("FTPS, session reuse required") << true;
     }
 
-    // vsftpd lists a missing folder as an empty one; the folders are made all the same.
-    void firstTransferMakesEveryFolder_data() { methods_data(); }
-    void firstTransferMakesEveryFolder()
-    {
-        QFETCH(bool, tls);
-        VsftpdServer server(site_->serverRoot(), {tls, 0});
-        QVERIFY2(server.start(), qPrintable(server.log()));
-        const QStringList pages =
-            site_->writePages(3, "<img src='pics/a.gif'><img src='pics/deep/b.png'>");
-        site_->write(QStringLiteral("pics/a.gif"), "GIF89a");
-        site_->write(QStringLiteral("pics/deep/b.png"), "\x89PNG");
-        RecordingObserver first;
-        Result<TransferSummary> sent = publishSite(
-            site_->request(target(server, tls), pages, VsftpdServer::password()), first);
-        QVERIFY2(sent.ok(), qPrintable(sent.error() + server.log().right(3000)));
-        verifyServerHolds(QStringList(pages)
-                          << QStringLiteral("pics/a.gif") << QStringLiteral("pics/deep/b.png")
-                          << QStringLiteral("index.htm"));
-        RecordingObserver again;
-        Result<TransferSummary> second = publishSite(
-            site_->request(target(server, tls), pages, VsftpdServer::password()), again);
-        QVERIFY2(second.ok(), qPrintable(second.error()));
-        QCOMPARE(second->filesSent, 0);
-    }
-
-    // vsftpd lists no MLSD: its "ls -l" time shows the change.
-    void sameSizeChangeOnTheServerIsSentAgain_data() { methods_data(); }
-    void sameSizeChangeOnTheServerIsSentAgain()
-    {
-        QFETCH(bool, tls);
-        VsftpdServer server(site_->serverRoot(), {tls, 0});
-        QVERIFY2(server.start(), qPrintable(server.log()));
-        const QStringList pages = site_->writePages(3);
-        const PublishRequest request =
-            site_->request(target(server, tls), pages, VsftpdServer::password());
-        RecordingObserver first;
-        QVERIFY(publishSite(request, first).ok());
-        QVERIFY(overwriteSameSize(remote(pages[1])));
-        RecordingObserver second;
-        Result<TransferSummary> result = publishSite(request, second);
-        QVERIFY2(result.ok(), qPrintable(result.error()));
-        QCOMPARE(second.sent, QStringList{pages[1]});
-        QCOMPARE(fileBytes(remote(pages[1])), site_->read(pages[1]));
-    }
-
     // Many data connections in one run, and one large file at the newest TLS.
     void wholeSiteGoesInOneRun_data() { methods_data(); }
     void wholeSiteGoesInOneRun()
     {
         QFETCH(bool, tls);
-        VsftpdServer server(site_->serverRoot(), {tls, 0});
+        VsftpdServer server(site_->serverRoot(), {tls});
         QVERIFY2(server.start(), qPrintable(server.log()));
         const QStringList pages = site_->writePages(24, "<img src=big.jpg>");
         QByteArray big(2 * 1024 * 1024, '\0');

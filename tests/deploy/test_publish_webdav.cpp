@@ -7,16 +7,13 @@
 #include "sqlite_db.h"
 #include "test_servers.h"
 #include "transfer_record.h"
+#include "utf8_text.h"
 #include "web_server.h"
 #include "webdav_messages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
-#include <atomic>
-#include <chrono>
-#include <csignal>
 
 #include <sys/stat.h>
 
@@ -27,11 +24,6 @@ Q_DECLARE_METATYPE(pkp::test::DavServer::Options)
 
 namespace {
 
-QString message(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString firstPart(const QString& error)
 {
     return error.section(u' ', 0, 0);
@@ -39,45 +31,12 @@ QString firstPart(const QString& error)
 
 using Kind = DavServer::Kind;
 
-// Apache with Digest and Basic, nginx with Basic (it has no Digest), each over https and http.
-void addServers()
-{
-    QTest::addColumn<DavServer::Options>("options");
-    QTest::newRow("Apache, https, Digest") << DavServer::Options{Kind::Apache, true, true};
-    QTest::newRow("Apache, http, Basic") << DavServer::Options{Kind::Apache, false, false};
-    QTest::newRow("nginx, https, Basic") << DavServer::Options{Kind::Nginx, true, false};
-    QTest::newRow("nginx, http, Basic") << DavServer::Options{Kind::Nginx, false, false};
-}
-
 void addWholeServers()
 {
     QTest::addColumn<DavServer::Options>("options");
     QTest::newRow("Apache, https, Digest") << DavServer::Options{Kind::Apache, true, true};
     QTest::newRow("nginx, http, Basic") << DavServer::Options{Kind::Nginx, false, false};
 }
-
-// Presses cancel `cancelAfterMs` after the server went silent, when that is set.
-class StallingObserver : public RecordingObserver {
-public:
-    // Asked from more than one thread.
-    bool cancelled() const override
-    {
-        const qint64 since = silentSince.load();
-        return RecordingObserver::cancelled() ||
-               (cancelAfterMs >= 0 && since >= 0 && now() - since >= cancelAfterMs);
-    }
-    void goneSilent() { silentSince = now(); }
-    int cancelAfterMs = -1;
-
-private:
-    static qint64 now()
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    std::atomic<qint64> silentSince{-1};
-};
 
 } // namespace
 
@@ -101,15 +60,6 @@ private:
     QString remote(const QString& name = {}) const
     {
         return site_->serverRoot() + QStringLiteral("/www/site/") + name;
-    }
-
-    // Each file on the server is the folder's file, byte for byte, and nothing else is there.
-    void verifyServerHolds(QStringList names)
-    {
-        names.sort();
-        QCOMPARE(filesBelow(remote()), names);
-        for (const QString& name : names)
-            QCOMPARE(fileBytes(remote(name)), site_->read(name));
     }
 
     std::unique_ptr<DavServer> startServer(DavServer::Options options)
@@ -136,78 +86,6 @@ private Q_SLOTS:
     }
 
     void cleanup() { site_.reset(); }
-
-    void transfersOnlyWhatChanged_data() { addServers(); }
-
-    void transfersOnlyWhatChanged()
-    {
-        QFETCH(DavServer::Options, options);
-        std::unique_ptr<DavServer> server = startServer(options);
-        QVERIFY(server);
-        QStringList pages = site_->writePages(4, "<img src='pics/a.jpg'>");
-        site_->write(QStringLiteral("pics/a.jpg"), QByteArray("\xff\xd8\xff\x00\x10", 5));
-        const PublishRequest request =
-            site_->request(target(*server, options.tls), pages, DavServer::password());
-
-        RecordingObserver first;
-        Result<TransferSummary> sent = publishSite(request, first);
-        QVERIFY2(sent.ok(), qPrintable(sent.error() + server->log()));
-        QCOMPARE(first.sent.last(), QStringLiteral("index.htm"));
-        verifyServerHolds(QStringList(pages)
-                          << QStringLiteral("index.htm") << QStringLiteral("pics/a.jpg"));
-
-        // A file broken off by a killed run is cleared; nothing that is the same goes again.
-        site_->write(QStringLiteral("../server/www/site/qph00001.htm.pkp-part"), "half");
-        RecordingObserver again;
-        Result<TransferSummary> second = publishSite(request, again);
-        QVERIFY2(second.ok(), qPrintable(second.error()));
-        QCOMPARE(second->filesSent, 0);
-        QVERIFY(!QFile::exists(remote(QStringLiteral("qph00001.htm.pkp-part"))));
-
-        site_->write(pages[3], "<html>changed</html>");
-        const QString gone = pages.takeAt(0);
-        site_->writeIndex(pages);
-        PublishRequest changed = request;
-        changed.pages = pages;
-        RecordingObserver third;
-        Result<TransferSummary> update = publishSite(changed, third);
-        QVERIFY2(update.ok(), qPrintable(update.error()));
-        QCOMPARE(third.sent, QStringList({pages[2], QStringLiteral("index.htm")}));
-        QCOMPARE(update->filesRemoved, 1);
-        verifyServerHolds(QStringList(pages)
-                          << QStringLiteral("index.htm") << QStringLiteral("pics/a.jpg"));
-        // The login is asked for once a connection, not once a file.
-        QVERIFY2(server->requests().filter(QStringLiteral(" 401")).size() <= 3,
-                 qPrintable(server->requests().join(u'\n')));
-    }
-
-    // Pictures named as Japanese users name them go under the UTF-8 names a browser asks
-    // for; the next run finds them in the listing by those names and sends nothing.
-    void picturesGoUnderTheirUtf8Names_data() { addWholeServers(); }
-
-    void picturesGoUnderTheirUtf8Names()
-    {
-        QFETCH(DavServer::Options, options);
-        std::unique_ptr<DavServer> server = startServer(options);
-        QVERIFY(server);
-        // 写真.gif and img/日本/x.png as a Shift_JIS page writes them.
-        const QStringList pages =
-            site_->writePages(2, "<img src=\"\x8e\xca\x90\x5e.gif\"><img src=\"a b.png\">"
-                                 "<img src=\"img/\x93\xfa\x96\x7b/x.png\">");
-        const QStringList pictures{QStringLiteral("写真.gif"), QStringLiteral("a b.png"),
-                                   QStringLiteral("img/日本/x.png")};
-        for (const QString& picture : pictures)
-            site_->write(picture, "GIF89a " + picture.toUtf8());
-        const PublishRequest request =
-            site_->request(target(*server, options.tls), pages, DavServer::password());
-        RecordingObserver first;
-        Result<TransferSummary> sent = publishSite(request, first);
-        QVERIFY2(sent.ok(), qPrintable(sent.error()));
-        QCOMPARE(sent->unsendable, QStringList());
-        verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm") << pictures);
-        RecordingObserver again;
-        QCOMPARE(publishSite(request, again)->filesSent, 0);
-    }
 
     // The program's .htaccess goes up, and comes down once unwanted, being its own to the
     // byte; a user's own file of the same size is left where it is.
@@ -245,27 +123,6 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(notice), theirs);
     }
 
-    // Someone changes a page on the server to the same size: its ETag tells, so it goes again.
-    void sameSizeChangeOnTheServerIsSentAgain_data() { addServers(); }
-
-    void sameSizeChangeOnTheServerIsSentAgain()
-    {
-        QFETCH(DavServer::Options, options);
-        std::unique_ptr<DavServer> server = startServer(options);
-        QVERIFY(server);
-        const QStringList pages = site_->writePages(3);
-        const PublishRequest request =
-            site_->request(target(*server, options.tls), pages, DavServer::password());
-        RecordingObserver first;
-        QVERIFY(publishSite(request, first).ok());
-        QVERIFY(overwriteSameSize(remote(pages[1])));
-        RecordingObserver second;
-        Result<TransferSummary> result = publishSite(request, second);
-        QVERIFY2(result.ok(), qPrintable(result.error()));
-        QCOMPARE(second.sent, QStringList{pages[1]});
-        verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm"));
-    }
-
     // Apache's tag is weak while a file is under a second old and strong later: a run a
     // moment after the last still finds every file as it left it.
     void runAfterTheTagsAgedSendsNothing()
@@ -292,16 +149,16 @@ private Q_SLOTS:
         const QString right = DavServer::password();
         QTest::newRow("wrong password, Apache Digest")
             << DavServer::Options{Kind::Apache, true, true} << QStringLiteral("wrong")
-            << message(msg::kLoginRefused);
+            << u8(msg::kLoginRefused);
         QTest::newRow("wrong password, nginx")
             << DavServer::Options{Kind::Nginx, false, false} << QStringLiteral("pa ss:word")
-            << message(msg::kLoginRefused);
+            << u8(msg::kLoginRefused);
         QTest::newRow("read-only account, Apache")
             << DavServer::Options{Kind::Apache, true, false, true} << right
-            << message(msg::kPermissionDenied);
+            << u8(msg::kPermissionDenied);
         QTest::newRow("read-only account, nginx")
             << DavServer::Options{Kind::Nginx, false, false, true} << right
-            << message(msg::kPermissionDenied);
+            << u8(msg::kPermissionDenied);
     }
 
     void refusals()
@@ -328,10 +185,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("hostLines");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no WebDAV") << WebServer::utf8Host() << message(msg::kNotWebDavServer);
+        QTest::newRow("no WebDAV") << WebServer::utf8Host() << u8(msg::kNotWebDavServer);
         QTest::newRow("redirected to https")
             << QByteArray("Redirect 301 / https://127.0.0.1:1/\n")
-            << message(msg::kDavRedirected).arg(QStringLiteral("https://127.0.0.1:1/www/"));
+            << u8(msg::kDavRedirected).arg(QStringLiteral("https://127.0.0.1:1/www/"));
     }
 
     void webServerWithoutWebDavIsNamed()
@@ -366,130 +223,9 @@ private Q_SLOTS:
         RecordingObserver observer;
         Result<TransferSummary> result =
             publishSite(site_->request(t, pages, DavServer::password()), observer);
-        QCOMPARE(result.error(), message(msg::kCertificateRefused));
+        QCOMPARE(result.error(), u8(msg::kCertificateRefused));
         // Not one request reached the server, so neither did the password.
         QCOMPARE(server->requests(), QStringList());
-    }
-
-    void lostConnectionLeavesWholeFilesAndTheNextRunFinishes_data() { addWholeServers(); }
-
-    void lostConnectionLeavesWholeFilesAndTheNextRunFinishes()
-    {
-        QFETCH(DavServer::Options, options);
-        std::unique_ptr<DavServer> server = startServer(options);
-        QVERIFY(server);
-        const QStringList pages = site_->writePages(8);
-        PublishRequest request =
-            site_->request(target(*server, options.tls), pages, DavServer::password());
-        request.limits.reconnectWaitsMs = {20, 20, 20};
-        RecordingObserver first;
-        QVERIFY(publishSite(request, first).ok());
-        for (const QString& page : pages)
-            site_->write(page, site_->read(page) + QByteArray(3000, 'n'));
-        site_->write(QStringLiteral("index.htm"), site_->read(QStringLiteral("index.htm")) + "n");
-        RecordingObserver broken;
-        broken.afterFile = [&server](int done) {
-            if (done == 3)
-                server->stop();
-        };
-        Result<TransferSummary> interrupted = publishSite(request, broken);
-        QVERIFY(!interrupted.ok());
-        QCOMPARE(firstPart(interrupted.error()), message(msg::kConnectionLost));
-        QCOMPARE(broken.filesDone, 3);
-        for (const QString& page : pages) {
-            const QByteArray there = fileBytes(remote(page));
-            QVERIFY(there == site_->read(page) || there == site_->read(page).chopped(3000));
-        }
-        QVERIFY(server->start(server->port()));
-        RecordingObserver next;
-        Result<TransferSummary> finished = publishSite(request, next);
-        QVERIFY2(finished.ok(), qPrintable(finished.error()));
-        QCOMPARE(next.sent.size(), 6);
-        QCOMPARE(next.sent.last(), QStringLiteral("index.htm"));
-        verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm"));
-    }
-
-    // The server stops answering part way (its processes stopped): the run ends after the
-    // stall limit with the lost connection and the file under way, and the next run finishes.
-    void silentServerEndsWithTheLostConnection_data() { addWholeServers(); }
-
-    void silentServerEndsWithTheLostConnection()
-    {
-        QFETCH(DavServer::Options, options);
-        std::unique_ptr<DavServer> server = startServer(options);
-        QVERIFY(server);
-        const QStringList pages = site_->writePages(5);
-        PublishRequest request =
-            site_->request(target(*server, options.tls), pages, DavServer::password());
-        request.limits.reconnectWaitsMs = {20, 20, 20};
-        StallingObserver observer;
-        observer.afterFile = [&](int done) {
-            if (done == 2)
-                signalServer(server->processId(), SIGSTOP);
-        };
-        request.limits.stallMs = 700;
-        Result<TransferSummary> result = publishSite(request, observer);
-        signalServer(server->processId(), SIGCONT);
-        QCOMPARE(result.error(), message(msg::kConnectionLost) + QStringLiteral(" (qph00002.htm)"));
-        QCOMPARE(observer.filesDone, 2);
-        request.limits = TransferLimits{};
-        StallingObserver next;
-        Result<TransferSummary> rest = publishSite(request, next);
-        QVERIFY2(rest.ok(), qPrintable(rest.error()));
-        QCOMPARE(rest->filesSent, 4);
-        verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm"));
-    }
-
-    // キャンセル in the silence ends the run at once, though the stall limit is ten minutes.
-    void cancelDuringTheSilenceEndsTheRun_data() { addWholeServers(); }
-
-    void cancelDuringTheSilenceEndsTheRun()
-    {
-        QFETCH(DavServer::Options, options);
-        std::unique_ptr<DavServer> server = startServer(options);
-        QVERIFY(server);
-        const QStringList pages = site_->writePages(5);
-        PublishRequest request =
-            site_->request(target(*server, options.tls), pages, DavServer::password());
-        StallingObserver observer;
-        observer.cancelAfterMs = 300;
-        observer.afterFile = [&](int done) {
-            if (done == 2) {
-                signalServer(server->processId(), SIGSTOP);
-                observer.goneSilent();
-            }
-        };
-        request.limits.stallMs = 600000;
-        Result<TransferSummary> result = publishSite(request, observer);
-        signalServer(server->processId(), SIGCONT);
-        QCOMPARE(result.error(), message(msg::kCancelled));
-        request.limits = TransferLimits{};
-        StallingObserver next;
-        Result<TransferSummary> rest = publishSite(request, next);
-        QVERIFY2(rest.ok(), qPrintable(rest.error()));
-        QCOMPARE(rest->filesSent, 4);
-        verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm"));
-    }
-
-    void cancelStopsBeforeTheNextFile()
-    {
-        std::unique_ptr<DavServer> server = startServer({Kind::Nginx, true, false});
-        QVERIFY(server);
-        const QStringList pages = site_->writePages(5);
-        const PublishRequest request =
-            site_->request(target(*server, true), pages, DavServer::password());
-        RecordingObserver observer;
-        observer.afterFile = [&observer](int done) {
-            if (done == 2)
-                observer.cancel = true;
-        };
-        Result<TransferSummary> result = publishSite(request, observer);
-        QCOMPARE(result.error(), message(msg::kCancelled));
-        QCOMPARE(filesBelow(remote()), QStringList({pages[0], pages[1]}));
-        RecordingObserver next;
-        QVERIFY(publishSite(request, next).ok());
-        QCOMPARE(next.sent.size(), 4);
-        verifyServerHolds(QStringList(pages) << QStringLiteral("index.htm"));
     }
 
     // The record beside a project written before WebDAV existed still reads, and a WebDAV

@@ -3,7 +3,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QSet>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,28 +27,6 @@ QByteArray readFile(const QString& path)
 }
 
 } // namespace
-
-bool canConnect(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool startsAnswering(const QProcess& process, int port, int polls)
-{
-    for (int poll = 0; poll < polls && process.state() == QProcess::Running; ++poll) {
-        if (canConnect(port))
-            return true;
-        QThread::msleep(25);
-    }
-    return false;
-}
 
 // Its own process group, so stopping the server also ends the sessions it forked.
 std::unique_ptr<QProcess> newGroupProcess()
@@ -75,6 +53,100 @@ static QList<pid_t> descendants(pid_t root)
         }
     }
     return found;
+}
+
+namespace {
+
+// The inodes of the sockets the processes hold open, as /proc/net/tcp names them.
+QSet<QByteArray> socketInodes(const QList<pid_t>& pids)
+{
+    QSet<QByteArray> inodes;
+    for (const pid_t pid : pids) {
+        const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
+        for (const QString& fd :
+             QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64];
+            const ssize_t length =
+                ::readlink(QFile::encodeName(fds + fd).constData(), target, sizeof target);
+            if (length > 9 && qstrncmp(target, "socket:[", 8) == 0)
+                inodes.insert(QByteArray(target + 8, int(length) - 9));
+        }
+    }
+    return inodes;
+}
+
+// A candidate port: free when asked, which the server that is given it must still prove.
+int freePort()
+{
+    return ClosedPort().port();
+}
+
+} // namespace
+
+QList<int> listeningPorts(qint64 pid)
+{
+    const QSet<QByteArray> inodes = socketInodes(descendants(pid_t(pid)));
+    QList<int> ports;
+    const QList<QByteArray> lines = readFile(QStringLiteral("/proc/net/tcp")).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        // local address, remote address, state (0A: listening), …, inode
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() > 9 && fields[3] == "0A" && fields[1].startsWith("0100007F:") &&
+            inodes.contains(fields[9]))
+            ports.append(fields[1].mid(9).toInt(nullptr, 16));
+    }
+    return ports;
+}
+
+bool startListening(const char* name, std::unique_ptr<QProcess>& process, int& port, bool keepPort,
+                    int polls, const std::function<bool(QProcess&)>& launch)
+{
+    for (int attempt = 0; attempt < kStartTries; ++attempt) {
+        if (!keepPort || port <= 0)
+            port = freePort();
+        process = newGroupProcess();
+        if (!launch(*process) || !process->waitForStarted()) {
+            qWarning("%s: cannot start", name);
+            killGroup(process);
+            return false;
+        }
+        // Waiting for the end, not sleeping, is what lets QProcess see that it came.
+        for (int poll = 0; poll < polls && process->state() == QProcess::Running; ++poll) {
+            if (listeningPorts(process->processId()).contains(port))
+                return true;
+            process->waitForFinished(25);
+        }
+        const bool exited = process->state() != QProcess::Running;
+        killGroup(process);
+        if (!exited) {
+            qWarning("%s: runs but does not listen on port %d", name, port);
+            return false;
+        }
+        if (keepPort) {
+            qWarning("%s: cannot bind port %d again", name, port);
+            return false;
+        }
+        qWarning("%s: ended without listening on port %d; trying another", name, port);
+    }
+    qWarning("%s: ended without listening %d times", name, kStartTries);
+    return false;
+}
+
+ClosedPort::ClosedPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port_ = ntohs(address.sin_port);
+}
+
+ClosedPort::~ClosedPort()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 void killGroup(std::unique_ptr<QProcess>& process)
@@ -112,19 +184,6 @@ bool runTool(const QString& program, const QStringList& arguments, QByteArray* o
     if (output)
         *output = process.readAllStandardOutput();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 SshServer::SshServer(QString hostKeyType) : hostKeyType_(std::move(hostKeyType)) {}
@@ -219,24 +278,16 @@ bool SshServer::start()
     // sshd insists on its privilege separation folder when it runs as root.
     if (::geteuid() == 0)
         QDir().mkpath(QStringLiteral("/run/sshd"));
-    for (int attempt = 0; attempt < kStartTries; ++attempt) {
-        // A restart keeps the port, so the transfer record sees the same server.
-        port_ = attempt == 0 && port_ > 0 ? port_ : freePort();
+    // A restart keeps the port, so the transfer record sees the same server.
+    return startListening("sshd", process_, port_, port_ > 0, kReadyPolls, [this](QProcess& p) {
         if (!writeConfig())
             return false;
-        process_ = newGroupProcess();
-        process_->setStandardErrorFile(dir_.filePath(QStringLiteral("sshd.log")),
-                                       QIODevice::Append);
-        process_->start(QStringLiteral("/usr/sbin/sshd"),
-                        {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
-                         dir_.filePath(QStringLiteral("sshd_config"))});
-        if (!process_->waitForStarted())
-            return false;
-        if (startsAnswering(*process_, port_, kReadyPolls))
-            return true;
-        killGroup(process_);
-    }
-    return false;
+        p.setStandardErrorFile(dir_.filePath(QStringLiteral("sshd.log")), QIODevice::Append);
+        p.start(QStringLiteral("/usr/sbin/sshd"),
+                {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
+                 dir_.filePath(QStringLiteral("sshd_config"))});
+        return true;
+    });
 }
 
 void SshServer::stop()
@@ -333,14 +384,19 @@ bool FtpServer::start(int port)
     process_ = newGroupProcess();
     process_->setStandardErrorFile(dir_.filePath(QStringLiteral("ftp.log")));
     process_->start(QStringLiteral("/usr/bin/python3"), arguments);
-    if (!process_->waitForStarted() || !process_->waitForReadyRead(30000)) {
-        killGroup(process_);
-        return false;
+    // The server prints the port it bound, or ends when it cannot bind the one it was given.
+    port_ = 0;
+    if (process_->waitForStarted() && process_->waitForReadyRead(30000)) {
+        while (!process_->canReadLine() && process_->waitForReadyRead(5000)) {
+        }
+        port_ = process_->readLine().trimmed().toInt();
     }
-    while (!process_->canReadLine() && process_->waitForReadyRead(5000)) {
-    }
-    port_ = process_->readLine().trimmed().toInt();
-    return port_ > 0;
+    if (port_ > 0 && (port == 0 || port_ == port))
+        return true;
+    qWarning("pyftpdlib did not listen: %s",
+             readFile(dir_.filePath(QStringLiteral("ftp.log"))).constData());
+    killGroup(process_);
+    return false;
 }
 
 void FtpServer::stop()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace pkp::test {
@@ -12,15 +13,16 @@ namespace pkp::test {
 // Runs a program to its end; false when it could not start or failed.
 bool runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
 
-// OpenSSH's sshd on a free loopback port, as the current user, with a generated host key,
-// one authorised user key and internal-sftp. Stopped with its sessions when destroyed.
+// OpenSSH's sshd on a loopback port it was seen to bind, as the current user, with a
+// generated host key, one authorised user key and internal-sftp. Stopped with its sessions
+// when destroyed.
 class SshServer {
 public:
     // `hostKeyType` as ssh-keygen names it: "ed25519", "rsa", "ecdsa".
     explicit SshServer(QString hostKeyType = QStringLiteral("ed25519"));
     ~SshServer();
 
-    bool start(); // also after stop(), on a new port, with the same keys
+    bool start(); // also after stop(): on the same port, with the same keys
     void stop();
     int port() const { return port_; }
     QString userKey() const { return dir_.filePath(QStringLiteral("user_key")); }
@@ -49,7 +51,8 @@ private:
     QString fingerprint_;
 };
 
-// pyftpdlib on a free loopback port, with TLS on demand from a generated private CA.
+// pyftpdlib on the loopback port it bound and printed, with TLS on demand from a generated
+// private CA.
 class FtpServer {
 public:
     struct Options {
@@ -85,10 +88,18 @@ bool makeCertificate(const QTemporaryDir& dir, bool rsa = false);
 // Starts a program in a process group of its own; killGroup() ends it with all it forked.
 std::unique_ptr<QProcess> newGroupProcess();
 void killGroup(std::unique_ptr<QProcess>& process);
-bool canConnect(int port);
-// Waits for a started server to take connections on `port`: false when it ends first or
-// stays silent through `polls` waits of 25 ms.
-bool startsAnswering(const QProcess& process, int port, int polls);
+
+// The loopback TCP ports that process `pid`, or one it started, listens on: which server
+// holds a port, not just whether something answers there.
+QList<int> listeningPorts(qint64 pid);
+
+// Starts a server that is told its port in its configuration and returns once the server
+// itself listens there. `launch` writes the configuration for `port` and starts `process`.
+// A server that exits without listening (its port was taken between choosing and binding) is
+// started again on another port, unless `keepPort` holds it to the one it had; a server that
+// runs without listening fails. Every failure is said in a warning.
+bool startListening(const char* name, std::unique_ptr<QProcess>& process, int& port, bool keepPort,
+                    int polls, const std::function<bool(QProcess&)>& launch);
 
 // Lets every account reach a folder and what lies in it (a QTemporaryDir is its owner's).
 bool openToAll(const QString& folder);
@@ -98,7 +109,19 @@ bool openToAll(const QString& folder);
 void signalSessions(qint64 serverPid, int signal);
 void signalServer(qint64 serverPid, int signal);
 
-// A loopback port nothing listens on, at the moment of asking.
-int freePort();
+// A loopback port bound without listening, for as long as this lives: a connection to it is
+// refused, and no server can take the port meanwhile.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 } // namespace pkp::test

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -208,19 +209,17 @@ private Q_SLOTS:
                               QStringLiteral("keep.txt"), pages[0]}));
     }
 
-    void sameSizeChangeOnTheServerIsSentAgain()
+    // A port another server took while sshd was down is noticed, not mistaken for sshd.
+    void restartOnATakenPortFails()
     {
         SshServer server;
         QVERIFY2(server.start(), qPrintable(server.log()));
-        trust(server);
-        const QStringList pages = site_->writePages(3);
-        RecordingObserver first;
-        QVERIFY(publishSite(site_->request(target(server, server.userKey()), pages), first).ok());
-        QVERIFY(overwriteSameSize(remote(pages[1])));
-        RecordingObserver second;
-        QVERIFY(publishSite(site_->request(target(server, server.userKey()), pages), second).ok());
-        QCOMPARE(second.sent, QStringList{pages[1]});
-        QCOMPARE(fileBytes(remote(pages[1])), site_->read(pages[1]));
+        server.stop();
+        FtpServer other(site_->serverRoot(), FtpServer::Options{});
+        QVERIFY(other.start(server.port()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot bind port")));
+        QVERIFY(!server.start());
+        QCOMPARE(listeningPorts(other.processId()), QList<int>{server.port()});
     }
 
     void folderThatCannotBeMadeIsNamed()

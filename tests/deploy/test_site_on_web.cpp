@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The site as a visitor's browser gets it from a real Apache httpd that serves the folder the
 // real sshd or FTP server wrote into: the .htaccess in each state, and the check from outside.
+#include "any_server.h"
 #include "charset_messages.h"
 #include "charset_notice.h"
 #include "http_probe.h"
@@ -9,7 +10,7 @@
 #include "publisher.h"
 #include "site_fixture.h"
 #include "test_servers.h"
-#include "vsftpd_server.h"
+#include "utf8_text.h"
 #include "web_server.h"
 
 #include <QDir>
@@ -28,11 +29,6 @@ using namespace pkp::test;
 namespace {
 
 const QByteArray kTheirs = "# the user's own\nAddDefaultCharset EUC-JP\n";
-
-QString text(const char* message)
-{
-    return QString::fromUtf8(message);
-}
 
 // Also notes the pages fetched back, and cancels at the first when asked to.
 struct CheckingObserver : RecordingObserver {
@@ -59,47 +55,12 @@ private:
 
     bool startWriter(const QString& method)
     {
-        if (method == QLatin1String("sftp")) {
-            ssh_ = std::make_unique<SshServer>();
-            if (!ssh_->start())
-                return false;
-            QFile hosts(knownHosts());
-            return hosts.open(QIODevice::WriteOnly) && hosts.write(ssh_->knownHostsLine()) > 0;
-        }
-        if (method == QLatin1String("vsftpd")) {
-            // vsftpd refuses a root its login can write; the site goes below one it can.
-            vsftpd_ = std::make_unique<VsftpdServer>(site_->serverRoot(), VsftpdServer::Options{});
-            return openToAll(site_->serverRoot()) &&
-                   QDir().mkpath(site_->serverRoot() + QStringLiteral("/www")) &&
-                   ::chmod(
-                       QFile::encodeName(site_->serverRoot() + QStringLiteral("/www")).constData(),
-                       0777) == 0 &&
-                   vsftpd_->start();
-        }
-        ftp_ = std::make_unique<FtpServer>(site_->serverRoot(), FtpServer::Options{});
-        return ftp_->start();
-    }
-
-    QString knownHosts() const { return site_->folder() + QStringLiteral("../known_hosts"); }
-
-    TransferTarget target() const
-    {
-        TransferTarget t;
-        t.host = QStringLiteral("127.0.0.1");
-        if (ssh_) {
-            t.method = TransferMethod::Sftp;
-            t.port = ssh_->port();
-            t.user = SshServer::loginUser();
-            t.keyFile = ssh_->userKey();
-            t.folder = remote();
-            t.knownHostsFile = knownHosts();
-        } else {
-            t.method = TransferMethod::Ftp;
-            t.port = ftp_ ? ftp_->port() : vsftpd_->port();
-            t.user = ftp_ ? FtpServer::user() : VsftpdServer::user();
-            t.folder = QStringLiteral("www/site");
-        }
-        return t;
+        const AnyServer::Kind kind = method == QLatin1String("sftp") ? AnyServer::Kind::Sshd
+                                     : method == QLatin1String("vsftpd")
+                                         ? AnyServer::Kind::Vsftpd
+                                         : AnyServer::Kind::Pyftpdlib;
+        writer_ = std::make_unique<AnyServer>(AnyServer::Setup{kind}, *site_);
+        return writer_->start();
     }
 
     Result<TransferSummary> publish(bool tell, const QString& publicUrl = {})
@@ -110,10 +71,7 @@ private:
 
     Result<TransferSummary> publish(bool tell, const QString& publicUrl, CheckingObserver& observer)
     {
-        const QString password = ftp_      ? FtpServer::password()
-                                 : vsftpd_ ? VsftpdServer::password()
-                                           : QString();
-        PublishRequest request = site_->request(target(), pages_, password);
+        PublishRequest request = writer_->request(pages_);
         request.tellCharset = tell;
         request.publicUrl = publicUrl;
         request.keepOutRobots = keepOutRobots_;
@@ -138,9 +96,7 @@ private:
     }
 
     std::unique_ptr<SiteFixture> site_;
-    std::unique_ptr<SshServer> ssh_;
-    std::unique_ptr<FtpServer> ftp_;
-    std::unique_ptr<VsftpdServer> vsftpd_;
+    std::unique_ptr<AnyServer> writer_;
     std::unique_ptr<WebServer> web_;
     QStringList pages_;
     bool keepOutRobots_ = false;
@@ -167,9 +123,7 @@ private Q_SLOTS:
     {
         keepOutRobots_ = false;
         web_.reset();
-        ssh_.reset();
-        ftp_.reset();
-        vsftpd_.reset();
+        writer_.reset();
         site_.reset();
     }
 
@@ -202,7 +156,7 @@ private Q_SLOTS:
         QVERIFY2(told.ok(), qPrintable(told.error()));
         QCOMPARE(told->filesSent, 0);
         // Without a 公開URL the program cannot see an HTTP 500 the file may cause: it asks.
-        QCOMPARE(told->warning, text(msg::kNoticeAskForUrl));
+        QCOMPARE(told->warning, u8(msg::kNoticeAskForUrl));
         QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), charsetNoticeContent());
         verifyServed("shift_jis");
 
@@ -237,9 +191,9 @@ private Q_SLOTS:
         Result<TransferSummary> result = publish(true, web_->url(QStringLiteral("www/site/")));
         QVERIFY2(result.ok(), qPrintable(result.error()));
         QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))), kTheirs);
-        QCOMPARE(result->warning, text(msg::kTheirNotice).arg(QLatin1String(msg::kCharsetLine)));
+        QCOMPARE(result->warning, u8(msg::kTheirNotice).arg(QLatin1String(msg::kCharsetLine)));
         // The line to add is the advice; the option to tick is already ticked.
-        QCOMPARE(result->siteCheck, text(msg::kCheckWrongCharset)
+        QCOMPARE(result->siteCheck, u8(msg::kCheckWrongCharset)
                                         .arg(QStringLiteral("index.htm"), QStringLiteral("euc-jp"))
                                         .arg(3));
         // Once the user added it and the pages come right, it is not named again.
@@ -249,7 +203,7 @@ private Q_SLOTS:
         Result<TransferSummary> fixed = publish(true, web_->url(QStringLiteral("www/site/")));
         QVERIFY2(fixed.ok(), qPrintable(fixed.error()));
         QCOMPARE(fixed->warning, QString());
-        QCOMPARE(fixed->siteCheck, text(msg::kCheckFine).arg(1));
+        QCOMPARE(fixed->siteCheck, u8(msg::kCheckFine).arg(1));
         // Unticked, it is not the program's to remove either.
         QVERIFY(publish(false).ok());
         QCOMPARE(fileBytes(remote(QStringLiteral(".htaccess"))),
@@ -272,16 +226,16 @@ private Q_SLOTS:
         QCOMPARE(fetch(QStringLiteral("index.htm")).status, 200);
         const QString index = QStringLiteral("index.htm");
         QCOMPARE(result->siteCheck,
-                 text(msg::kNoticeBrokeSite) + u'\n' +
-                     text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) +
-                     u'\n' + text(msg::kAskHostForShiftJis));
+                 u8(msg::kNoticeBrokeSite) + u'\n' +
+                     u8(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) +
+                     u'\n' + u8(msg::kAskHostForShiftJis));
         QCOMPARE(result->warning, QString());
         // The record no longer holds it: unticked, there is nothing of the program's to remove.
         Result<TransferSummary> unticked = publish(false, url);
         QVERIFY2(unticked.ok(), qPrintable(unticked.error()));
         QCOMPARE(unticked->siteCheck,
-                 text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(1) + u'\n' +
-                     text(msg::kCharsetAdvice));
+                 u8(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(1) + u'\n' +
+                     u8(msg::kCharsetAdvice));
     }
 
     // A web server gone silent holds the check for up to half a minute a page; a cancel
@@ -336,7 +290,7 @@ private Q_SLOTS:
         Result<TransferSummary> changed = publish(true, url, second);
         QVERIFY(changed.ok());
         QCOMPARE(second.checked, (QStringList{QStringLiteral("index.htm"), pages_[1]}));
-        QCOMPARE(changed->siteCheck, text(msg::kCheckFine).arg(2));
+        QCOMPARE(changed->siteCheck, u8(msg::kCheckFine).arg(2));
 
         site_->write(pages_[0], site_->read(pages_[0]) + "<p>more</p>\r\n");
         CheckingObserver cancelling;
@@ -358,8 +312,7 @@ private Q_SLOTS:
         Result<TransferSummary> bare = publish(true, url);
         QVERIFY2(bare.ok(), qPrintable(bare.error()));
         QCOMPARE(bare->warning, QString());
-        QCOMPARE(bare->siteCheck,
-                 text(msg::kCheckNoRobots).arg(QStringLiteral("index.htm")).arg(3));
+        QCOMPARE(bare->siteCheck, u8(msg::kCheckNoRobots).arg(QStringLiteral("index.htm")).arg(3));
         const HttpReply robots = fetch(QStringLiteral("robots.txt"));
         QCOMPARE(robots.status, 200);
         QCOMPARE(robots.body, robotsFileContent());
@@ -370,7 +323,7 @@ private Q_SLOTS:
             site_->write(name, site_->read(name).insert(8, meta));
         Result<TransferSummary> marked = publish(true, url);
         QVERIFY2(marked.ok(), qPrintable(marked.error()));
-        QCOMPARE(marked->siteCheck, text(msg::kCheckFine).arg(3));
+        QCOMPARE(marked->siteCheck, u8(msg::kCheckFine).arg(3));
 
         keepOutRobots_ = false;
         QVERIFY(publish(true).ok());
@@ -391,7 +344,7 @@ private Q_SLOTS:
         Result<TransferSummary> sent = publish(true, url, first);
         QVERIFY2(sent.ok(), qPrintable(sent.error()));
         QCOMPARE(sent->siteCheck,
-                 text(msg::kCheckFine).arg(3) + u'\n' + text(msg::kCheckPicturesFine).arg(2));
+                 u8(msg::kCheckFine).arg(3) + u'\n' + u8(msg::kCheckPicturesFine).arg(2));
         QCOMPARE(first.checked.mid(first.checked.size() - 2), QStringList({"a.png", "img/b.gif"}));
 
         // The host stops serving a picture: the next check of the page names it.
@@ -401,8 +354,8 @@ private Q_SLOTS:
         Result<TransferSummary> again = publish(true, url);
         QVERIFY2(again.ok(), qPrintable(again.error()));
         QCOMPARE(again->siteCheck,
-                 text(msg::kCheckFine).arg(2) + u'\n' +
-                     text(msg::kCheckPictureMissing)
+                 u8(msg::kCheckFine).arg(2) + u'\n' +
+                     u8(msg::kCheckPictureMissing)
                          .arg(QStringLiteral("img/b.gif"), QStringLiteral("HTTP 403"))
                          .arg(1));
     }
@@ -417,66 +370,63 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("overrides"); // what the host lets .htaccess set
         const QByteArray utf8 = WebServer::utf8Host();
         const QString index = QStringLiteral("index.htm");
-        const QString advice = u'\n' + text(msg::kCharsetAdvice);
+        const QString advice = u'\n' + u8(msg::kCharsetAdvice);
         QTest::newRow("right folder")
-            << utf8 << true << "www/site/" << text(msg::kCheckFine).arg(3) << QByteArray("All");
+            << utf8 << true << "www/site/" << u8(msg::kCheckFine).arg(3) << QByteArray("All");
         QTest::newRow("right folder without the last slash")
-            << utf8 << true << "www/site" << text(msg::kCheckFine).arg(3) << QByteArray("All");
+            << utf8 << true << "www/site" << u8(msg::kCheckFine).arg(3) << QByteArray("All");
         QTest::newRow("wrong folder, another site there")
             << utf8 << true << "www/"
-            << text(msg::kCheckUnreachable)
+            << u8(msg::kCheckUnreachable)
                        .arg(QStringLiteral("qph00000.htm"), QStringLiteral("HTTP 404")) +
-                   u'\n' + text(msg::kCheckDiffers).arg(index).arg(1)
+                   u'\n' + u8(msg::kCheckDiffers).arg(index).arg(1)
             << QByteArray("All");
         QTest::newRow("folder not on the web")
             << utf8 << true << "nowhere/"
-            << text(msg::kCheckUnreachable).arg(index, QStringLiteral("HTTP 404"))
+            << u8(msg::kCheckUnreachable).arg(index, QStringLiteral("HTTP 404"))
             << QByteArray("All");
         QTest::newRow("host's UTF-8")
             << utf8 << false << "www/site/"
-            << text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + advice
+            << u8(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + advice
             << QByteArray("All");
         QTest::newRow("no character set at all")
             << QByteArray("AddDefaultCharset Off\n") << false << "www/site/"
-            << text(msg::kCheckNoCharset).arg(index).arg(3) + advice << QByteArray("All");
+            << u8(msg::kCheckNoCharset).arg(index).arg(3) + advice << QByteArray("All");
         QTest::newRow("nothing listens")
-            << utf8 << true << "-"
-            << text(msg::kCheckUnreachable).arg(index, text(msg::kNoConnection))
+            << utf8 << true << "-" << u8(msg::kCheckUnreachable).arg(index, u8(msg::kNoConnection))
             << QByteArray("All");
         QTest::newRow("redirect within the site")
             << utf8 + "Redirect /moved /www/site\n"
-            << true << "moved/" << text(msg::kCheckFine).arg(3) << QByteArray("All");
+            << true << "moved/" << u8(msg::kCheckFine).arg(3) << QByteArray("All");
         QTest::newRow("https, certificate nobody signed")
             << utf8 << true << "https:www/site/"
-            << text(msg::kCheckUnreachable).arg(index, text(msg::kBadCertificate))
-            << QByteArray("All");
+            << u8(msg::kCheckUnreachable).arg(index, u8(msg::kBadCertificate)) << QByteArray("All");
         QTest::newRow("redirect going round")
             << utf8 + "Redirect /round /round\n"
-            << true << "round/"
-            << text(msg::kCheckUnreachable).arg(index, text(msg::kTooManyRedirects))
+            << true << "round/" << u8(msg::kCheckUnreachable).arg(index, u8(msg::kTooManyRedirects))
             << QByteArray("All");
         QTest::newRow("redirect to another host")
             << utf8 + "Redirect /away http://localhost:9/\n"
-            << true << "away/" << text(msg::kCheckUnreachable).arg(index, text(msg::kOtherSite))
+            << true << "away/" << u8(msg::kCheckUnreachable).arg(index, u8(msg::kOtherSite))
             << QByteArray("All");
         QTest::newRow("page address for its folder")
-            << utf8 << true << "www/site/index.htm" << text(msg::kCheckFine).arg(3)
+            << utf8 << true << "www/site/index.htm" << u8(msg::kCheckFine).arg(3)
             << QByteArray("All");
         QTest::newRow("pages served as text")
             << utf8 + "AddType text/plain .htm\n"
             << false << "www/site/"
-            << text(msg::kCheckNotHtml).arg(index, QStringLiteral("text/plain")).arg(3)
+            << u8(msg::kCheckNotHtml).arg(index, QStringLiteral("text/plain")).arg(3)
             << QByteArray("All");
         // The option is on and the .htaccess went up, but the host does not read it.
         QTest::newRow(".htaccess ignored, host's UTF-8")
             << utf8 << true << "www/site/"
-            << text(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + u'\n' +
-                   text(msg::kNoticeIgnored) + QStringLiteral("。") + text(msg::kAskHostForShiftJis)
+            << u8(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) + u'\n' +
+                   u8(msg::kNoticeIgnored) + QStringLiteral("。") + u8(msg::kAskHostForShiftJis)
             << QByteArray("None");
         QTest::newRow(".htaccess ignored, no character set")
             << QByteArray("AddDefaultCharset Off\n") << true << "www/site/"
-            << text(msg::kCheckNoCharset).arg(index).arg(3) + u'\n' + text(msg::kNoticeIgnored) +
-                   QStringLiteral("。") + text(msg::kWriteCharsetInPages)
+            << u8(msg::kCheckNoCharset).arg(index).arg(3) + u'\n' + u8(msg::kNoticeIgnored) +
+                   QStringLiteral("。") + u8(msg::kWriteCharsetInPages)
             << QByteArray("None");
     }
 
@@ -498,8 +448,9 @@ private Q_SLOTS:
         if (tls)
             urlPath.remove(0, 6);
         QVERIFY2(startWeb(hostLines, tls, overrides), qPrintable(web_->log()));
+        const ClosedPort closed;
         const QString url = urlPath == QLatin1String("-")
-                                ? QStringLiteral("http://127.0.0.1:%1/").arg(freePort())
+                                ? QStringLiteral("http://127.0.0.1:%1/").arg(closed.port())
                                 : web_->url(urlPath);
         Result<TransferSummary> result = publish(tell, url);
         QVERIFY2(result.ok(), qPrintable(result.error()));

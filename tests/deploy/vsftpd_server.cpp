@@ -48,7 +48,7 @@ bool VsftpdServer::writeConfig()
         "use_localtime=NO\nxferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=" +
         QFile::encodeName(dir_.filePath(QStringLiteral("vsftpd.log"))) + "\n";
     if (options_.passivePorts > 0) {
-        const int first = freePort();
+        const int first = ClosedPort().port();
         text += "pasv_min_port=" + QByteArray::number(first) +
                 "\npasv_max_port=" + QByteArray::number(first + options_.passivePorts - 1) + "\n";
     }
@@ -62,24 +62,19 @@ bool VsftpdServer::writeConfig()
     return config.error() == QFileDevice::NoError;
 }
 
-bool VsftpdServer::start()
+bool VsftpdServer::start(int port)
 {
-    if (!available() || !dir_.isValid() || (options_.tls && !makeCertificate(dir_, true)))
+    if (!available() || !dir_.isValid() ||
+        (options_.tls && !QFile::exists(caFile()) && !makeCertificate(dir_, true)))
         return false;
     QDir().mkpath(kEmptyFolder);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        port_ = freePort();
+    port_ = port;
+    return startListening("vsftpd", process_, port_, port > 0, 200, [this](QProcess& p) {
         if (!writeConfig())
             return false;
-        process_ = newGroupProcess();
-        process_->start(kProgram, {dir_.filePath(QStringLiteral("vsftpd.conf"))});
-        if (!process_->waitForStarted())
-            return false;
-        if (startsAnswering(*process_, port_, 200))
-            return true;
-        killGroup(process_);
-    }
-    return false;
+        p.start(kProgram, {dir_.filePath(QStringLiteral("vsftpd.conf"))});
+        return true;
+    });
 }
 
 void VsftpdServer::stop()

@@ -11,7 +11,6 @@ namespace pkp::test {
 
 namespace {
 
-constexpr int kStartTries = 5;
 constexpr int kReadyPolls = 400; // of 25 ms each
 
 QByteArray modulePath(const char* name)
@@ -98,23 +97,16 @@ bool WebServer::start()
 {
     if (!dir_.isValid() || !openToAll(dir_.path()) || (tls_ && !makeCertificate()))
         return false;
-    for (int attempt = 0; attempt < kStartTries; ++attempt) {
-        port_ = freePort();
+    return startListening("apache2", process_, port_, false, kReadyPolls, [this](QProcess& p) {
         if (!writeConfig())
             return false;
-        process_ = newGroupProcess();
-        process_->setStandardOutputFile(QProcess::nullDevice());
-        process_->setStandardErrorFile(dir_.filePath(QStringLiteral("stderr.log")));
-        process_->start(QStringLiteral("/usr/sbin/apache2"),
-                        {QStringLiteral("-f"), dir_.filePath(QStringLiteral("httpd.conf")),
-                         QStringLiteral("-DFOREGROUND")});
-        if (!process_->waitForStarted())
-            return false;
-        if (startsAnswering(*process_, port_, kReadyPolls))
-            return true;
-        stop();
-    }
-    return false;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(dir_.filePath(QStringLiteral("stderr.log")));
+        p.start(QStringLiteral("/usr/sbin/apache2"),
+                {QStringLiteral("-f"), dir_.filePath(QStringLiteral("httpd.conf")),
+                 QStringLiteral("-DFOREGROUND")});
+        return true;
+    });
 }
 
 void WebServer::stop()

@@ -10,8 +10,8 @@
 
 namespace pkp::test {
 
-// Debian's Apache httpd on a free loopback port with a configuration of its own: it serves
-// `root` at "/", reads .htaccess files (AllowOverride All unless told otherwise) and names a
+// Debian's Apache httpd on a loopback port it was seen to bind with a configuration of its own: it
+// serves `root` at "/", reads .htaccess files (AllowOverride All unless told otherwise) and names a
 // character set the way a host does by default. Stopped when destroyed.
 class WebServer {
 public:
