@@ -2,17 +2,18 @@
 // 削除 and 編集 > 削除したﾍﾟｰｼﾞ in the real main window: the bin reached by keyboard, its
 // controls named, a page brought back byte for byte and one removed for good.
 #include "main_window_harness.h"
-#include "utf8_text.h"
 
 #include "maintenance_messages.h"
 #include "page_file.h"
 #include "page_list.h"
 #include "project_database.h"
 #include "qt_prompter.h"
+#include "scratch_folders.h"
 #include "settings_store.h"
 #include "site_messages.h"
 #include "store_messages.h"
 #include "text_file.h"
+#include "utf8_text.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -85,26 +86,18 @@ void press(QDialog& dialog, const char* button)
 class TestBinWindow : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int projects_ = 0;
+    fixture::ScratchFolders folders_;
 
     // P, Q and R in qph00000..2.htm, each with its file, in a folder of its own.
     QString makeSite()
     {
-        const QString folder = dir_.filePath(QStringLiteral("site%1/").arg(++projects_));
-        QDir().mkpath(folder);
         fixture::ProjectSetup setup;
         setup.htmlCounter = 3;
         setup.pages = {
             {"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 3}, {"R", "qph00002.htm", 4}};
-        if (!fixture::makeProject(folder + QStringLiteral("site.qph"), setup))
-            return {};
-        for (const PageRow& row : setup.pages) {
-            if (!writePageFile(folder, row.fileName, row.title, row.color,
-                               row.title + QStringLiteral(" の一行目\n二行目")))
-                return {};
-        }
-        return folder + QStringLiteral("site.qph");
+        return folders_.project(setup, [](const PageRow& row) {
+            return row.title + QStringLiteral(" の一行目\n二行目");
+        });
     }
     static QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + '/'; }
 

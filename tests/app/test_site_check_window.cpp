@@ -4,6 +4,7 @@
 #include "link_fetch.h"
 #include "main_window_harness.h"
 #include "page_file.h"
+#include "project_folder.h"
 #include "site_check_window.h"
 #include "utf8_text.h"
 #include "web_server.h"
@@ -87,25 +88,23 @@ private Q_SLOTS:
     void cancelEndsTheOutsideCheck();
 
 private:
-    QString folder_;
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<fixture::ProjectFolder> site_;
 
     void openSite(MainWindowHarness& h, const QString& faultyText, const QString& cleanText)
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        folder_ = dir_->path() + QLatin1Char('/');
+        site_ = std::make_unique<fixture::ProjectFolder>();
         fixture::ProjectSetup setup;
         setup.mainTitle = u8("サイト");
         setup.htmlCounter = 2;
         setup.pages = {{u8("日記"), QStringLiteral("qph00000.htm"), 1},
                        {u8("写真"), QStringLiteral("qph00001.htm"), 1}};
-        QVERIFY(fixture::makeProject(folder_ + QStringLiteral("site.qph"), setup));
-        QVERIFY(writePageFile(folder_, QStringLiteral("qph00000.htm"), u8("日記"), 1, faultyText));
-        QVERIFY(writePageFile(folder_, QStringLiteral("qph00001.htm"), u8("写真"), 1, cleanText));
-        QVERIFY(fixture::writeBytes(folder_ + QStringLiteral("photo.jpg"), "jpeg"));
+        QVERIFY(site_->make(setup, [&](const PageRow& row) {
+            return row.fileName == QLatin1String("qph00000.htm") ? faultyText : cleanText;
+        }));
+        QVERIFY(fixture::writeBytes(site_->file(QStringLiteral("photo.jpg")), "jpeg"));
         h.window->startUp(QString());
         QVERIFY(!h.action("mnu_SiteCheck")->isEnabled()); // no project yet
-        h.openThroughDialog(folder_ + QStringLiteral("site.qph"));
+        h.openThroughDialog(site_->path);
         QVERIFY(h.window->projectOpen());
         h.prompter.takePrompts();
     }
@@ -179,7 +178,7 @@ void TestSiteCheckWindow::indexRowStaysAndDoubleClickOpens()
 {
     MainWindowHarness h;
     openSite(h, u8("一\n二\n<a href=\"Qph00001.htm\">写真</a>"), QStringLiteral("x"));
-    QVERIFY(QFile::remove(folder_ + QStringLiteral("qph00001.htm")));
+    QVERIFY(QFile::remove(site_->file(QStringLiteral("qph00001.htm"))));
     QStringList rows;
     bool stayed = false;
     h.windows.queue("frm_SiteCheck", [&](QWidget* window) {

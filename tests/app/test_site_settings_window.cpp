@@ -3,14 +3,15 @@
 // the project, every file rewritten on OK, and a rewrite cancelled part way finished at the
 // next open.
 #include "main_window_harness.h"
-#include "utf8_text.h"
 
 #include "index_page.h"
 #include "page_file.h"
 #include "project_database.h"
+#include "scratch_folders.h"
 #include "site_events.h"
 #include "site_settings.h"
 #include "text_file.h"
+#include "utf8_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,23 +106,17 @@ ScriptedWindows::Step answer(Seen& seen, QStringList tick, const char* button)
 class TestSiteSettingsWindow : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int projects_ = 0;
+    fixture::ScratchFolders folders_;
 
     // A site whose files were all written with the settings off.
     QString makeSite()
     {
-        const QString folder = dir_.filePath(QStringLiteral("site%1/").arg(++projects_));
-        QDir().mkpath(folder);
         fixture::ProjectSetup setup;
         setup.htmlCounter = kPages;
         for (int i = 0; i < kPages; ++i)
             setup.pages.push_back(rowOf(i));
-        if (!fixture::makeProject(folder + QStringLiteral("site.qph"), setup))
-            return {};
-        for (int i = 0; i < kPages; ++i)
-            fixture::writeBytes(folder + pageFileName(i), pageBytes(i, {}));
-        return folder + QStringLiteral("site.qph");
+        int page = 0;
+        return folders_.project(setup, [&page](const PageRow&) { return textOf(page++); });
     }
     static QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + '/'; }
 

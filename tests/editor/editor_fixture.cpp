@@ -5,29 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-
-bool EditorFixture::make(const fixture::ProjectSetup& setup)
-{
-    if (!dir.isValid())
-        return false;
-    const QString projectFolder = dir.path() + QStringLiteral("/site");
-    if (!QDir().mkpath(projectFolder))
-        return false;
-    projectPath = projectFolder + QStringLiteral("/site.qph");
-    folder = projectFolder + QLatin1Char('/');
-    if (!fixture::makeProject(projectPath, setup))
-        return false;
-    if (const auto opened = database.open(projectPath); !opened) {
-        qWarning("cannot open the project: %s", qPrintable(opened.error()));
-        return false;
-    }
-    pages.reset(pkp::pageFileName(setup.htmlCounter), setup.pages);
-    return true;
-}
 
 std::unique_ptr<pkp::PageEditor> EditorFixture::open(int row)
 {

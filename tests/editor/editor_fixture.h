@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "opened_project.h"
 #include "page_editor.h"
-#include "page_list.h"
 #include "page_session.h"
-#include "project_database.h"
-#include "project_fixture.h"
 #include "scripted_platform.h"
 #include "utf8_text.h"
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -18,13 +14,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
-// A project from the template, opened, with its page list loaded as the main window does.
-struct EditorFixture {
-    QTemporaryDir dir;
-    QString projectPath;
-    QString folder; // the real project folder, ending with "/" (FilePath unless crafted)
-    pkp::ProjectDatabase database;
-    pkp::PageList pages;
+// A project from the template, opened, with its page list loaded as the main window does,
+// and the scripted desktop the editor asks through.
+struct EditorFixture : fixture::OpenedProject {
     pkp::PageSession session{pages, database};
     ScriptedPrompter prompter;
     QueuedFileChooser chooser;
@@ -33,12 +25,8 @@ struct EditorFixture {
     QString mainCaption = QStringLiteral("ぽこぺHTML - site.qph");
     pkp::SettingsStore* settings = nullptr; // none: the preview shows, nothing is remembered
 
-    // False (after a failure message) when the project cannot be made or opened.
-    bool make(const fixture::ProjectSetup& setup = {});
     // The editor on `row`, captioned the way the main window does it.
     std::unique_ptr<pkp::PageEditor> open(int row);
-
-    QString path(const QString& fileName) const { return folder + fileName; }
     int storedCounter();
 };
 

@@ -68,10 +68,10 @@ bool openNewPage(Opened& o, const QString& text = {}, int caret = 0)
     if (!o.f.make())
         return false;
     // The pictures the tests name lie in the site, so no name is questioned.
-    if (!QDir().mkpath(o.f.path(QStringLiteral("dir"))))
+    if (!QDir().mkpath(o.f.file(QStringLiteral("dir"))))
         return false;
     for (const char* name : {"a.gif", "photo.JPG", "dir/b.Gif", "pic.jpeg", "pic.PNG"}) {
-        if (!fixture::writeBytes(o.f.path(QLatin1String(name)), "GIF89a"))
+        if (!fixture::writeBytes(o.f.file(QLatin1String(name)), "GIF89a"))
             return false;
     }
     o.editor = o.f.open(0);

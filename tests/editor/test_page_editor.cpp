@@ -163,7 +163,7 @@ void TestPageEditor::loadsPageFromItsFile()
     EditorFixture f;
     QVERIFY(f.make(project(4, {page("P", "qph00000.htm"), page("日記", "qph00003.htm", 3)})));
     // あい CR LF, two spaces and う CR LF: leading blanks and the last break are kept.
-    QVERIFY(fixture::writeBytes(f.path("qph00003.htm"),
+    QVERIFY(fixture::writeBytes(f.file("qph00003.htm"),
                                 pageWithText("\x82\xa0\x82\xa2\r\n  \x82\xa4\r\n")));
     auto editor = f.open(2);
     QCOMPARE(titleBox(*editor)->text(), u8("日記")); // from the list, not the file
@@ -226,7 +226,7 @@ void TestPageEditor::closingQuestion()
     }
     QCOMPARE(f.prompter.prompts, prompts);
     QCOMPARE(editor->isVisible(), staysOpen);
-    QCOMPARE(QFile::exists(f.path("qph00000.htm")), written);
+    QCOMPARE(QFile::exists(f.file("qph00000.htm")), written);
     QCOMPARE(f.pages.count(), written ? 2 : 1);
 }
 
@@ -245,7 +245,7 @@ void TestPageEditor::colourChoiceMakesClosingAsk()
     action(*editor, "mnu_Close")->trigger();
     QCOMPARE(f.prompter.prompts, QStringList({question3(msg::kSaveOnClose)}));
     QVERIFY(!editor->isVisible());
-    QVERIFY(!QFile::exists(f.path("qph00000.htm")));
+    QVERIFY(!QFile::exists(f.file("qph00000.htm")));
     QCOMPARE(f.pages.count(), 1);
 }
 
@@ -253,7 +253,7 @@ void TestPageEditor::typingAndDeletingAsksNothing()
 {
     EditorFixture f;
     QVERIFY(f.make(project(1, {page("P", "qph00000.htm")})));
-    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pageWithText("abc")));
+    QVERIFY(fixture::writeBytes(f.file("qph00000.htm"), pageWithText("abc")));
     auto editor = f.open(1);
     QVERIFY(showAndActivate(*editor));
     for (QWidget* box :
@@ -274,7 +274,7 @@ void TestPageEditor::saveComesBackOnAfterASave()
 {
     EditorFixture f;
     QVERIFY(f.make(project(1, {page("P", "qph00000.htm")})));
-    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pageWithText("abc")));
+    QVERIFY(fixture::writeBytes(f.file("qph00000.htm"), pageWithText("abc")));
     auto editor = f.open(1);
     QVERIFY(showAndActivate(*editor));
     QAction* save = action(*editor, "mnu_Save");
@@ -330,7 +330,7 @@ void TestPageEditor::preview()
     QFETCH(QByteArray, expectedFile);
     EditorFixture f;
     QVERIFY(f.make(project(1, {page("P", "qph00000.htm")})));
-    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pageWithText("abc")));
+    QVERIFY(fixture::writeBytes(f.file("qph00000.htm"), pageWithText("abc")));
     auto editor = f.open(row);
     if (edit) {
         if (row == 0)
@@ -343,17 +343,17 @@ void TestPageEditor::preview()
 
     QCOMPARE(f.prompter.prompts, prompts);
     QCOMPARE(f.launcher.launched,
-             launchedFile.isEmpty() ? QStringList() : QStringList({f.path(launchedFile)}));
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedFile);
+             launchedFile.isEmpty() ? QStringList() : QStringList({f.file(launchedFile)}));
+    QCOMPARE(fixture::readBytes(f.file("qph00000.htm")), expectedFile);
     if (!launchedFile.isEmpty())
-        QVERIFY(QFile::exists(f.path(launchedFile)));
+        QVERIFY(QFile::exists(f.file(launchedFile)));
 }
 
 void TestPageEditor::previewIsServedHelpIsAFile()
 {
     EditorFixture f;
     QVERIFY(f.make(project(1, {page("P", "qph00000.htm")})));
-    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pageWithText("abc")));
+    QVERIFY(fixture::writeBytes(f.file("qph00000.htm"), pageWithText("abc")));
     QVERIFY(fixture::writeBytes(f.dir.path() + QStringLiteral("/help.htm"), "<html></html>"));
     f.launcher.servedAt = QStringLiteral("http://127.0.0.1:1/t/");
     auto editor = f.open(1);

@@ -51,7 +51,7 @@ void TestPageSaving::savesNewPages()
     action(*editor, "mnu_Save")->trigger();
 
     QCOMPARE(f.prompter.prompts, QStringList());
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("Top", 1, "abc"));
+    QCOMPARE(fixture::readBytes(f.file("qph00000.htm")), expectedPageFile("Top", 1, "abc"));
     QCOMPARE(f.pages.count(), 2);
     QCOMPARE(f.pages.row(0), page("＜新規＞", "qph00001.htm"));
     QCOMPARE(f.pages.row(1), page("Top", "qph00000.htm"));
@@ -65,7 +65,7 @@ void TestPageSaving::savesNewPages()
     // The editor now stands on the new page: a second save rewrites the same file.
     textBox(*editor)->setPlainText(QStringLiteral("abcd"));
     QVERIFY(editor->savePage());
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("Top", 1, "abcd"));
+    QCOMPARE(fixture::readBytes(f.file("qph00000.htm")), expectedPageFile("Top", 1, "abcd"));
     QCOMPARE(f.pages.count(), 2);
     QCOMPARE(f.storedCounter(), 1);
     editor.reset();
@@ -75,7 +75,7 @@ void TestPageSaving::savesNewPages()
     typeInto(*editor, QStringLiteral("Second"), QStringLiteral("x\n"));
     action(*editor, "mnu_Color_2")->trigger();
     QVERIFY(editor->savePage());
-    QCOMPARE(fixture::readBytes(f.path("qph00001.htm")), expectedPageFile("Second", 2, "x\r\n"));
+    QCOMPARE(fixture::readBytes(f.file("qph00001.htm")), expectedPageFile("Second", 2, "x\r\n"));
     QCOMPARE(f.pages.row(1), page("Second", "qph00001.htm", 2));
     QCOMPARE(f.pages.row(2), page("Top", "qph00000.htm"));
     QCOMPARE(f.pages.row(0), page("＜新規＞", "qph00002.htm"));
@@ -96,16 +96,16 @@ void TestPageSaving::savesExistingPage()
     EditorFixture f;
     QVERIFY(f.make(project(2, {page("P", "qph00000.htm"), page("Q", "qph00001.htm", 2)})));
     const QByteArray pFile = pageWithText("p");
-    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pFile));
-    QVERIFY(fixture::writeBytes(f.path("qph00001.htm"), pageWithText("old")));
+    QVERIFY(fixture::writeBytes(f.file("qph00000.htm"), pFile));
+    QVERIFY(fixture::writeBytes(f.file("qph00001.htm"), pageWithText("old")));
     auto editor = f.open(2);
     textBox(*editor)->setPlainText(QStringLiteral("new"));
     action(*editor, "mnu_Color_5")->trigger();
     action(*editor, "mnu_Save")->trigger();
 
     QCOMPARE(f.prompter.prompts, QStringList());
-    QCOMPARE(fixture::readBytes(f.path("qph00001.htm")), expectedPageFile("Q", 5, "new"));
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), pFile);
+    QCOMPARE(fixture::readBytes(f.file("qph00001.htm")), expectedPageFile("Q", 5, "new"));
+    QCOMPARE(fixture::readBytes(f.file("qph00000.htm")), pFile);
     QCOMPARE(f.pages.count(), 3);
     QCOMPARE(f.pages.row(2), page("Q", "qph00001.htm", 5));
     QCOMPARE(f.pages.row(0), page("＜新規＞", "qph00002.htm"));
@@ -127,23 +127,23 @@ void TestPageSaving::saveAsNew()
     EditorFixture f;
     QVERIFY(f.make(project(2, {page("P", "qph00000.htm"), page("Q", "qph00001.htm", 4)})));
     const QByteArray qFile = pageWithText("q text");
-    QVERIFY(fixture::writeBytes(f.path("qph00001.htm"), qFile));
+    QVERIFY(fixture::writeBytes(f.file("qph00001.htm"), qFile));
     auto editor = f.open(2);
     titleBox(*editor)->setText(QStringLiteral("Q2"));
     f.prompter.queueAnswers({pkp::Answer(answer)});
     action(*editor, "mnu_NewSave")->trigger();
 
     QCOMPARE(f.prompter.prompts, QStringList({question(msg::kSaveAsNew)}));
-    QCOMPARE(fixture::readBytes(f.path("qph00001.htm")), qFile);
+    QCOMPARE(fixture::readBytes(f.file("qph00001.htm")), qFile);
     if (answer == AnswerNo) {
-        QVERIFY(!QFile::exists(f.path("qph00002.htm")));
+        QVERIFY(!QFile::exists(f.file("qph00002.htm")));
         QCOMPARE(f.pages.count(), 3);
         QCOMPARE(f.pages.selectedRow(), 2);
         QCOMPARE(f.storedCounter(), 2);
         QVERIFY(editor->hasUnsavedChanges());
         return;
     }
-    QCOMPARE(fixture::readBytes(f.path("qph00002.htm")), expectedPageFile("Q2", 4, "q text"));
+    QCOMPARE(fixture::readBytes(f.file("qph00002.htm")), expectedPageFile("Q2", 4, "q text"));
     QCOMPARE(f.pages.count(), 4);
     QCOMPARE(f.pages.row(1), page("Q2", "qph00002.htm", 4));
     QCOMPARE(f.pages.row(2), page("P", "qph00000.htm"));
@@ -185,7 +185,7 @@ void TestPageSaving::refusesPage()
     QVERIFY(!editor->savePage());
 
     QCOMPARE(f.prompter.prompts, QStringList({expected}));
-    QVERIFY(!QFile::exists(f.path("qph00000.htm")));
+    QVERIFY(!QFile::exists(f.file("qph00000.htm")));
     QCOMPARE(titleBox(*editor)->text(), title); // not trimmed
     QCOMPARE(f.pages.count(), 1);
     QCOMPARE(f.pages.selectedRow(), 0);
@@ -200,7 +200,7 @@ void TestPageSaving::writesTextUnchanged()
     // A lone line break is not empty; markup characters go in verbatim.
     typeInto(*editor, QStringLiteral("T"), QStringLiteral("\n  <a,\"b\">\n"));
     QVERIFY(editor->savePage());
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")),
+    QCOMPARE(fixture::readBytes(f.file("qph00000.htm")),
              expectedPageFile("T", 1, "\r\n  <a,\"b\">\r\n"));
 }
 
@@ -226,8 +226,8 @@ void TestPageSaving::namesOutsideFolderAreNotTouched()
     else if (kind == QLatin1String("project"))
         name = QStringLiteral("site.qph");
     QVERIFY(f.make(project(1, {{QStringLiteral("V"), name, 1}})));
-    const QString victim = kind == QLatin1String("index")     ? f.path(QStringLiteral("index.htm"))
-                           : kind == QLatin1String("project") ? f.projectPath
+    const QString victim = kind == QLatin1String("index")     ? f.file(QStringLiteral("index.htm"))
+                           : kind == QLatin1String("project") ? f.path
                                                               : outside;
     if (kind != QLatin1String("project"))
         QVERIFY(fixture::writeBytes(victim, pageWithText("secret")));
@@ -258,14 +258,14 @@ void TestPageSaving::recordedFolderIsNeverUsed()
     QVERIFY(
         fixture::writeBytes(elsewhere + QStringLiteral("qph00000.htm"), pageWithText("theirs")));
     QVERIFY(f.make(project(1, {page("P", "qph00000.htm")}, elsewhere)));
-    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pageWithText("mine")));
+    QVERIFY(fixture::writeBytes(f.file("qph00000.htm"), pageWithText("mine")));
 
     auto editor = f.open(1);
     QCOMPARE(textBox(*editor)->toPlainText(), QStringLiteral("mine"));
     textBox(*editor)->setPlainText(QStringLiteral("changed"));
     QVERIFY(editor->savePage());
 
-    QVERIFY(fixture::readBytes(f.path("qph00000.htm")).contains("changed"));
+    QVERIFY(fixture::readBytes(f.file("qph00000.htm")).contains("changed"));
     QCOMPARE(fixture::readBytes(elsewhere + QStringLiteral("qph00000.htm")),
              pageWithText("theirs"));
 }
@@ -287,9 +287,9 @@ void TestPageSaving::failedWriteRecordsNothing()
     EditorFixture f;
     QVERIFY(f.make(project(1, {page("P", "qph00000.htm")})));
     if (folderInTheWay)
-        QVERIFY(QDir().mkpath(f.path("qph00001.htm")));
+        QVERIFY(QDir().mkpath(f.file("qph00001.htm")));
     const QByteArray old = pageWithText("abc");
-    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), old));
+    QVERIFY(fixture::writeBytes(f.file("qph00000.htm"), old));
     const std::vector<PageRow> rowsBefore = {f.pages.row(0), f.pages.row(1)};
 
     auto editor = f.open(row);
@@ -316,8 +316,8 @@ void TestPageSaving::failedWriteRecordsNothing()
              qPrintable(shown));
     QVERIFY2(shown.size() > warning(msg::kPageNotWritten).size() + 1, "no error text");
 
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), old);
-    QVERIFY(!QFileInfo(f.path("qph00001.htm")).isFile());
+    QCOMPARE(fixture::readBytes(f.file("qph00000.htm")), old);
+    QVERIFY(!QFileInfo(f.file("qph00001.htm")).isFile());
     QCOMPARE(f.pages.count(), 2);
     QCOMPARE(f.pages.row(0), rowsBefore[0]);
     QCOMPARE(f.pages.row(1), rowsBefore[1]);
@@ -337,7 +337,7 @@ void TestPageSaving::counterLimit()
     auto editor = f.open(0);
     typeInto(*editor, QStringLiteral("A"), QStringLiteral("a"));
     QVERIFY(editor->savePage());
-    QVERIFY(QFile::exists(f.path("qph32766.htm")));
+    QVERIFY(QFile::exists(f.file("qph32766.htm")));
     QCOMPARE(f.storedCounter(), kMaxHtmlCounter);
     QCOMPARE(f.pages.row(0).fileName, QStringLiteral("qph32767.htm"));
 
@@ -345,7 +345,7 @@ void TestPageSaving::counterLimit()
     typeInto(*editor, QStringLiteral("B"), QStringLiteral("b"));
     QVERIFY(!editor->savePage());
     QCOMPARE(f.prompter.prompts, QStringList({warning(msg::kCounterFull)}));
-    QVERIFY(!QFile::exists(f.path("qph32767.htm")));
+    QVERIFY(!QFile::exists(f.file("qph32767.htm")));
     QCOMPARE(f.pages.count(), 3);
     QCOMPARE(f.pages.selectedRow(), 0);
     QCOMPARE(f.storedCounter(), kMaxHtmlCounter);
@@ -364,12 +364,12 @@ void TestPageSaving::neverGivesOneNameToTwoPages()
     EditorFixture f;
     QVERIFY(f.make(project(0, {page("P", "qph00000.htm")})));
     const QByteArray pFile = pageWithText("p");
-    QVERIFY(fixture::writeBytes(f.path("qph00000.htm"), pFile));
+    QVERIFY(fixture::writeBytes(f.file("qph00000.htm"), pFile));
     auto editor = f.open(0);
     typeInto(*editor, QStringLiteral("N"), QStringLiteral("n"));
     QVERIFY(editor->savePage());
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), pFile);
-    QCOMPARE(fixture::readBytes(f.path("qph00001.htm")), expectedPageFile("N", 1, "n"));
+    QCOMPARE(fixture::readBytes(f.file("qph00000.htm")), pFile);
+    QCOMPARE(fixture::readBytes(f.file("qph00001.htm")), expectedPageFile("N", 1, "n"));
     QCOMPARE(f.pages.row(1), page("N", "qph00001.htm"));
     QCOMPARE(f.pages.row(2), page("P", "qph00000.htm"));
     QCOMPARE(f.pages.row(0).fileName, QStringLiteral("qph00002.htm"));

@@ -99,14 +99,14 @@ void TestPageText::savedAsTheBoxHoldsIt()
         textBox(*editor)->insertPlainText(text);
         QVERIFY(editor->savePage());
         QCOMPARE(f.prompter.prompts, QStringList());
-        QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("T", 1, bytes));
+        QCOMPARE(fixture::readBytes(f.file("qph00000.htm")), expectedPageFile("T", 1, bytes));
     }
     // Opened again, the box shows what was typed and the page counts as unchanged.
     auto editor = f.open(1);
     QCOMPARE(boxText(*textBox(*editor)), text);
     QVERIFY(!editor->hasUnsavedChanges());
     QVERIFY(editor->savePage());
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("T", 1, bytes));
+    QCOMPARE(fixture::readBytes(f.file("qph00000.htm")), expectedPageFile("T", 1, bytes));
 }
 
 void TestPageText::shiftEnterInTheEditorWritesALineBreak()
@@ -119,7 +119,7 @@ void TestPageText::shiftEnterInTheEditorWritesALineBreak()
     QTest::keyClick(textBox(*editor), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(textBox(*editor), QStringLiteral("b"));
     QVERIFY(editor->savePage());
-    QCOMPARE(fixture::readBytes(f.path("qph00000.htm")), expectedPageFile("T", 1, "a\r\nb"));
+    QCOMPARE(fixture::readBytes(f.file("qph00000.htm")), expectedPageFile("T", 1, "a\r\nb"));
 }
 
 namespace {

@@ -66,7 +66,7 @@ struct Site {
         return showAndActivate(*editor);
     }
     QString text() const { return textBox(*editor)->toPlainText(); }
-    QByteArray copy(const QString& name) const { return fixture::readBytes(f.path(name)); }
+    QByteArray copy(const QString& name) const { return fixture::readBytes(f.file(name)); }
 };
 
 QImage decoded(const QByteArray& bytes)
@@ -229,7 +229,7 @@ void TestPictureDialog::altWithMarkupIsRefused()
     QVERIFY(stillOpen);
     QCOMPARE(s.f.prompter.prompts, QStringList{u8("W:代わりの文字に < > & \" の文字は使えません")});
     QCOMPARE(s.text(), QString());
-    QVERIFY(!QFileInfo::exists(s.f.path(QStringLiteral("IMG_0001.JPG"))));
+    QVERIFY(!QFileInfo::exists(s.f.file(QStringLiteral("IMG_0001.JPG"))));
 }
 
 void TestPictureDialog::realModalLoopCopiesOffTheWindowThread()

@@ -138,11 +138,11 @@ void TestPictures::pickerNamesOrCopiesThePicture()
     QFETCH(QString, warning);
     Site s;
     QVERIFY(s.open());
-    QVERIFY(fixture::writeBytes(s.f.path(QStringLiteral("cat.png")), "kept"));
-    QVERIFY(fixture::writeBytes(s.f.path(QStringLiteral("img/a.GIF")), "inside"));
+    QVERIFY(fixture::writeBytes(s.f.file(QStringLiteral("cat.png")), "kept"));
+    QVERIFY(fixture::writeBytes(s.f.file(QStringLiteral("img/a.GIF")), "inside"));
     for (const QString& name : {u8("dog.webp"), u8("cat.png"), u8("猫 2.JPEG"), u8("notes.txt")})
         QVERIFY(fixture::writeBytes(s.outside + name, kOutsideBytes));
-    const QString path = picked.startsWith(QLatin1String("site/")) ? s.f.path(picked.mid(5))
+    const QString path = picked.startsWith(QLatin1String("site/")) ? s.f.file(picked.mid(5))
                                                                    : s.outside + picked.mid(4);
     const QStringList before = fixture::folderEntries(s.f.folder);
     s.f.chooser.answers.enqueue(path);
@@ -161,7 +161,7 @@ void TestPictures::pickerNamesOrCopiesThePicture()
     QCOMPARE(s.f.chooser.shown[0].title, u8("イメージファイルの選択"));
     QVERIFY(s.f.chooser.shown[0].filter.startsWith(
         QStringLiteral("ｲﾒｰｼﾞ(*.png *.jpg *.jpeg *.gif *.webp *.svg)|")));
-    QCOMPARE(fixture::readBytes(s.f.path(QStringLiteral("cat.png"))), QByteArray("kept"));
+    QCOMPARE(fixture::readBytes(s.f.file(QStringLiteral("cat.png"))), QByteArray("kept"));
     QCOMPARE(shown, expected);
     if (expected.isEmpty()) {
         QCOMPARE(s.f.prompter.prompts, QStringList({warning}));
@@ -173,7 +173,7 @@ void TestPictures::pickerNamesOrCopiesThePicture()
     // The fragment is the dialog's own, with the name as the site sees it.
     QCOMPARE(s.text(), QStringLiteral("<center><img src=%1></center>\n").arg(expected));
     if (picked.startsWith(QLatin1String("out/")))
-        QCOMPARE(fixture::readBytes(s.f.path(expected)), kOutsideBytes);
+        QCOMPARE(fixture::readBytes(s.f.file(expected)), kOutsideBytes);
     else
         QCOMPARE(fixture::folderEntries(s.f.folder), before);
 }
@@ -249,9 +249,9 @@ void TestPictures::typedNamesAreLookedFor()
     QFETCH(QString, copied);
     Site s;
     QVERIFY(s.open());
-    QVERIFY(fixture::writeBytes(s.f.path(QStringLiteral("cat.png")), "kept"));
-    QVERIFY(fixture::writeBytes(s.f.path(QStringLiteral("my photo.jpg")), "site"));
-    QVERIFY(fixture::writeBytes(s.f.path(QStringLiteral("img/a.GIF")), "inside"));
+    QVERIFY(fixture::writeBytes(s.f.file(QStringLiteral("cat.png")), "kept"));
+    QVERIFY(fixture::writeBytes(s.f.file(QStringLiteral("my photo.jpg")), "site"));
+    QVERIFY(fixture::writeBytes(s.f.file(QStringLiteral("img/a.GIF")), "inside"));
     QVERIFY(fixture::writeBytes(s.outside + QStringLiteral("tomato.jpg"), kOutsideBytes));
     QVERIFY(fixture::writeBytes(s.outside + QStringLiteral("cat.png"), kOutsideBytes));
     const auto expand = [&](QString name) {
@@ -290,8 +290,8 @@ void TestPictures::typedNamesAreLookedFor()
     if (copied.isEmpty()) {
         QCOMPARE(fixture::folderEntries(s.f.folder), before);
     } else {
-        QCOMPARE(fixture::readBytes(s.f.path(copied)), kOutsideBytes);
-        QCOMPARE(fixture::readBytes(s.f.path(QStringLiteral("cat.png"))), QByteArray("kept"));
+        QCOMPARE(fixture::readBytes(s.f.file(copied)), kOutsideBytes);
+        QCOMPARE(fixture::readBytes(s.f.file(QStringLiteral("cat.png"))), QByteArray("kept"));
     }
 }
 
@@ -408,12 +408,12 @@ void TestPictures::droppedFiles()
     QVERIFY(s.open());
     QVERIFY(fixture::writeBytes(s.outside + QStringLiteral("dog.png"), kOutsideBytes));
     QVERIFY(fixture::writeBytes(s.outside + QStringLiteral("notes.txt"), "notes"));
-    QVERIFY(fixture::writeBytes(s.f.path(QStringLiteral("img/a.gif")), "inside"));
+    QVERIFY(fixture::writeBytes(s.f.file(QStringLiteral("img/a.gif")), "inside"));
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& name : dropped)
         urls << QUrl::fromLocalFile(name.startsWith(QLatin1String("site/"))
-                                        ? s.f.path(name.mid(5))
+                                        ? s.f.file(name.mid(5))
                                         : s.outside + name.mid(4));
     mime.setUrls(urls);
     mime.setText(urls.first().toString()); // file managers send the address as text too
@@ -422,8 +422,8 @@ void TestPictures::droppedFiles()
     // Copies run off the window's thread; their fragments follow.
     QTRY_COMPARE(s.text(), expected);
     if (expected.contains(QLatin1String("dog.png")))
-        QCOMPARE(fixture::readBytes(s.f.path(QStringLiteral("dog.png"))), kOutsideBytes);
-    QVERIFY(!QFileInfo::exists(s.f.path(QStringLiteral("notes.txt"))));
+        QCOMPARE(fixture::readBytes(s.f.file(QStringLiteral("dog.png"))), kOutsideBytes);
+    QVERIFY(!QFileInfo::exists(s.f.file(QStringLiteral("notes.txt"))));
     QCOMPARE(s.f.prompter.prompts, QStringList());
 }
 

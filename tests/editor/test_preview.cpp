@@ -135,7 +135,7 @@ void TestPreview::picturesComeFromTheSiteFolderOnly()
 {
     EditorFixture f;
     QVERIFY(f.make());
-    QVERIFY(writePicture(f.path(QStringLiteral("pic.png"))));
+    QVERIFY(writePicture(f.file(QStringLiteral("pic.png"))));
     QVERIFY(writePicture(f.dir.path() + QStringLiteral("/secret.png")));
     auto editor = f.open(0);
     QVERIFY(showAndActivate(*editor));

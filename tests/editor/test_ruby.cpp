@@ -240,7 +240,7 @@ void TestRuby::previewAndBrowserShowIt()
     QStringList arguments = {
         QStringLiteral("--headless"), QStringLiteral("--disable-gpu"),
         QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
-        QUrl::fromLocalFile(o.f.path(QStringLiteral("qph00000.htm"))).toString()};
+        QUrl::fromLocalFile(o.f.file(QStringLiteral("qph00000.htm"))).toString()};
     // The browser's sandbox refuses to start as root, and only then is it left out.
     if (::geteuid() == 0)
         arguments.prepend(QStringLiteral("--no-sandbox"));

@@ -168,7 +168,7 @@ private Q_SLOTS:
 
         QCOMPARE(editor->draft(), (PageDraft{"B", u8("二\u00a0\n𠮷"), 5}));
         QVERIFY(editor->savePage());
-        QCOMPARE(fixture::readBytes(f.path("qph00000.htm")),
+        QCOMPARE(fixture::readBytes(f.file("qph00000.htm")),
                  encodeCp932(pageFileText("B", 5, u8("二\u00a0\n𠮷"))));
     }
 
@@ -264,7 +264,7 @@ private Q_SLOTS:
                 QCoreApplication::processEvents();
             }
         }
-        QCOMPARE(fixture::readBytes(f.path("qph00000.htm")),
+        QCOMPARE(fixture::readBytes(f.file("qph00000.htm")),
                  encodeCp932(pageFileText("C", 7, u8("四"))));
         QStringList prompts = f.prompter.takePrompts();
         if (onClosing)
@@ -280,11 +280,11 @@ private Q_SLOTS:
         EditorFixture f;
         QVERIFY(makePageWithVersions(f));
         f.database.close();
-        QVERIFY(fixture::execSql(f.projectPath,
+        QVERIFY(fixture::execSql(f.path,
                                  QStringLiteral("INSERT INTO t_PageVersion (FileName, SubTitle, "
                                                 "Color, Content) VALUES ('qph00000.htm', 'Huge', "
                                                 "1, CAST(zeroblob(200 * 1024 * 1024) AS TEXT))")));
-        QVERIFY(f.database.open(f.projectPath));
+        QVERIFY(f.database.open(f.path));
         auto editor = f.open(1);
         QVERIFY(showAndActivate(*editor));
         Seen seen;

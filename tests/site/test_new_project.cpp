@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of creating a project, without any window.
 #include "new_project.h"
-#include "utf8_text.h"
 
 #include "project_database.h"
 #include "project_fixture.h"
 #include "scripted_prompter.h"
 #include "site_messages.h"
+#include "utf8_text.h"
 
 #include <QDir>
 #include <QFile>

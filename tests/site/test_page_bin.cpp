@@ -2,18 +2,18 @@
 // Deleted pages in the bin: what a delete keeps, what a restore gives back, and when each
 // is refused.
 #include "page_bin.h"
-#include "utf8_text.h"
 
 #include "commit.h"
+#include "opened_project.h"
 #include "page_file.h"
 #include "page_history.h"
 #include "page_list.h"
 #include "page_session.h"
 #include "project_database.h"
-#include "project_fixture.h"
 #include "site_messages.h"
 #include "site_settings.h"
 #include "text_file.h"
+#include "utf8_text.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -23,18 +23,8 @@ using namespace pkp;
 
 namespace {
 
-QByteArray pageBytes(const QString& title, int color, const QString& text)
-{
-    return encodeCp932(pageFileText(title, color, text));
-}
-
 // Three pages P, Q, R in qph00000..2.htm, each file holding its page; the list as loaded.
-struct Project {
-    QTemporaryDir dir;
-    QString folder = dir.path() + QStringLiteral("/site/");
-    QString path = folder + QStringLiteral("site.qph");
-    ProjectDatabase database;
-    PageList pages;
+struct Project : fixture::OpenedProject {
     MainPageState fields;
     QString mainTitle; // what the window's main title box holds at the commit
 
@@ -44,20 +34,12 @@ struct Project {
         setup.htmlCounter = 3;
         setup.pages = {
             {"P", "qph00000.htm", 2}, {"Q", "qph00001.htm", 4}, {"R", "qph00002.htm", 6}};
-        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup))
+        if (!ProjectFolder::make(
+                setup, [](const PageRow& row) { return row.title + u8("の本文\r\n二行目"); }))
             return false;
-        for (const PageRow& row : setup.pages) {
-            if (!fixture::writeBytes(
-                    folder + row.fileName,
-                    pageBytes(row.title, row.color, row.title + u8("の本文\r\n二行目"))))
-                return false;
-        }
         if (dropTables && !fixture::execSql(path, QString::fromLatin1(dropTables)))
             return false;
-        if (!database.open(path))
-            return false;
-        pages.reset(pageFileName(3), setup.pages);
-        return true;
+        return open(setup);
     }
     CommitRunner runner()
     {

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A page's earlier versions: what a save records, what it leaves out, and what comes back.
 #include "page_history.h"
-#include "utf8_text.h"
 
+#include "opened_project.h"
 #include "page_file.h"
 #include "page_list.h"
 #include "page_session.h"
 #include "project_database.h"
-#include "project_fixture.h"
 #include "sqlite_db.h"
 #include "text_file.h"
+#include "utf8_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,12 +21,7 @@ using namespace pkp;
 namespace {
 
 // One page "Old" in qph00000.htm, its file holding `text`; the list loaded as the window does.
-struct Project {
-    QTemporaryDir dir;
-    QString folder = dir.path() + QStringLiteral("/site/");
-    QString path = folder + QStringLiteral("site.qph");
-    ProjectDatabase database;
-    PageList pages;
+struct Project : fixture::OpenedProject {
     PageSession session{pages, database};
 
     bool make(const QByteArray& fileBytes, const char* dropTables = nullptr)
@@ -34,14 +29,13 @@ struct Project {
         fixture::ProjectSetup setup;
         setup.htmlCounter = 1;
         setup.pages = {{QStringLiteral("Old"), QStringLiteral("qph00000.htm"), 3}};
-        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup) ||
-            !fixture::writeBytes(folder + QStringLiteral("qph00000.htm"), fileBytes))
+        if (!ProjectFolder::make(setup) ||
+            !fixture::writeBytes(file(QStringLiteral("qph00000.htm")), fileBytes))
             return false;
         if (dropTables && !fixture::execSql(path, QString::fromLatin1(dropTables)))
             return false;
-        if (!database.open(path))
+        if (!open(setup))
             return false;
-        pages.reset(pageFileName(1), setup.pages);
         pages.select(1);
         return true;
     }

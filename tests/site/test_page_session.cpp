@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a page without any window: the files, the page list and the counter.
 #include "page_session.h"
-#include "utf8_text.h"
 
+#include "opened_project.h"
 #include "page_file.h"
 #include "page_list.h"
 #include "project_database.h"
-#include "project_fixture.h"
 #include "site_messages.h"
+#include "utf8_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,25 +19,12 @@ using namespace pkp;
 namespace {
 
 // A project in its own folder, opened, with the page list loaded as the main window does.
-struct Project {
-    QTemporaryDir dir;
-    QString folder = dir.path() + QStringLiteral("/site/");
-    QString path;
-    ProjectDatabase database;
-    PageList pages;
+struct Project : fixture::OpenedProject {
     PageSession session{pages, database};
 
-    bool make(fixture::ProjectSetup setup, const QString& name = QStringLiteral("site.qph"))
+    bool make(const fixture::ProjectSetup& setup, const QString& name = QStringLiteral("site.qph"))
     {
-        path = folder + name;
-        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup) || !database.open(path))
-            return false;
-        pages.reset(pageFileName(setup.htmlCounter), setup.pages);
-        return true;
-    }
-    QByteArray bytes(const char* name) const
-    {
-        return fixture::readBytes(folder + QLatin1String(name));
+        return OpenedProject::make(setup, {}, name);
     }
     int counter() { return database.readMainRecord()->htmlCounter; }
     std::vector<PageRow> rows() const

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a session end keeps and the next opening offers back, without any window.
 #include "recovery.h"
-#include "utf8_text.h"
 
 #include "page_list.h"
 #include "project_database.h"
 #include "scratch_folders.h"
 #include "scripted_prompter.h"
 #include "site_messages.h"
+#include "utf8_text.h"
 
 #include <QFile>
 #include <QTest>

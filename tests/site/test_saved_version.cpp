@@ -3,13 +3,13 @@
 // before whatever comes first; the save after it commits nothing before writing.
 #include "commit.h"
 #include "file_size_limit.h"
+#include "opened_project.h"
 #include "page_bin.h"
 #include "page_file.h"
 #include "page_history.h"
 #include "page_list.h"
 #include "page_session.h"
 #include "project_database.h"
-#include "project_fixture.h"
 #include "site_messages.h"
 #include "sqlite_db.h"
 #include "text_file.h"
@@ -36,10 +36,7 @@ QByteArray pageBytes(const QString& text)
 }
 
 // One page "Old" in qph00000.htm holding "a"; the list loaded as the window does.
-struct Project {
-    QTemporaryDir dir;
-    QString folder = dir.path() + QStringLiteral("/site/");
-    QString path = folder + QStringLiteral("site.qph");
+struct Project : fixture::ProjectFolder {
     ProjectDatabase database;
     PageList pages;
     QStringList reported; // what the session told of records that failed
@@ -50,8 +47,7 @@ struct Project {
         fixture::ProjectSetup setup;
         setup.htmlCounter = 1;
         setup.pages = {{QStringLiteral("Old"), kPage, 3}};
-        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup) ||
-            !fixture::writeBytes(folder + kPage, pageBytes(QStringLiteral("a"))))
+        if (!ProjectFolder::make(setup, [](const PageRow&) { return QStringLiteral("a"); }))
             return false;
         pages.reset(pageFileName(1), setup.pages);
         pages.select(1);

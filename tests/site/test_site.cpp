@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The open project without any window: opening, commits, a page saved, the bin and back.
 #include "site.h"
-#include "utf8_text.h"
 
 #include "kept_page.h"
+#include "opened_project.h"
 #include "page_file.h"
 #include "page_session.h"
-#include "project_fixture.h"
 #include "scripted_prompter.h"
 #include "site_messages.h"
 #include "text_file.h"
+#include "utf8_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,23 +21,14 @@ using namespace pkp;
 namespace {
 
 // One page "Old" in qph00000.htm, its file written, in a folder of its own.
-struct Folder {
-    QTemporaryDir dir;
-    QString folder = dir.path() + QStringLiteral("/site/");
-    QString path = folder + QStringLiteral("site.qph");
-
+struct Folder : fixture::ProjectFolder {
     bool make()
     {
         fixture::ProjectSetup setup;
         setup.htmlCounter = 1;
         setup.pages = {{QStringLiteral("Old"), QStringLiteral("qph00000.htm"), 3}};
-        return QDir().mkpath(folder) && fixture::makeProject(path, setup) &&
-               fixture::writeBytes(folder + QStringLiteral("qph00000.htm"),
-                                   encodeCp932(pageFileText("Old", 3, "old text")));
-    }
-    QByteArray bytes(const char* name) const
-    {
-        return fixture::readBytes(folder + QLatin1String(name));
+        return ProjectFolder::make(setup,
+                                   [](const PageRow&) { return QStringLiteral("old text"); });
     }
 };
 

@@ -5,12 +5,12 @@
 // index.htm as it always was.
 #include "commit.h"
 #include "index_page.h"
+#include "opened_project.h"
 #include "page_bin.h"
 #include "page_file.h"
 #include "page_list.h"
 #include "page_session.h"
 #include "project_database.h"
-#include "project_fixture.h"
 #include "site_events.h"
 #include "text_file.h"
 
@@ -25,12 +25,7 @@ namespace {
 
 constexpr int kPages = 50;
 
-struct Project {
-    QTemporaryDir dir;
-    QString folder = dir.path() + QStringLiteral("/site/");
-    QString path = folder + QStringLiteral("site.qph");
-    ProjectDatabase database;
-    PageList pages;
+struct Project : fixture::OpenedProject {
     MainPageState fields;
 
     bool make(int count)
@@ -40,19 +35,10 @@ struct Project {
         setup.mainTitle = QStringLiteral("わたしのサイト");
         for (int i = 0; i < count; ++i)
             setup.pages.push_back({QStringLiteral("ページ%1").arg(i), pageFileName(i), 1});
-        if (!QDir().mkpath(folder) || !fixture::makeProject(path, setup))
-            return false;
-        for (const PageRow& row : setup.pages) {
-            if (!writePageFile(folder, row.fileName, row.title, row.color,
-                               row.title + QStringLiteral("の本文\n")))
-                return false;
-        }
         fields.mainTitle = setup.mainTitle;
         fields.editLinkPosition = 1;
-        if (!database.open(path))
-            return false;
-        pages.reset(pageFileName(count), setup.pages);
-        return true;
+        return OpenedProject::make(
+            setup, [](const PageRow& row) { return row.title + QStringLiteral("の本文\n"); });
     }
     CommitRunner runner()
     {

@@ -12,10 +12,10 @@ QString ScratchFolders::freshFolder()
     return folder;
 }
 
-QString ScratchFolders::project(const ProjectSetup& setup)
+QString ScratchFolders::project(const ProjectSetup& setup, const PageText& text)
 {
     const QString path = freshFolder() + QStringLiteral("/site.qph");
-    return makeProject(path, setup) ? path : QString();
+    return makeSite(path, setup, text) ? path : QString();
 }
 
 QString ScratchFolders::namedProject(const QString& name, const ProjectSetup& setup)

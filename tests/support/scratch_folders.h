@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "project_fixture.h"
+#include "project_folder.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -16,8 +16,9 @@ public:
     QString filePath(const QString& name) const { return dir_.filePath(name); }
     // A new, empty numbered folder.
     QString freshFolder();
-    // `site.qph` made from `setup` in a fresh folder; empty (with a test failure) when it cannot.
-    QString project(const ProjectSetup& setup = {});
+    // `site.qph` made from `setup` in a fresh folder, with its pages' files when `text` is
+    // given; empty (with a test failure) when it cannot.
+    QString project(const ProjectSetup& setup = {}, const PageText& text = {});
     // `name/name.qph` made from `setup`, for tests that tell projects apart by their names.
     QString namedProject(const QString& name, const ProjectSetup& setup = {});
 
