@@ -113,6 +113,8 @@ private:
              kEveryServer},
             {"file deleted or emptied on the server", &TestTransferScenarios::fileGoneOnTheServer,
              kEveryServer},
+            {"same-size change in the folder",
+             &TestTransferScenarios::sameSizeChangeIsSentByItsHash, kEveryServer},
             {"same-size change on the server", &TestTransferScenarios::sameSizeChangeOnTheServer,
              kEveryServer},
             {"same-size change at once",
@@ -126,7 +128,7 @@ private:
              {Sshd, Pyftpdlib}},
             {"cancel between files", &TestTransferScenarios::cancelStopsBeforeTheNextFile,
              kEveryServer},
-            {"lost connection", &TestTransferScenarios::lostConnection, {Sshd, ApacheTls, Nginx}},
+            {"lost connection", &TestTransferScenarios::lostConnection, kEveryServer},
             {"silent session",
              &TestTransferScenarios::silentSessionIsReplaced,
              {Sshd, Vsftpd, VsftpdTls}},
@@ -232,6 +234,21 @@ private:
         QVERIFY2(result.ok(), qPrintable(result.error()));
         QCOMPARE(second.sent, QStringList({pages[1], pages[2]}));
         verifyServerHolds(server, QStringList(pages) << QStringLiteral("index.htm"));
+    }
+
+    void sameSizeChangeIsSentByItsHash(AnyServer& server)
+    {
+        const QStringList pages = site_->writePages(2);
+        RecordingObserver first;
+        QVERIFY(publishSite(server.request(pages), first).ok());
+        QByteArray page = site_->read(pages[0]);
+        page[page.size() - 3] = 'X';
+        site_->write(pages[0], page);
+        RecordingObserver second;
+        Result<TransferSummary> result = publishSite(server.request(pages), second);
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(second.sent, QStringList{pages[0]});
+        QCOMPARE(fileBytes(server.remote(pages[0])), page);
     }
 
     // Someone changes a page on the server to the same size, a day back: the listing's time
