@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A delete killed at any point leaves every page listed with its file, or in the bin.
 #include "commit.h"
+#include "killed_child.h"
 #include "page_bin.h"
 #include "page_file.h"
 #include "page_list.h"
@@ -9,13 +10,10 @@
 #include "text_file.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <csignal>
 
@@ -76,29 +74,6 @@ private:
         return path;
     }
 
-    static qint64 runChild(const QString& path, int killAfterMs)
-    {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kChildVariable), path);
-        child.setProcessEnvironment(environment);
-        QElapsedTimer clock;
-        clock.start();
-        child.start(QCoreApplication::applicationFilePath(), {});
-        if (!child.waitForStarted())
-            return -1;
-        if (killAfterMs < 0) {
-            child.waitForFinished(60000);
-            return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-                       ? clock.elapsed()
-                       : -1;
-        }
-        QThread::msleep(ulong(killAfterMs));
-        child.kill(); // SIGKILL: no clean-up of any kind
-        child.waitForFinished(10000);
-        return clock.elapsed();
-    }
-
     // Every page is listed with its own file whole, or in the bin with the same bytes.
     static void checkNoPageLost(const QString& path)
     {
@@ -138,7 +113,7 @@ private Q_SLOTS:
     void killedAnywhereLosesNoPage()
     {
         const QString whole = freshProject(0);
-        const qint64 duration = runChild(whole, -1);
+        const qint64 duration = fixture::runChild(kChildVariable, whole, -1);
         QVERIFY2(duration > 0, "the child could not delete every page");
         checkNoPageLost(whole);
 
@@ -149,7 +124,7 @@ private Q_SLOTS:
             const QString path = freshProject(round);
             QVERIFY(!path.isEmpty());
             const int delay = random.bounded(int(duration) + 1);
-            QVERIFY(runChild(path, delay) >= 0);
+            QVERIFY(fixture::runChild(kChildVariable, path, delay) >= 0);
             checkNoPageLost(path);
             if (QTest::currentTestFailed())
                 qWarning("round %d killed after %d ms, seed %u", round, delay, seed);

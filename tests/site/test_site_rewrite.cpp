@@ -2,6 +2,7 @@
 // Changing the site settings rewrites every file's head: each file is replaced whole, the page
 // texts stay exactly, and a rewrite stopped or killed part way is finished by the next run.
 #include "index_page.h"
+#include "killed_child.h"
 #include "new_project.h"
 #include "page_file.h"
 #include "project_database.h"
@@ -12,13 +13,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 using namespace pkp;
 
@@ -118,29 +116,6 @@ private:
         }
         const QByteArray index = fixture::readBytes(folder + QStringLiteral("index.htm"));
         QVERIFY(index == indexBytes(kAllOn) || (!allNew && index == indexBytes({})));
-    }
-
-    static qint64 runChild(const QString& path, int killAfterMs)
-    {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kChildVariable), path);
-        child.setProcessEnvironment(environment);
-        QElapsedTimer clock;
-        clock.start();
-        child.start(QCoreApplication::applicationFilePath(), {});
-        if (!child.waitForStarted())
-            return -1;
-        if (killAfterMs < 0) {
-            child.waitForFinished(60000);
-            return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-                       ? clock.elapsed()
-                       : -1;
-        }
-        QThread::msleep(ulong(killAfterMs));
-        child.kill(); // SIGKILL: no clean-up of any kind
-        child.waitForFinished(10000);
-        return clock.elapsed();
     }
 
     // Opening finds the rewrite unfinished when the files may lag, and finishing it helps.
@@ -260,7 +235,7 @@ private Q_SLOTS:
     void killedAnywhereLeavesNoMixedFile()
     {
         const QString whole = makeSite(dir_.filePath(QStringLiteral("kill0/")));
-        const qint64 duration = runChild(whole, -1);
+        const qint64 duration = fixture::runChild(kChildVariable, whole, -1);
         QVERIFY2(duration > 0, "the child could not rewrite the site");
         checkFiles(QFileInfo(whole).absolutePath() + QLatin1Char('/'), true);
 
@@ -272,7 +247,7 @@ private Q_SLOTS:
             const QString path = makeSite(folder);
             QVERIFY(!path.isEmpty());
             const int delay = random.bounded(int(duration) + 1);
-            QVERIFY(runChild(path, delay) >= 0);
+            QVERIFY(fixture::runChild(kChildVariable, path, delay) >= 0);
             checkFiles(folder, false);
             finishAsTheNextOpenDoes(path);
             checkFiles(folder, true);
