@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QTest>
 
-#include <algorithm>
-
 #include <sys/stat.h>
 
 using namespace pkp;
@@ -77,25 +75,6 @@ private Q_SLOTS:
     {
         server_.reset();
         site_.reset();
-    }
-
-    void largeImageShowsItsBytesWhileItGoes()
-    {
-        const QStringList pages = site_->writePages(1, "<img src=photo.jpg>");
-        QByteArray photo(3 * 1024 * 1024, '\0');
-        for (qsizetype i = 0; i < photo.size(); ++i)
-            photo[i] = char(i * 7919 % 251);
-        site_->write(QStringLiteral("photo.jpg"), photo);
-        RecordingObserver observer;
-        QVERIFY(publish(pages, observer).ok());
-        const qint64 afterPage = site_->read(pages[0]).size();
-        int between = 0;
-        for (qint64 b : observer.byteSteps)
-            between += b > afterPage && b < afterPage + photo.size() ? 1 : 0;
-        QVERIFY(between > 0);
-        QVERIFY(std::is_sorted(observer.byteSteps.cbegin(), observer.byteSteps.cend()));
-        QCOMPARE(observer.byteSteps.last(), observer.plannedBytes);
-        QCOMPARE(fileBytes(remote(QStringLiteral("photo.jpg"))), photo);
     }
 
     void keyTheServerDoesNotKnowIsRefused()

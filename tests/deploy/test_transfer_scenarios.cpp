@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -102,14 +103,15 @@ private:
         const char* name;
         Run run;
         QList<Server> servers;
+        bool waitsOutStalls = false; // runs into the stall limit, which takes seconds
     };
 
     static const QList<Scenario>& scenarios()
     {
-        // pyftpdlib serves every connection from one process, WebDAV's servers from a pool:
-        // only sshd and vsftpd have a session of their own to stop.
         static const QList<Scenario> all{
             {"first transfer, change and delete", &TestTransferScenarios::firstTransferAndChanges,
+             kEveryServer},
+            {"whole site with a large picture", &TestTransferScenarios::wholeSiteInOneRun,
              kEveryServer},
             {"file deleted or emptied on the server", &TestTransferScenarios::fileGoneOnTheServer,
              kEveryServer},
@@ -129,15 +131,18 @@ private:
             {"cancel between files", &TestTransferScenarios::cancelStopsBeforeTheNextFile,
              kEveryServer},
             {"lost connection", &TestTransferScenarios::lostConnection, kEveryServer},
+            // pyftpdlib serves every connection from one process, WebDAV's servers from a
+            // pool: only sshd and vsftpd have a session of their own to stop.
             {"silent session",
              &TestTransferScenarios::silentSessionIsReplaced,
-             {Sshd, Vsftpd, VsftpdTls}},
+             {Sshd, Vsftpd, VsftpdTls},
+             true},
             {"silent server",
              &TestTransferScenarios::silentServerEndsWithTheLostConnection,
-             {Sshd, Vsftpd, VsftpdTls, Pyftpdlib, PyftpdlibTls, ApacheTls, Nginx}},
-            {"cancel in the silence",
-             &TestTransferScenarios::cancelDuringTheSilenceEndsTheRun,
-             {Sshd, Vsftpd, VsftpdTls, Pyftpdlib, PyftpdlibTls, ApacheTls, Nginx}},
+             {Sshd, Vsftpd, VsftpdTls, Pyftpdlib, PyftpdlibTls, ApacheTls, Nginx},
+             true},
+            {"cancel in the silence", &TestTransferScenarios::cancelDuringTheSilenceEndsTheRun,
+             kEveryServer},
         };
         return all;
     }
@@ -220,6 +225,35 @@ private:
         else
             QVERIFY2(server.requests().filter(QStringLiteral(" 401")).size() <= 4,
                      qPrintable(server.requests().join(u'\n')));
+    }
+
+    // Many data connections in one run, and a large picture whose bytes show while it goes,
+    // at the newest TLS.
+    void wholeSiteInOneRun(AnyServer& server)
+    {
+        const QStringList pages = site_->writePages(24, "<img src=photo.jpg>");
+        QByteArray photo(3 * 1024 * 1024, '\0');
+        for (qsizetype i = 0; i < photo.size(); ++i)
+            photo[i] = char(i * 7919 % 251);
+        site_->write(QStringLiteral("photo.jpg"), photo);
+        RecordingObserver observer;
+        Result<TransferSummary> sent = publishSite(server.request(pages), observer);
+        QVERIFY2(sent.ok(), qPrintable(sent.error() + server.log().right(3000)));
+        QCOMPARE(sent->filesSent, 26);
+        verifyServerHolds(server, QStringList(pages) << QStringLiteral("photo.jpg")
+                                                     << QStringLiteral("index.htm"));
+        if (server.logins() >= 0)
+            QCOMPARE(server.logins(), 1);
+        // Steps come while the picture goes, not only once it is there.
+        qint64 pagesBytes = 0;
+        for (const QString& page : pages)
+            pagesBytes += site_->read(page).size();
+        int between = 0;
+        for (qint64 b : observer.byteSteps)
+            between += b > pagesBytes && b < pagesBytes + photo.size() ? 1 : 0;
+        QVERIFY(between > 0);
+        QVERIFY(std::is_sorted(observer.byteSteps.cbegin(), observer.byteSteps.cend()));
+        QCOMPARE(observer.byteSteps.last(), observer.plannedBytes);
     }
 
     void fileGoneOnTheServer(AnyServer& server)
@@ -518,7 +552,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("scenario");
         QTest::addColumn<int>("server");
+        // CTest runs the rows that wait out stalls beside the others; by hand, all run.
+        const QByteArray part = qgetenv("POKOPE_SCENARIOS");
         for (qsizetype s = 0; s < scenarios().size(); ++s) {
+            if (!part.isEmpty() && (part == "stalls") != scenarios()[s].waitsOutStalls)
+                continue;
             for (const Server server : scenarios()[s].servers)
                 QTest::addRow("%s: %s", scenarios()[s].name, kServers[server].name)
                     << int(s) << int(server);
