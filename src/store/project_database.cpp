@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
 #include <unistd.h>
 
 namespace pkp {
@@ -57,6 +58,16 @@ Failure pagesUnreadable(const QString& error)
 {
     return failure(error + QLatin1Char('\n') + text(msg::kPagesUnreadable) +
                    text(msg::kRepairHint));
+}
+
+// The structure check walks every page of the list's tables again; on a second, read-only
+// connection it runs while the rows are read. Nothing writes the file until both are done.
+std::future<bool> checkStructureBeside(const QString& path)
+{
+    return std::async(std::launch::async, [path] {
+        Database side;
+        return side.openForSideReading(path) && passesStructureCheck(side).ok();
+    });
 }
 
 QString absoluteClean(const QString& path)
@@ -108,18 +119,26 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
         return refuse(text(msg::kNotAProject));
     if (const Result<void> same = matchesTemplateShapes(db_); !same)
         return refuse(same.error());
+    const bool besideSeesAll = !db_.keepsWriteAheadLog();
+    std::future<bool> soundBeside = besideSeesAll
+                                        ? checkStructureBeside(path)
+                                        : std::async(std::launch::deferred, [] { return false; });
     if (const Result<void> whole = readsWhole(); !whole)
         return refuse(whole.error());
     // After the rows, so a row that cannot be read is named as such; this finds the damage
-    // that reads whole but would make the next commits store something else.
-    if (const Result<void> sound = passesStructureCheck(db_); !sound)
-        return refuse(sound.error());
+    // that reads whole but would make the next commits store something else. Only a sound
+    // answer from beside is taken: anything else is asked again here, and this one decides.
+    if (!soundBeside.get()) {
+        if (const Result<void> sound = passesStructureCheck(db_); !sound)
+            return refuse(sound.error());
+    }
     if (check == Check::TablesAndRecord && !hasMainRecord())
         return refuse(text(msg::kNotAProject));
     path_ = path;
     // Held exclusively now: what interrupted maintenance runs left beside it is nobody's.
     removeProjectLeftovers(path);
-    wholeFileCheck_.start(path);
+    if (besideSeesAll)
+        wholeFileCheck_.start(path);
     return {};
 }
 
