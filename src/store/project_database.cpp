@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pkp {
@@ -135,6 +136,8 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
     if (check == Check::TablesAndRecord && !hasMainRecord())
         return refuse(text(msg::kNotAProject));
     path_ = path;
+    if (struct stat project{}; ::stat(QFile::encodeName(path).constData(), &project) == 0)
+        projectFile_ = FileIdentity{project.st_dev, project.st_ino};
     // Held exclusively now: what interrupted maintenance runs left beside it is nobody's.
     removeProjectLeftovers(path);
     if (besideSeesAll)
@@ -155,6 +158,7 @@ void ProjectDatabase::close()
     loaded_.reset();
     db_.close();
     path_.clear();
+    projectFile_.reset();
 }
 
 QString ProjectDatabase::folder() const
@@ -166,10 +170,11 @@ bool ProjectDatabase::isProjectFile(const QString& file) const
 {
     if (path_.isEmpty())
         return false;
-    const QFileInfo project(path_);
-    const QFileInfo other(file);
-    if (other.exists() && project.exists())
-        return other.canonicalFilePath() == project.canonicalFilePath();
+    // One file is one inode on one device, whatever names or links lead to it; every commit
+    // asks this of index.htm, so the project's own was taken at open.
+    struct stat other {};
+    if (projectFile_ && ::stat(QFile::encodeName(file).constData(), &other) == 0)
+        return other.st_dev == projectFile_->device && other.st_ino == projectFile_->inode;
     return absoluteClean(file) == absoluteClean(path_);
 }
 
