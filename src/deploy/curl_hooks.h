@@ -12,7 +12,7 @@ namespace pkp {
 
 class ConnectionWatch;
 
-// What the FTP and the WebDAV session hand libcurl alike.
+// What the FTP and the WebDAV sessions hand libcurl alike.
 
 // libcurl's global set-up, once per process, before the first handle.
 void initCurlOnce();
