@@ -159,6 +159,17 @@ private:
             QCOMPARE(fileBytes(server.remote(name)), site_->read(name));
     }
 
+    // After a run of five pages that ended with two of them sent: the next sends the rest.
+    void verifyNextRunSendsTheRest(const AnyServer& server, const QStringList& pages)
+    {
+        RecordingObserver next;
+        Result<TransferSummary> rest = publishSite(server.request(pages), next);
+        QVERIFY2(rest.ok(), qPrintable(rest.error()));
+        QCOMPARE(rest->filesSent, 4);
+        QCOMPARE(next.sent.size(), 4);
+        verifyServerHolds(server, QStringList(pages) << QStringLiteral("index.htm"));
+    }
+
     void firstTransferAndChanges(AnyServer& server)
     {
         QStringList pages = site_->writePages(
@@ -422,10 +433,7 @@ private:
         Result<TransferSummary> result = publishSite(server.request(pages), observer);
         QCOMPARE(result.error(), u8(msg::kCancelled));
         QCOMPARE(filesBelow(server.remote()), QStringList({pages[0], pages[1]}));
-        RecordingObserver next;
-        QVERIFY(publishSite(server.request(pages), next).ok());
-        QCOMPARE(next.sent.size(), 4);
-        verifyServerHolds(server, QStringList(pages) << QStringLiteral("index.htm"));
+        verifyNextRunSendsTheRest(server, pages);
     }
 
     // The server goes away after three files: every file there is whole, old or new, and the
@@ -503,12 +511,7 @@ private:
         // The file under way is named as the user knows it, not as it travels.
         QCOMPARE(result.error(), u8(msg::kConnectionLost) + QStringLiteral(" (qph00002.htm)"));
         QCOMPARE(observer.filesDone, 2);
-
-        StallingObserver next;
-        Result<TransferSummary> rest = publishSite(server.request(pages), next);
-        QVERIFY2(rest.ok(), qPrintable(rest.error()));
-        QCOMPARE(rest->filesSent, 4);
-        verifyServerHolds(server, QStringList(pages) << QStringLiteral("index.htm"));
+        verifyNextRunSendsTheRest(server, pages);
     }
 
     // キャンセル during the silence ends the run long before any limit would: here the stall
@@ -529,12 +532,7 @@ private:
         Result<TransferSummary> result = publishSite(request, observer);
         signalServer(server.processId(), SIGCONT);
         QCOMPARE(result.error(), u8(msg::kCancelled));
-
-        StallingObserver next;
-        Result<TransferSummary> rest = publishSite(server.request(pages), next);
-        QVERIFY2(rest.ok(), qPrintable(rest.error()));
-        QCOMPARE(rest->filesSent, 4);
-        verifyServerHolds(server, QStringList(pages) << QStringLiteral("index.htm"));
+        verifyNextRunSendsTheRest(server, pages);
     }
 
     std::unique_ptr<SiteFixture> site_;
