@@ -39,13 +39,7 @@ bool AnyServer::start()
         if (!openToAll(site_.folder() + QStringLiteral("..")) ||
             !openToAllForWriting(site_.serverRoot()) || !ssh_->start())
             return false;
-        {
-            QFile known(knownHosts());
-            if (!known.open(QIODevice::WriteOnly))
-                return false;
-            known.write(ssh_->knownHostsLine());
-        }
-        return true;
+        return ssh_->trustIn(knownHosts());
     case Kind::Vsftpd:
         // vsftpd refuses a root its login can write; the site goes below a folder it can.
         if (!openToAll(site_.serverRoot()) ||
@@ -126,11 +120,7 @@ PublishRequest AnyServer::request(const QStringList& pages) const
     t.port = port();
     QString password;
     if (ssh_) {
-        t.method = TransferMethod::Sftp;
-        t.user = SshServer::loginUser();
-        t.keyFile = ssh_->userKey();
-        t.folder = site_.serverRoot() + QStringLiteral("/www/site");
-        t.knownHostsFile = knownHosts();
+        t = ssh_->target(site_.serverRoot() + QStringLiteral("/www/site"), knownHosts());
     } else if (dav_) {
         t.method = setup_.tls ? TransferMethod::WebDav : TransferMethod::WebDavHttp;
         t.user = DavServer::user();

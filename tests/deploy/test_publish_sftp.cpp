@@ -25,27 +25,12 @@ class TestPublishSftp : public QObject {
 private:
     TransferTarget target(const SshServer& server) const
     {
-        TransferTarget t;
-        t.method = TransferMethod::Sftp;
-        t.host = QStringLiteral("127.0.0.1");
-        t.port = server.port();
-        t.user = SshServer::loginUser();
-        t.keyFile = server.userKey();
-        t.folder = site_->serverRoot() + QStringLiteral("/www/site");
-        t.knownHostsFile = knownHosts_;
-        return t;
+        return server.target(site_->serverRoot() + QStringLiteral("/www/site"), knownHosts_);
     }
 
     QString remote(const QString& name = {}) const
     {
         return site_->serverRoot() + QStringLiteral("/www/site/") + name;
-    }
-
-    void trust(const SshServer& server, bool otherKey = false)
-    {
-        QFile file(knownHosts_);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(server.knownHostsLine(otherKey));
     }
 
     Result<TransferSummary> publish(const QStringList& pages, RecordingObserver& observer)
@@ -68,7 +53,7 @@ private Q_SLOTS:
         QVERIFY(openToAll(site_->folder() + QStringLiteral("..")));
         QVERIFY(::chmod(QFile::encodeName(site_->serverRoot()).constData(), 0777) == 0);
         QVERIFY2(server_->start(), qPrintable(server_->log()));
-        trust(*server_);
+        QVERIFY(server_->trustIn(knownHosts_));
     }
 
     void cleanup()
@@ -176,7 +161,7 @@ private Q_SLOTS:
 
     void changedHostKeyRefusesWithoutAsking()
     {
-        trust(*server_, true);
+        QVERIFY(server_->trustIn(knownHosts_, true));
         const QStringList pages = site_->writePages(1);
         RecordingObserver observer;
         observer.trustAnswer = true;

@@ -304,6 +304,27 @@ QByteArray SshServer::knownHostsLine(bool otherKey) const
            parts.value(1).trimmed() + '\n';
 }
 
+bool SshServer::trustIn(const QString& file, bool otherKey) const
+{
+    QFile known(file);
+    const QByteArray line = knownHostsLine(otherKey);
+    return known.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           known.write(line) == line.size();
+}
+
+TransferTarget SshServer::target(const QString& folder, const QString& knownHosts) const
+{
+    TransferTarget t;
+    t.method = TransferMethod::Sftp;
+    t.host = QStringLiteral("127.0.0.1");
+    t.port = port_;
+    t.user = loginUser();
+    t.keyFile = userKey();
+    t.folder = folder;
+    t.knownHostsFile = knownHosts;
+    return t;
+}
+
 QString SshServer::log() const
 {
     return QString::fromUtf8(readFile(dir_.filePath(QStringLiteral("sshd.log"))));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "deploy_types.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,6 +34,10 @@ public:
     QString addUserKey(const QString& type, const QString& passphrase = {}, bool pem = false);
     // A known_hosts line for this server's key, or for a key it does not have.
     QByteArray knownHostsLine(bool otherKey = false) const;
+    // Makes `file` the known_hosts that holds that line alone.
+    bool trustIn(const QString& file, bool otherKey = false) const;
+    // A transfer to `folder` on this server, logging in with the user key.
+    TransferTarget target(const QString& folder, const QString& knownHosts) const;
     // The account a test logs in with: an ordinary one even when the tests run as root,
     // so that the server's file permissions hold for the session.
     static QString loginUser();

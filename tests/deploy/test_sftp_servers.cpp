@@ -26,14 +26,9 @@ class TestSftpServers : public QObject {
 private:
     TransferTarget target(const SshServer& server, const QString& key) const
     {
-        TransferTarget t;
-        t.method = TransferMethod::Sftp;
-        t.host = QStringLiteral("127.0.0.1");
-        t.port = server.port();
-        t.user = SshServer::loginUser();
+        TransferTarget t =
+            server.target(site_->serverRoot() + QStringLiteral("/www/site"), knownHosts());
         t.keyFile = key;
-        t.folder = site_->serverRoot() + QStringLiteral("/www/site");
-        t.knownHostsFile = knownHosts();
         return t;
     }
 
@@ -41,13 +36,6 @@ private:
     QString remote(const QString& name) const
     {
         return site_->serverRoot() + QStringLiteral("/www/site/") + name;
-    }
-
-    void trust(const SshServer& server)
-    {
-        QFile file(knownHosts());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(server.knownHostsLine());
     }
 
     std::unique_ptr<SiteFixture> site_;
@@ -91,7 +79,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         SshServer server;
         QVERIFY2(server.start(), qPrintable(server.log()));
-        trust(server);
+        QVERIFY(server.trustIn(knownHosts()));
         const QString key = server.addUserKey(type, passphrase, pem);
         QVERIFY(!key.isEmpty());
         const QStringList pages = site_->writePages(2);
@@ -134,7 +122,7 @@ private Q_SLOTS:
     {
         SshServer server;
         QVERIFY2(server.start(), qPrintable(server.log()));
-        trust(server);
+        QVERIFY(server.trustIn(knownHosts()));
         const QStringList pages = site_->writePages(150);
         RecordingObserver first;
         QVERIFY(publishSite(site_->request(target(server, server.userKey()), pages), first).ok());
@@ -168,7 +156,7 @@ private Q_SLOTS:
     {
         SshServer server;
         QVERIFY2(server.start(), qPrintable(server.log()));
-        trust(server);
+        QVERIFY(server.trustIn(knownHosts()));
         const QStringList pages = site_->writePages(8);
         RecordingObserver observer;
         observer.afterFile = [&server](int done) {
@@ -191,7 +179,7 @@ private Q_SLOTS:
     {
         SshServer server;
         QVERIFY2(server.start(), qPrintable(server.log()));
-        trust(server);
+        QVERIFY(server.trustIn(knownHosts()));
         const QStringList pages = site_->writePages(1, "<img src=img/a.gif>");
         site_->write(QStringLiteral("img/a.gif"), "GIF89a");
         RecordingObserver first;
@@ -226,7 +214,7 @@ private Q_SLOTS:
     {
         SshServer server;
         QVERIFY2(server.start(), qPrintable(server.log()));
-        trust(server);
+        QVERIFY(server.trustIn(knownHosts()));
         const QString www = site_->serverRoot() + QStringLiteral("/www");
         QVERIFY(QDir().mkpath(www));
         QVERIFY(::chmod(QFile::encodeName(www).constData(), 0555) == 0);
