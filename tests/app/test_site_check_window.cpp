@@ -6,6 +6,7 @@
 #include "page_file.h"
 #include "project_folder.h"
 #include "site_check_window.h"
+#include "test_servers.h"
 #include "utf8_text.h"
 #include "web_server.h"
 
@@ -16,10 +17,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace pkp;
 
@@ -40,23 +37,6 @@ QStringList rowsOf(QWidget* window)
     }
     return rows;
 }
-
-// A loopback port that takes connections and never answers.
-struct SilentSocket {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int port = 0;
-    SilentSocket()
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd, 8) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            port = ntohs(address.sin_port);
-    }
-    ~SilentSocket() { ::close(fd); }
-};
 
 LinkChecking realLinkCheck(int seconds)
 {
@@ -258,10 +238,10 @@ void TestSiteCheckWindow::outsideLinksAreFetchedOffTheWindowThread()
 
 void TestSiteCheckWindow::cancelEndsTheOutsideCheck()
 {
-    SilentSocket silent;
-    QVERIFY(silent.port > 0);
+    const pkp::test::LoopbackPort silent(pkp::test::LoopbackPort::Silent);
+    QVERIFY(silent.port() > 0);
     MainWindowHarness h({}, {}, nullptr, nullptr, {}, realLinkCheck(600));
-    openSite(h, QStringLiteral("<a href=\"http://127.0.0.1:%1/\">slow</a>").arg(silent.port),
+    openSite(h, QStringLiteral("<a href=\"http://127.0.0.1:%1/\">slow</a>").arg(silent.port()),
              QStringLiteral("x"));
     QString status;
     QStringList rows;

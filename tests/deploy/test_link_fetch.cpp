@@ -2,16 +2,13 @@
 // Outside links fetched from a real Apache httpd, a socket that never answers, a port nobody
 // listens on and a name no host has.
 #include "link_fetch.h"
+#include "test_servers.h"
 #include "web_server.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -25,35 +22,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// A loopback socket that takes connections into its backlog and never says a word.
-class SilentSocket {
-public:
-    SilentSocket()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-            ::listen(fd_, 16) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~SilentSocket() { close(); }
-    void close()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 } // namespace
 
@@ -105,11 +73,10 @@ void TestLinkFetch::initTestCase()
 
 void TestLinkFetch::answersAndVerdicts()
 {
-    SilentSocket silent;
+    const LoopbackPort silent(LoopbackPort::Silent);
     QVERIFY(silent.port() > 0);
-    SilentSocket closed;
+    const LoopbackPort closed;
     const int refusedPort = closed.port();
-    closed.close();
 
     struct Case {
         QString url;
@@ -166,7 +133,7 @@ void TestLinkFetch::untrustedCertificateIsNotConfirmed()
 
 void TestLinkFetch::cancelEndsTheWait()
 {
-    SilentSocket silent;
+    const LoopbackPort silent(LoopbackPort::Silent);
     LinkCheckRequest request;
     for (int i = 0; i < 6; ++i)
         request.urls << QStringLiteral("http://127.0.0.1:%1/%2").arg(silent.port()).arg(i);

@@ -188,7 +188,7 @@ private Q_SLOTS:
     void hostNobodyListensOnCannotBeReached()
     {
         const QStringList pages = site_->writePages(1);
-        const ClosedPort closed;
+        const LoopbackPort closed;
         TransferTarget t = target(*server_);
         t.port = closed.port();
         RecordingObserver observer;

@@ -78,7 +78,7 @@ QSet<QByteArray> socketInodes(const QList<pid_t>& pids)
 // A candidate port: free when asked, which the server that is given it must still prove.
 int freePort()
 {
-    return ClosedPort().port();
+    return LoopbackPort().port();
 }
 
 } // namespace
@@ -132,18 +132,19 @@ bool startListening(const char* name, std::unique_ptr<QProcess>& process, int& p
     return false;
 }
 
-ClosedPort::ClosedPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+LoopbackPort::LoopbackPort(Mode mode) : fd_(::socket(AF_INET, SOCK_STREAM, 0))
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        (mode == Closed || ::listen(fd_, 16) == 0) &&
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         port_ = ntohs(address.sin_port);
 }
 
-ClosedPort::~ClosedPort()
+LoopbackPort::~LoopbackPort()
 {
     if (fd_ >= 0)
         ::close(fd_);

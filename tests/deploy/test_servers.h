@@ -115,14 +115,16 @@ bool openToAll(const QString& folder);
 void signalSessions(qint64 serverPid, int signal);
 void signalServer(qint64 serverPid, int signal);
 
-// A loopback port bound without listening, for as long as this lives: a connection to it is
-// refused, and no server can take the port meanwhile.
-class ClosedPort {
+// A loopback port held for as long as this lives, so that no server takes it meanwhile:
+// closed (bound without listening: a connection is refused) or silent (listening: a
+// connection is taken into the backlog and never answered).
+class LoopbackPort {
 public:
-    ClosedPort();
-    ~ClosedPort();
-    ClosedPort(const ClosedPort&) = delete;
-    ClosedPort& operator=(const ClosedPort&) = delete;
+    enum Mode { Closed, Silent };
+    explicit LoopbackPort(Mode mode = Closed);
+    ~LoopbackPort();
+    LoopbackPort(const LoopbackPort&) = delete;
+    LoopbackPort& operator=(const LoopbackPort&) = delete;
     int port() const { return port_; }
 
 private:

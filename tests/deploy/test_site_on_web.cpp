@@ -448,7 +448,7 @@ private Q_SLOTS:
         if (tls)
             urlPath.remove(0, 6);
         QVERIFY2(startWeb(hostLines, tls, overrides), qPrintable(web_->log()));
-        const ClosedPort closed;
+        const LoopbackPort closed;
         const QString url = urlPath == QLatin1String("-")
                                 ? QStringLiteral("http://127.0.0.1:%1/").arg(closed.port())
                                 : web_->url(urlPath);

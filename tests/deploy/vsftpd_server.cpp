@@ -48,7 +48,7 @@ bool VsftpdServer::writeConfig()
         "use_localtime=NO\nxferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=" +
         QFile::encodeName(dir_.filePath(QStringLiteral("vsftpd.log"))) + "\n";
     if (options_.passivePorts > 0) {
-        const int first = ClosedPort().port();
+        const int first = LoopbackPort().port();
         text += "pasv_min_port=" + QByteArray::number(first) +
                 "\npasv_max_port=" + QByteArray::number(first + options_.passivePorts - 1) + "\n";
     }
