@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "deploy_messages.h"
 #include "ssh_messages.h"
+#include "utf8_text.h"
 
 #include <QTest>
 
@@ -23,33 +24,33 @@ private Q_SLOTS:
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("expected");
-        const auto m = [](const char* text) { return QString::fromUtf8(text); };
         const QString name = QStringLiteral(" (a.htm)");
         QTest::newRow("refused connection") << SshStage::Connect << 0 << true << false
-                                            << "Connection refused" << m(msg::kCannotReachHost);
+                                            << "Connection refused" << u8(msg::kCannotReachHost);
         QTest::newRow("no common key exchange")
             << SshStage::Connect << 0 << true << false
-            << "kex error : no match for method server host key algo" << m(msg::kNoCommonCipher);
-        QTest::newRow("not an SSH server") << SshStage::Connect << 0 << true << false
-                                           << "Protocol mismatch: 220 ftp" << m(msg::kNotSshServer);
+            << "kex error : no match for method server host key algo" << u8(msg::kNoCommonCipher);
+        QTest::newRow("not an SSH server")
+            << SshStage::Connect << 0 << true << false << "Protocol mismatch: 220 ftp"
+            << u8(msg::kNotSshServer);
         QTest::newRow("write refused")
             << SshStage::Write << SSH_FX_PERMISSION_DENIED << false << false << "Permission denied"
-            << m(msg::kPermissionDenied) + name;
+            << u8(msg::kPermissionDenied) + name;
         QTest::newRow("folder missing at write")
             << SshStage::Write << SSH_FX_NO_SUCH_FILE << false << false << "No such file"
-            << m(msg::kCannotMakeFolder) + name;
+            << u8(msg::kCannotMakeFolder) + name;
         QTest::newRow("folder refused")
             << SshStage::MakeFolder << SSH_FX_PERMISSION_DENIED << false << false
-            << "Permission denied" << m(msg::kCannotMakeFolder) + name;
+            << "Permission denied" << u8(msg::kCannotMakeFolder) + name;
         QTest::newRow("failure with a full disk") << SshStage::Write << SSH_FX_FAILURE << false
-                                                  << true << "Failure" << m(msg::kNoSpace) + name;
+                                                  << true << "Failure" << u8(msg::kNoSpace) + name;
         QTest::newRow("dropped session")
             << SshStage::Rename << 0 << true << false << "Socket error: disconnected"
-            << m(msg::kConnectionLost) + name;
+            << u8(msg::kConnectionLost) + name;
         QTest::newRow("anything else keeps its detail")
             << SshStage::Rename << SSH_FX_OP_UNSUPPORTED << false << false
             << "Operation unsupported"
-            << m(msg::kTransferFailed) + name + QStringLiteral(" (Operation unsupported)");
+            << u8(msg::kTransferFailed) + name + QStringLiteral(" (Operation unsupported)");
     }
 
     void serverAnswersBecomeTheUsersWords()
