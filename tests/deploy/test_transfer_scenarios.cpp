@@ -538,12 +538,6 @@ private:
     std::unique_ptr<SiteFixture> site_;
 
 private Q_SLOTS:
-    void init()
-    {
-        site_ = std::make_unique<SiteFixture>();
-        QVERIFY(site_->isValid());
-    }
-
     void cleanup() { site_.reset(); }
 
     void scenario_data()
@@ -568,6 +562,8 @@ private Q_SLOTS:
         const AnyServer::Setup setup = kServers[server].setup;
         if (!AnyServer::available(setup.kind))
             QSKIP("the server is not installed, or vsftpd and the tests do not run as root");
+        site_ = std::make_unique<SiteFixture>();
+        QVERIFY(site_->isValid());
         AnyServer running(setup, *site_);
         QVERIFY2(running.start(), qPrintable(running.log()));
         (this->*scenarios()[scenario].run)(running);
