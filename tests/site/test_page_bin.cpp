@@ -241,19 +241,20 @@ private Q_SLOTS:
 
     void restoreUnderATakenNameTakesTheNextNumber_data()
     {
-        QTest::addColumn<bool>("byAListedPage"); // or by a file somebody else put there
-        QTest::newRow("a listed page") << true;
-        QTest::newRow("another file") << false;
+        QTest::addColumn<QString>("listedAs"); // empty: a file somebody else put there
+        QTest::newRow("a listed page") << "qph00001.htm";
+        QTest::newRow("a listed page, in capitals") << "QPH00001.HTM";
+        QTest::newRow("another file") << "";
     }
     void restoreUnderATakenNameTakesTheNextNumber()
     {
-        QFETCH(bool, byAListedPage);
+        QFETCH(QString, listedAs);
         Project p;
         QVERIFY(p.make());
         const QByteArray file = p.bytes("qph00001.htm");
         QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
-        if (byAListedPage)
-            p.pages.setRow(1, {"P", "qph00001.htm", 2});
+        if (!listedAs.isEmpty())
+            p.pages.setRow(1, {"P", listedAs, 2});
         else
             QVERIFY(fixture::writeBytes(p.folder + "qph00001.htm", "not ours"));
         QVERIFY(fixture::writeBytes(p.folder + "qph00003.htm", "not ours either"));
