@@ -35,6 +35,8 @@ public:
 
 private:
     void run(QString path);
+    // False when stopped meanwhile.
+    bool readInFileOrder(const QString& path);
 
     std::thread thread_;
     std::mutex mutex_;
