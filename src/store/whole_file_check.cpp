@@ -4,14 +4,7 @@
 #include "project_checks.h"
 #include "sqlite_db.h"
 
-#include <QFile>
-
 #include <sqlite3.h>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,47 +17,34 @@ namespace {
 // The window fills its list and paints first; the check reads the file after that.
 constexpr std::chrono::milliseconds kHoldOff{300};
 
-// True when nearly all of the open file is in memory already: a pass would only copy it.
-bool mostlyCached(int fd)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size <= 0)
-        return true;
-    const std::size_t size = std::size_t(info.st_size);
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (map == MAP_FAILED)
-        return false;
-    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> resident((size + page - 1) / page);
-    const bool known = ::mincore(map, size, resident.data()) == 0;
-    ::munmap(map, size);
-    const auto inMemory = std::count_if(resident.begin(), resident.end(),
-                                        [](unsigned char flags) { return flags & 1; });
-    return known && std::size_t(inMemory) * 10 >= resident.size() * 9;
-}
-
 } // namespace
 
 // The engine walks the b-trees in small reads scattered over the file, several times slower
-// from a cold disk than one pass in file order; after that pass it reads from memory.
-bool WholeFileCheck::readInFileOrder(const QString& path)
+// from a cold disk than one pass in file order; after that pass it reads from memory. The pass
+// goes through the engine's own handle: closing another descriptor of the file would release
+// the open project's locks on it.
+bool WholeFileCheck::readInFileOrder(Database& side)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(side.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) !=
+            SQLITE_OK ||
+        !file || !file->pMethods)
         return true;
-    if (mostlyCached(fd)) {
-        ::close(fd);
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
         return true;
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     std::vector<char> chunk(std::size_t(1) << 20);
-    bool going = true;
-    while (going && ::read(fd, chunk.data(), chunk.size()) > 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        going = !stopping_;
+    for (sqlite3_int64 at = 0; at < size; at += sqlite3_int64(chunk.size())) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_)
+                return false;
+        }
+        const int amount = int(std::min(sqlite3_int64(chunk.size()), size - at));
+        if (file->pMethods->xRead(file, chunk.data(), amount, at) != SQLITE_OK)
+            break;
     }
-    ::close(fd);
-    return going;
+    return true;
 }
 
 void WholeFileCheck::start(const QString& path)
@@ -82,8 +62,6 @@ void WholeFileCheck::run(QString path)
         if (wake_.wait_for(lock, kHoldOff, [this] { return stopping_ || wanted_; }) && stopping_)
             return;
     }
-    if (!readInFileOrder(path))
-        return;
     Database side;
     bool sound = false;
     if (side.openForSideReading(path)) {
@@ -91,7 +69,7 @@ void WholeFileCheck::run(QString path)
             std::lock_guard<std::mutex> lock(mutex_);
             running_ = stopping_ ? nullptr : side.handle();
         }
-        if (running_)
+        if (running_ && readInFileOrder(side))
             sound = passesWholeFileCheck(side).ok();
         std::lock_guard<std::mutex> lock(mutex_);
         running_ = nullptr;
