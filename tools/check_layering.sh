@@ -4,7 +4,8 @@
 # by its module path or by a class name that one of those modules provides; src/pictures may use
 # QtGui's image readers and writers but no widgets; and fails when any source folder reaches
 # another folder by a relative path ("../platform/x.h"), past the build's rules, or when files
-# of a core folder include each other round a circle (a header and its source counting as one).
+# of src/ include each other round a circle (a header and its source counting as one) or two
+# of its headers share a name.
 #   tools/check_layering.sh [tree]   the tree defaults to the one holding this script
 set -euo pipefail
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -44,14 +45,15 @@ while IFS=: read -r file line text; do
     failed=1
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?\.\./' "$top/src" \
     --include='*.h' --include='*.cpp' 2>/dev/null || true)
+# Files include headers by name alone, so a name must stand for one header.
+while read -r name; do
+    echo "src/: two headers are named $name" >&2
+    failed=1
+done < <(find "$top/src" -name '*.h' -printf '%f\n' 2>/dev/null | sort | uniq -d)
 # A file of a circle can be neither read nor tested without all the others.
-core=()
-for folder in base store publish site deploy preview; do
-    [ -d "$top/src/$folder" ] && core+=("$top/src/$folder")
-done
-headers=$(find "${core[@]}" -name '*.h' -printf '%f\n' 2>/dev/null | sed 's/\.h$//' | sort -u)
-pairs=$([ "${#core[@]}" -gt 0 ] && grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+\.h"' \
-    "${core[@]}" --include='*.h' --include='*.cpp' 2>/dev/null |
+headers=$(find "$top/src" -name '*.h' -printf '%f\n' 2>/dev/null | sed 's/\.h$//' | sort -u || true)
+pairs=$(grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+\.h"' \
+    "$top/src" --include='*.h' --include='*.cpp' 2>/dev/null |
     awk -v names="$headers" '
         BEGIN { n = split(names, all, "\n"); for (i = 1; i <= n; i++) known[all[i]] = 1 }
         {
@@ -61,7 +63,7 @@ pairs=$([ "${#core[@]}" -gt 0 ] && grep -rHE '^[[:space:]]*#[[:space:]]*include[
             if (name != file && (name in known)) print file, name
         }' | sort -u || true)
 if circle=$(tsort <<<"$pairs" 2>&1 >/dev/null); [ -n "$circle" ]; then
-    echo "The core's files include each other round a circle:" >&2
+    echo "Files of src/ include each other round a circle:" >&2
     sed -n 's/^tsort: \([^ -][^ ]*\)$/  \1/p' <<<"$circle" >&2
     failed=1
 fi
@@ -70,7 +72,8 @@ if [ "$failed" -ne 0 ]; then
     echo "Every folder of src/ includes by name only, through its library's include paths." >&2
     echo "The core folders (src/base, src/store, src/publish, src/site, src/deploy, src/preview) use QtCore only." >&2
     echo "src/pictures uses QtCore and QtGui, never QtWidgets." >&2
-    echo "No core file includes one that, directly or through others, includes it again." >&2
+    echo "No file of src/ includes one that, directly or through others, includes it again," >&2
+    echo "and no two headers of src/ share a name." >&2
     exit 1
 fi
-echo "Layering: no core folder includes a QtWidgets or QtGui header, src/pictures no QtWidgets one, no include climbs folders, no core files include each other round a circle."
+echo "Layering: no core folder includes a QtWidgets or QtGui header, src/pictures no QtWidgets one, no include climbs folders, no files of src/ include each other round a circle."

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "curl_session.h"
 
+#include "curl_hooks.h"
 #include "curl_messages.h"
 #include "remote_listing.h"
 
@@ -12,40 +13,17 @@
 #include <curl/curl.h>
 
 #include <cctype>
-#include <mutex>
 
 namespace pkp {
 
-namespace {
-
-void initOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-} // namespace
-
 // The C callbacks libcurl calls; each gets its object as the user pointer.
 struct CurlCallbacks {
-    static size_t write(char* data, size_t size, size_t count, void* session)
-    {
-        static_cast<CurlSession*>(session)->download_.append(data, qsizetype(size * count));
-        return size * count;
-    }
-
     static size_t header(char* data, size_t size, size_t count, void* session)
     {
         auto* self = static_cast<CurlSession*>(session);
         if (self->greeting_ && self->replies_.size() < 65536)
             self->replies_.append(data, qsizetype(size * count));
         return size * count;
-    }
-
-    static size_t read(char* buffer, size_t size, size_t count, void* file)
-    {
-        const qint64 got = static_cast<QFile*>(file)->read(buffer, qint64(size * count));
-        return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
     }
 
     static int progress(void* session, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
@@ -55,24 +33,16 @@ struct CurlCallbacks {
         const bool allSent = self->uploadSize_ > 0 && up >= self->uploadSize_;
         if (self->observer_.cancelled() && self->cancellable_ && !allSent)
             return 1;
-        if (down + up != self->moved_) {
-            self->moved_ = down + up;
-            self->watch_.moved();
-            // Every 64 KiB, so a large image shows its progress without a flood of signals.
-            if (self->sentSoFar_ && up - self->reported_ >= 65536) {
-                self->reported_ = up;
-                self->sentSoFar_(up);
-            }
-        }
+        self->bytes_.moved(down, up);
         return 0;
     }
 };
 
 CurlSession::CurlSession(const TransferTarget& target, RemotePaths paths, const QString& password,
                          TransferObserver& observer, ConnectionWatch& watch)
-    : target_(target), paths_(std::move(paths)), observer_(observer), watch_(watch)
+    : target_(target), paths_(std::move(paths)), observer_(observer), watch_(watch), bytes_(watch)
 {
-    initOnce();
+    initCurlOnce();
     curl_ = curl_easy_init();
     // libcurl keeps pointers to option strings: they live as long as the session.
     user_ = target_.user.toUtf8();
@@ -128,9 +98,7 @@ void CurlSession::prepare(const QByteArray& url)
     commands_ = nullptr;
     errorText_.fill(0);
     download_.clear();
-    moved_ = 0;
-    reported_ = 0;
-    sentSoFar_ = {};
+    bytes_.start();
     lost_ = false;
     cancellable_ = true;
     uploadSize_ = 0;
@@ -146,8 +114,8 @@ void CurlSession::prepare(const QByteArray& url)
     curl_easy_setopt(curl_, CURLOPT_NETRC, long(CURL_NETRC_IGNORED));
     curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, secret_.constData());
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &CurlCallbacks::write);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &appendToBuffer);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &download_);
     curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &CurlCallbacks::header);
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
@@ -252,9 +220,7 @@ Result<void> CurlSession::perform(const QString& name)
     CurlFailure f;
     f.code = stalled ? CURLE_OPERATION_TIMEDOUT : lastCode_;
     f.response = lastResponse_;
-    f.detail = QString::fromUtf8(errorText_.data());
-    if (f.detail.isEmpty())
-        f.detail = QString::fromUtf8(curl_easy_strerror(CURLcode(lastCode_)));
+    f.detail = curlErrorText(lastCode_, errorText_.data());
     f.wasConnected = connected_;
     f.cancelled = observer_.cancelled();
     return failure(curlMessage(f, name));
@@ -363,9 +329,9 @@ Result<void> CurlSession::upload(const QString& localPath, const QString& name, 
         return failure(
             curlMessage(CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true}, name));
     prepare(paths_.url(name));
-    sentSoFar_ = std::move(sentSoFar);
+    bytes_.start(std::move(sentSoFar));
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlCallbacks::read);
+    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &readFromFile);
     curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     uploadSize_ = file.size();

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace pkp {
 
 namespace {
@@ -52,6 +54,15 @@ bool isSendableSegment(QStringView segment)
             return false;
     }
     return true;
+}
+
+// A name of folders and a file, "/" between them, each of which passes `test`.
+bool everySegment(const QString& name, bool (*test)(QStringView))
+{
+    if (name.isEmpty())
+        return false;
+    const QList<QStringView> segments = QStringView(name).split(u'/');
+    return std::all_of(segments.cbegin(), segments.cend(), test);
 }
 
 // The project file, its journals, the template, the transfer record, recovery files, the
@@ -142,17 +153,103 @@ QStringList withoutRepeats(const QStringList& names)
     return once;
 }
 
+// Walks the site: the listed pages, then the images they show, then index.htm, each file
+// once; what is left out is noted on the way.
+class SiteCollector {
+public:
+    explicit SiteCollector(const QString& folder) : folder_(folder) {}
+
+    // A listed page that is not left out must be there, and is read for the images it shows.
+    Result<void> addPage(const QString& page)
+    {
+        if (!firstTime(page) || leftOut(page))
+            return {};
+        if (!QFileInfo(folder_ + page).isFile())
+            return failure(withName(msg::kPageFileMissing, page));
+        if (Result<void> added = add(page, SiteFile::Kind::Page); !added)
+            return added;
+        Result<QStringList> shown = imagesOfPage(folder_, page, leadingOut_);
+        if (!shown)
+            return failureOf(shown);
+        shownImages_.append(shown.value());
+        return {};
+    }
+
+    // The images the pages added so far show, those not sent already as pages.
+    Result<void> addShownImages()
+    {
+        for (const QString& image : shownImages_) {
+            if (!firstTime(image))
+                continue;
+            if (!isSendableName(image)) {
+                unsendable_.append(image);
+                continue;
+            }
+            if (Result<void> added = add(image, SiteFile::Kind::Image); !added)
+                return added;
+        }
+        return {};
+    }
+
+    Result<void> addIndex()
+    {
+        if (!QFileInfo(folder_ + kIndexName).isFile())
+            return failure(withName(msg::kPageFileMissing, kIndexName));
+        return add(kIndexName, SiteFile::Kind::Index);
+    }
+
+    const std::vector<SiteFile>& files() const { return files_; }
+    const QStringList& leadingOut() const { return leadingOut_; }
+    const QStringList& unsendable() const { return unsendable_; }
+
+private:
+    // A companion file goes nowhere without a word; a page whose name is not sendable or
+    // lies in a folder is named, and one leading out of the folder is skipped.
+    bool leftOut(const QString& page)
+    {
+        if (isProjectCompanion(page))
+            return true;
+        if (!isSendableName(page) || page.contains(u'/')) {
+            unsendable_.append(page);
+            return true;
+        }
+        if (leadsOut(folder_, page)) {
+            leadingOut_.append(page);
+            return true;
+        }
+        return false;
+    }
+
+    bool firstTime(const QString& name)
+    {
+        if (seen_.contains(name))
+            return false;
+        seen_.insert(name);
+        return true;
+    }
+
+    Result<void> add(const QString& name, SiteFile::Kind kind)
+    {
+        Result<SiteFile> file = describe(folder_, name, kind);
+        if (!file)
+            return failureOf(file);
+        files_.push_back(file.value());
+        return {};
+    }
+
+    QString folder_;
+    QSet<QString> seen_;
+    std::vector<SiteFile> files_;
+    QStringList shownImages_;
+    QStringList leadingOut_;
+    QStringList unsendable_;
+};
+
 } // namespace
 
 bool isSendableName(const QString& name)
 {
-    if (name.isEmpty())
-        return false;
-    for (QStringView segment : QStringView(name).split(u'/')) {
-        if (!isSendableSegment(segment))
-            return false;
-    }
-    return true;
+    return everySegment(name, isSendableSegment);
 }
 
 bool isPlainAsciiName(const QString& name)
@@ -162,13 +259,7 @@ bool isPlainAsciiName(const QString& name)
 
 bool isRemoteSafeName(const QString& name)
 {
-    if (name.isEmpty())
-        return false;
-    for (QStringView segment : QStringView(name).split(u'/')) {
-        if (!isSafeSegment(segment))
-            return false;
-    }
-    return true;
+    return everySegment(name, isSafeSegment);
 }
 
 Result<QByteArray> fileHash(const QString& path)
@@ -185,65 +276,25 @@ Result<QByteArray> fileHash(const QString& path)
 Result<std::vector<SiteFile>> collectSiteFiles(const QString& folder, const QStringList& pages,
                                                QStringList* skipped, QStringList* unsendable)
 {
-    QStringList badNames;
-    std::vector<SiteFile> files;
-    QStringList images;
-    QStringList out;
-    QSet<QString> seen;
+    SiteCollector site(folder);
     for (const QString& page : pages) {
-        if (seen.contains(page))
-            continue;
-        seen.insert(page);
-        if (isProjectCompanion(page))
-            continue;
-        if (!isSendableName(page) || page.contains(u'/')) {
-            badNames.append(page);
-            continue;
-        }
-        if (leadsOut(folder, page)) {
-            out.append(page);
-            continue;
-        }
-        if (!QFileInfo(folder + page).isFile())
-            return failure(withName(msg::kPageFileMissing, page));
-        Result<SiteFile> file = describe(folder, page, SiteFile::Kind::Page);
-        if (!file)
-            return failureOf(file);
-        files.push_back(file.value());
-        Result<QStringList> shown = imagesOfPage(folder, page, out);
-        if (!shown)
-            return failureOf(shown);
-        images.append(shown.value());
+        if (Result<void> added = site.addPage(page); !added)
+            return failureOf(added);
     }
-    for (const QString& image : images) {
-        if (seen.contains(image))
-            continue;
-        seen.insert(image);
-        if (!isSendableName(image)) {
-            badNames.append(image);
-            continue;
-        }
-        Result<SiteFile> file = describe(folder, image, SiteFile::Kind::Image);
-        if (!file)
-            return failureOf(file);
-        files.push_back(file.value());
-    }
+    if (Result<void> added = site.addShownImages(); !added)
+        return failureOf(added);
     if (skipped)
-        *skipped = withoutRepeats(out);
+        *skipped = withoutRepeats(site.leadingOut());
     if (unsendable)
-        *unsendable = badNames;
+        *unsendable = site.unsendable();
     if (leadsOut(folder, kIndexName)) {
         if (skipped)
             skipped->append(kIndexName);
-        return files;
+        return site.files();
     }
-    if (!QFileInfo(folder + kIndexName).isFile())
-        return failure(withName(msg::kPageFileMissing, kIndexName));
-    Result<SiteFile> index = describe(folder, kIndexName, SiteFile::Kind::Index);
-    if (!index)
-        return failureOf(index);
-    files.push_back(index.value());
-    return files;
+    if (Result<void> added = site.addIndex(); !added)
+        return failureOf(added);
+    return site.files();
 }
 
 } // namespace pkp

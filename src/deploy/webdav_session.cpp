@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "webdav_session.h"
 
+#include "curl_hooks.h"
 #include "curl_messages.h"
 #include "transfer_plan.h"
 #include "webdav_listing.h"
@@ -10,20 +11,9 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
-
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace pkp {
 
 namespace {
-
-void initOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Messages name the user's file, not the name it travels under.
 QString shownName(const QString& name)
@@ -47,18 +37,6 @@ QByteArray encodedPath(const QString& name)
 
 // The C callbacks libcurl calls; each gets its object as the user pointer.
 struct DavCallbacks {
-    static size_t write(char* data, size_t size, size_t count, void* session)
-    {
-        static_cast<WebDavSession*>(session)->download_.append(data, qsizetype(size * count));
-        return size * count;
-    }
-
-    static size_t read(char* buffer, size_t size, size_t count, void* file)
-    {
-        const qint64 got = static_cast<QFile*>(file)->read(buffer, qint64(size * count));
-        return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
-    }
-
     // A request the server answered with a new challenge goes again from the start.
     static int seek(void* file, curl_off_t offset, int origin)
     {
@@ -75,41 +53,17 @@ struct DavCallbacks {
         // A request broken off leaves at most a temporary file, which the next run removes.
         if (self->observer_.cancelled())
             return 1;
-        if (down + up != self->moved_) {
-            self->moved_ = down + up;
-            self->watch_.moved();
-            // Every 64 KiB, so a large image shows its progress without a flood of signals.
-            if (self->sentSoFar_ && up - self->reported_ >= 65536) {
-                self->reported_ = up;
-                self->sentSoFar_(up);
-            }
-        }
+        self->bytes_.moved(down, up);
         return 0;
-    }
-
-    // The watch holds the session's sockets, to shut them when nothing moves.
-    static curl_socket_t openSocket(void* watch, curlsocktype, curl_sockaddr* address)
-    {
-        const int fd =
-            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (fd >= 0)
-            static_cast<ConnectionWatch*>(watch)->addSocket(fd);
-        return fd < 0 ? CURL_SOCKET_BAD : fd;
-    }
-
-    static int closeSocket(void* watch, curl_socket_t fd)
-    {
-        static_cast<ConnectionWatch*>(watch)->removeSocket(fd);
-        return ::close(fd);
     }
 };
 
 WebDavSession::WebDavSession(const TransferTarget& target, RemotePaths paths,
                              const QString& password, TransferObserver& observer,
                              ConnectionWatch& watch)
-    : target_(target), paths_(std::move(paths)), observer_(observer), watch_(watch)
+    : target_(target), paths_(std::move(paths)), observer_(observer), watch_(watch), bytes_(watch)
 {
-    initOnce();
+    initCurlOnce();
     // libcurl keeps pointers to option strings: they live as long as the session.
     user_ = target_.user.toUtf8();
     secret_ = password.toUtf8();
@@ -137,10 +91,7 @@ void WebDavSession::open()
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     // libcurl's own limit stays above the watch's, which is the one that decides.
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, long(watch_.stallMs() / 1000 + 5));
-    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETFUNCTION, &DavCallbacks::openSocket);
-    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETDATA, &watch_);
-    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, &DavCallbacks::closeSocket);
-    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, &watch_);
+    watch_.watchCurl(curl_);
     const bool tls = target_.method == TransferMethod::WebDav;
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, tls ? "https" : "http");
     // A redirect is reported, never followed with the password to wherever it points.
@@ -149,9 +100,9 @@ void WebDavSession::open()
     curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, secret_.constData());
     curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &DavCallbacks::write);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &DavCallbacks::read);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &appendToBuffer);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &download_);
+    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &readFromFile);
     curl_easy_setopt(curl_, CURLOPT_SEEKFUNCTION, &DavCallbacks::seek);
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &DavCallbacks::progress);
@@ -168,9 +119,7 @@ void WebDavSession::prepare(const QByteArray& url, const char* verb, QList<QByte
 {
     errorText_.fill(0);
     download_.clear();
-    moved_ = 0;
-    reported_ = 0;
-    sentSoFar_ = {};
+    bytes_.start();
     lost_ = false;
     status_ = 0;
     if (!curl_)
@@ -215,9 +164,7 @@ Result<void> WebDavSession::perform(DavStep step, const QString& name)
     lost_ = connected_ && !observer_.cancelled() && (stalled || isConnectionFailure(code_));
     CurlFailure f;
     f.code = stalled ? CURLE_OPERATION_TIMEDOUT : code_;
-    f.detail = QString::fromUtf8(errorText_.data());
-    if (f.detail.isEmpty())
-        f.detail = QString::fromUtf8(curl_easy_strerror(CURLcode(code_)));
+    f.detail = curlErrorText(code_, errorText_.data());
     f.wasConnected = connected_;
     f.cancelled = observer_.cancelled();
     return failure(curlMessage(f, name));
@@ -341,7 +288,7 @@ Result<void> WebDavSession::send(const QString& localPath, const QString& name, 
         return failure(curlMessage(CurlFailure{CURLE_READ_ERROR, 0, file.errorString(), true},
                                    shownName(name)));
     prepare(url(name), nullptr);
-    sentSoFar_ = std::move(sentSoFar);
+    bytes_.start(std::move(sentSoFar));
     if (curl_) {
         curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl_, CURLOPT_READDATA, &file);

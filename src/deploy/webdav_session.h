@@ -2,6 +2,7 @@
 #pragma once
 
 #include "connection_watch.h"
+#include "curl_hooks.h"
 #include "deploy_types.h"
 #include "remote_folder.h"
 #include "remote_paths.h"
@@ -64,9 +65,7 @@ private:
     QByteArray secret_;
     QByteArray caFile_;
     QByteArray listingRequest_;
-    Progress sentSoFar_;
-    qint64 reported_ = 0;
-    qint64 moved_ = 0; // bytes of the running request, told to the watch as they move
+    RequestBytes bytes_;
     long status_ = 0;
     int code_ = 0;
     bool connected_ = false;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "preview_access.h"
 
-#include "preview_pane.h"
-
+#include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
 #include <QScrollBar>
@@ -14,8 +13,8 @@ namespace {
 
 class PreviewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit PreviewAccessible(PreviewPane* pane)
-        : QAccessibleWidget(pane, QAccessible::Document), pane_(pane)
+    PreviewAccessible(QAbstractScrollArea* pane, ReadableView* view)
+        : QAccessibleWidget(pane, QAccessible::Document), pane_(pane), view_(view)
     {
     }
 
@@ -44,12 +43,12 @@ public:
     void setCursorPosition(int) override {}
     QString text(int start, int end) const override
     {
-        return pane_->toPlainText().mid(start, std::max(0, end - start));
+        return view_->toPlainText().mid(start, std::max(0, end - start));
     }
-    int characterCount() const override { return int(pane_->toPlainText().size()); }
+    int characterCount() const override { return int(view_->toPlainText().size()); }
     QRect characterRect(int offset) const override
     {
-        const QRect place = pane_->placeOf(offset);
+        const QRect place = view_->placeOf(offset);
         return place.isNull()
                    ? QRect()
                    : QRect(pane_->viewport()->mapToGlobal(place.topLeft()), place.size());
@@ -59,7 +58,7 @@ public:
         const QPoint at = pane_->viewport()->mapFromGlobal(point);
         const QPoint offset(pane_->horizontalScrollBar()->value(),
                             pane_->verticalScrollBar()->value());
-        return pane_->document()->documentLayout()->hitTest(QPointF(at + offset), Qt::FuzzyHit);
+        return view_->document()->documentLayout()->hitTest(QPointF(at + offset), Qt::FuzzyHit);
     }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* start, int* end) const override
@@ -70,14 +69,15 @@ public:
     }
 
 private:
-    PreviewPane* pane_;
+    QAbstractScrollArea* pane_;
+    ReadableView* view_;
 };
 
-QAccessibleInterface* previewFactory(const QString& className, QObject* object)
+QAccessibleInterface* previewFactory(const QString&, QObject* object)
 {
-    if (className == QLatin1String("pkp::PreviewPane") && object && object->isWidgetType())
-        return new PreviewAccessible(static_cast<PreviewPane*>(object));
-    return nullptr;
+    auto* pane = qobject_cast<QAbstractScrollArea*>(object);
+    auto* view = dynamic_cast<ReadableView*>(object);
+    return pane && view ? new PreviewAccessible(pane, view) : nullptr;
 }
 
 } // namespace

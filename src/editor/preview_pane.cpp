@@ -3,7 +3,6 @@
 
 #include "browser.h"
 #include "editor_messages.h"
-#include "preview_access.h"
 #include "preview_render.h"
 #include "prompter.h"
 #include "text.h"

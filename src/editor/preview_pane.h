@@ -2,6 +2,7 @@
 #pragma once
 
 #include "page_preview.h"
+#include "preview_access.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>
@@ -22,7 +23,7 @@ class PreviewRender;
 // follows the text a moment after the last keystroke, stays near the caret's line, and never
 // follows a link itself. A page is made and laid out while the user goes on typing, and
 // shown only once it is whole.
-class PreviewPane : public QAbstractScrollArea {
+class PreviewPane : public QAbstractScrollArea, public ReadableView {
     Q_OBJECT
 public:
     struct Page {
@@ -47,11 +48,11 @@ public:
     void followLink(const QUrl& link);
 
     // The page shown, laid out whole; an empty one before the first is ready.
-    QTextDocument* document() const;
-    QString toPlainText() const;
+    QTextDocument* document() const override;
+    QString toPlainText() const override;
     PageColors colors() const { return colors_; }
     // Where the character at `position` of the shown page stands in the viewport.
-    QRect placeOf(int position) const;
+    QRect placeOf(int position) const override;
     QVariant loadResource(int type, const QUrl& name) const;
 
 Q_SIGNALS:

@@ -2,6 +2,7 @@
 #include "loaded_texts.h"
 
 #include "site_messages.h"
+#include "text.h"
 #include "text_rules.h"
 
 #include <QStringList>
@@ -12,11 +13,6 @@ namespace {
 
 // Past this many, the pages changed are counted rather than named.
 constexpr int kPagesNamed = 10;
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QStringList replaceInMainFields(MainRecord& record)
 {

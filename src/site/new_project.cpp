@@ -8,6 +8,7 @@
 #include "site_settings.h"
 #include "staged_file.h"
 #include "system_errors.h"
+#include "text.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,6 @@ namespace pkp {
 namespace {
 
 constexpr QLatin1StringView kProjectSuffix(".qph");
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // Each check that refuses tells why; nothing is on disk yet.
 bool passesNewProjectChecks(Prompter& prompter, const QString& path, const QString& folder)

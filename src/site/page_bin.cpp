@@ -9,6 +9,7 @@
 #include "site_events.h"
 #include "site_messages.h"
 #include "site_settings.h"
+#include "text.h"
 #include "text_file.h"
 #include "text_rules.h"
 
@@ -22,11 +23,6 @@
 namespace pkp {
 
 namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QString now()
 {

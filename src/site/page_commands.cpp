@@ -8,15 +8,11 @@
 #include "project_opening.h"
 #include "prompter.h"
 #include "site_messages.h"
+#include "text.h"
 
 namespace pkp {
 
 namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 bool refuse(Prompter& prompter, const QString& warning)
 {

@@ -10,6 +10,7 @@
 #include "site_events.h"
 #include "site_messages.h"
 #include "site_settings.h"
+#include "text.h"
 #include "text_rules.h"
 
 #include <QDateTime>
@@ -19,11 +20,6 @@
 namespace pkp {
 
 namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 Failure notWritten(const QString& error)
 {

@@ -6,6 +6,7 @@
 #include "project_database.h"
 #include "prompter.h"
 #include "site_messages.h"
+#include "text.h"
 #include "version_stamp.h"
 
 #include <QFileInfo>
@@ -13,11 +14,6 @@
 namespace pkp {
 
 namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // Converts an old file on Yes; the converted file is opened again by the user.
 void offerConversion(Prompter& prompter, const QString& path, const QString& templatePath,

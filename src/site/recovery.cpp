@@ -5,17 +5,13 @@
 #include "project_database.h"
 #include "prompter.h"
 #include "site_messages.h"
+#include "text.h"
 
 #include <QFile>
 
 namespace pkp {
 
 namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 void removeIfSet(QString& path)
 {

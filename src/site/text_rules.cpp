@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_rules.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace pkp {
 
@@ -24,7 +24,17 @@ bool isRefusedCharacter(QChar c)
 
 bool isValidText(const QString& text)
 {
-    return std::none_of(text.cbegin(), text.cend(), isRefusedCharacter);
+    // Every refused character lies below '@': one bit each, as a list of tens of thousands
+    // of titles is checked at every open.
+    constexpr std::uint64_t kRefused = (1ull << ',') | (1ull << '"') | (1ull << '<') |
+                                       (1ull << '>') | (1ull << 0x08) | (1ull << 0x09) |
+                                       (1ull << 0x0A) | (1ull << 0x0D);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 64 && ((kRefused >> u) & 1))
+            return false;
+    }
+    return true;
 }
 
 bool replaceRefusedCharacters(QString& text)

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace pkp {
 
@@ -69,6 +70,19 @@ bool isIntact(Database& db)
     if (check.text(0) != QLatin1String("ok"))
         return false;
     return !check.step() && !check.failed();
+}
+
+// True from beside when no key repeats and every shape is the template's; nothing writes the
+// file until the answer is in.
+std::future<bool> listKeptBeside(Database& held, const QString& path)
+{
+    if (held.keepsWriteAheadLog())
+        return std::async(std::launch::deferred, [] { return false; });
+    return std::async(std::launch::async, [path] {
+        Database side;
+        return side.openForSideReading(path) && !sortingKeysRepeat(side) &&
+               matchesTemplateShapes(side).ok();
+    });
 }
 
 Result<void> copyMainRecord(Database& old, Database& fresh)
@@ -211,8 +225,12 @@ Result<void> repairDatabase(const QString& path, const QString& templatePath)
         return opened;
     removeProjectLeftovers(path);
     // Repeated keys and shapes not the template's pass the engine's check, but opening refuses
-    // them until the file is rebuilt.
-    if (isIntact(old) && !sortingKeysRepeat(old) && matchesTemplateShapes(old))
+    // them until the file is rebuilt. They are asked beside while the engine checks; only a
+    // "neither" from there is taken, anything else is asked again here.
+    std::future<bool> keptBeside = listKeptBeside(old, path);
+    const bool intact = isIntact(old);
+    const bool kept = keptBeside.get() || (!sortingKeysRepeat(old) && matchesTemplateShapes(old));
+    if (intact && kept)
         return {};
     // Damaged pages are read with every cell checked, so nothing is read from beyond a page.
     (void)old.exec("PRAGMA cell_size_check=ON");

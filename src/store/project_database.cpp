@@ -17,6 +17,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pkp {
@@ -57,6 +59,16 @@ Failure pagesUnreadable(const QString& error)
 {
     return failure(error + QLatin1Char('\n') + text(msg::kPagesUnreadable) +
                    text(msg::kRepairHint));
+}
+
+// The structure check walks every page of the list's tables again; on a second, read-only
+// connection it runs while the rows are read. Nothing writes the file until both are done.
+std::future<bool> checkStructureBeside(const QString& path)
+{
+    return std::async(std::launch::async, [path] {
+        Database side;
+        return side.openForSideReading(path) && passesStructureCheck(side).ok();
+    });
 }
 
 QString absoluteClean(const QString& path)
@@ -108,18 +120,28 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
         return refuse(text(msg::kNotAProject));
     if (const Result<void> same = matchesTemplateShapes(db_); !same)
         return refuse(same.error());
+    const bool besideSeesAll = !db_.keepsWriteAheadLog();
+    std::future<bool> soundBeside = besideSeesAll
+                                        ? checkStructureBeside(path)
+                                        : std::async(std::launch::deferred, [] { return false; });
     if (const Result<void> whole = readsWhole(); !whole)
         return refuse(whole.error());
     // After the rows, so a row that cannot be read is named as such; this finds the damage
-    // that reads whole but would make the next commits store something else.
-    if (const Result<void> sound = passesStructureCheck(db_); !sound)
-        return refuse(sound.error());
+    // that reads whole but would make the next commits store something else. Only a sound
+    // answer from beside is taken: anything else is asked again here, and this one decides.
+    if (!soundBeside.get()) {
+        if (const Result<void> sound = passesStructureCheck(db_); !sound)
+            return refuse(sound.error());
+    }
     if (check == Check::TablesAndRecord && !hasMainRecord())
         return refuse(text(msg::kNotAProject));
     path_ = path;
+    if (struct stat project{}; ::stat(QFile::encodeName(path).constData(), &project) == 0)
+        projectFile_ = FileIdentity{project.st_dev, project.st_ino};
     // Held exclusively now: what interrupted maintenance runs left beside it is nobody's.
     removeProjectLeftovers(path);
-    wholeFileCheck_.start(path);
+    if (besideSeesAll)
+        wholeFileCheck_.start(path);
     return {};
 }
 
@@ -136,6 +158,7 @@ void ProjectDatabase::close()
     loaded_.reset();
     db_.close();
     path_.clear();
+    projectFile_.reset();
 }
 
 QString ProjectDatabase::folder() const
@@ -147,10 +170,11 @@ bool ProjectDatabase::isProjectFile(const QString& file) const
 {
     if (path_.isEmpty())
         return false;
-    const QFileInfo project(path_);
-    const QFileInfo other(file);
-    if (other.exists() && project.exists())
-        return other.canonicalFilePath() == project.canonicalFilePath();
+    // One file is one inode on one device, whatever names or links lead to it; every commit
+    // asks this of index.htm, so the project's own was taken at open.
+    struct stat other {};
+    if (projectFile_ && ::stat(QFile::encodeName(file).constData(), &other) == 0)
+        return other.st_dev == projectFile_->device && other.st_ino == projectFile_->inode;
     return absoluteClean(file) == absoluteClean(path_);
 }
 

@@ -17,6 +17,8 @@
 #include <span>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace pkp {
 
 // The open project file: t_Main with its one record and the pages read through q_Body.
@@ -80,8 +82,14 @@ private:
     Result<void> storeMainFields(const MainPageState& fields);
     Result<void> updated(Statement& statement);
 
+    struct FileIdentity {
+        dev_t device;
+        ino_t inode;
+    };
+
     Database db_;
     QString path_;
+    std::optional<FileIdentity> projectFile_;
     PageTable pageTable_{db_};
     WholeFileCheck wholeFileCheck_;
     HistoryTables history_{db_, &wholeFileCheck_};

@@ -238,6 +238,12 @@ Result<void> Database::openForSideReading(const QString& path)
     return {};
 }
 
+bool Database::keepsWriteAheadLog()
+{
+    Statement mode(*this, "PRAGMA journal_mode");
+    return !mode.step() || mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
 namespace {
 
 // A read-only handle on one stored value; closed with the object.

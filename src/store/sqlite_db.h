@@ -35,6 +35,8 @@ public:
     // taken and no journal looked at, so what it reads while that connection commits may be
     // torn, and only an answer of "sound" from it can be believed.
     Result<void> openForSideReading(const QString& path);
+    // True when a write-ahead log may hold part of the file, which a reader beside never sees.
+    bool keepsWriteAheadLog();
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     // True when the engine could open the file for reading only.

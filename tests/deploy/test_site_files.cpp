@@ -161,6 +161,81 @@ private Q_SLOTS:
         QCOMPARE(named, unsendable);
     }
 
+    // Each file goes once, pages first in their order, then the images they show, index.htm
+    // last; what leads out of the folder is named once.
+    void siteFilesGoOnceInTheirOrder_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QByteArray>("shows"); // what both pages show
+        QTest::addColumn<QString>("index");    // "file", "link out" or "none"
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::addColumn<QStringList>("unsendable");
+        QTest::addColumn<QString>("error");
+        const QString p0 = QStringLiteral("qph00000.htm");
+        const QString p1 = QStringLiteral("qph00001.htm");
+        const QString index = QStringLiteral("index.htm");
+        QTest::newRow("a page listed twice")
+            << QStringList{p0, p1, p0} << QByteArray() << "file" << QStringList{p0, p1, index}
+            << QStringList{} << QStringList{} << QString();
+        QTest::newRow("an image that is a listed page")
+            << QStringList{p0, p1} << QByteArray("<img src=qph00001.htm><img src=ok.gif>") << "file"
+            << QStringList{p0, p1, "ok.gif", index} << QStringList{} << QStringList{} << QString();
+        QTest::newRow("images in a folder and through one")
+            << QStringList{p0} << QByteArray("<img src=img/x.gif><img src=img/../ok.gif>") << "file"
+            << QStringList{p0, "img/x.gif", "ok.gif", index} << QStringList{} << QStringList{}
+            << QString();
+        QTest::newRow("a page in a folder")
+            << QStringList{"sub/x.htm", p0} << QByteArray() << "file" << QStringList{p0, index}
+            << QStringList{} << QStringList{"sub/x.htm"} << QString();
+        QTest::newRow("an image out of the folder, shown by two pages")
+            << QStringList{p0, p1} << QByteArray("<img src=out.gif>") << "file"
+            << QStringList{p0, p1, index} << QStringList{"out.gif"} << QStringList{} << QString();
+        QTest::newRow("index.htm leading out")
+            << QStringList{p0} << QByteArray("<img src=out.gif>") << "link out" << QStringList{p0}
+            << QStringList{"out.gif", index} << QStringList{} << QString();
+        QTest::newRow("no index.htm")
+            << QStringList{p0} << QByteArray() << "none" << QStringList{} << QStringList{}
+            << QStringList{}
+            << QString::fromUtf8(msg::kPageFileMissing) + QStringLiteral(" (index.htm)");
+    }
+
+    void siteFilesGoOnceInTheirOrder()
+    {
+        QFETCH(QStringList, pages);
+        QFETCH(QByteArray, shows);
+        QFETCH(QString, index);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, skipped);
+        QFETCH(QStringList, unsendable);
+        QFETCH(QString, error);
+        SiteFixture site;
+        for (const char* name : {"qph00000.htm", "qph00001.htm"})
+            site.write(QString::fromLatin1(name), shows);
+        for (const char* name : {"ok.gif", "img/x.gif", "sub/x.htm", "../outside/secret"})
+            site.write(QString::fromLatin1(name), "bytes");
+        QVERIFY(QFile::link(site.outside(QStringLiteral("secret")),
+                            site.folder() + QStringLiteral("out.gif")));
+        if (index == QLatin1String("file"))
+            site.writeIndex(pages);
+        else if (index == QLatin1String("link out"))
+            QVERIFY(QFile::link(site.outside(QStringLiteral("secret")),
+                                site.folder() + QStringLiteral("index.htm")));
+        QStringList left{QStringLiteral("stale")};
+        QStringList named{QStringLiteral("stale")};
+
+        Result<std::vector<SiteFile>> files = collectSiteFiles(site.folder(), pages, &left, &named);
+
+        if (!error.isEmpty()) {
+            QCOMPARE(files.error(), error);
+            return;
+        }
+        QVERIFY2(files.ok(), qPrintable(files.error()));
+        QCOMPARE(namesOf(files.value()), sent);
+        QCOMPARE(left, skipped);
+        QCOMPARE(named, unsendable);
+    }
+
     void remotePathsRefuseWhatCouldChangeACommand_data()
     {
         QTest::addColumn<QString>("host");

@@ -31,6 +31,16 @@ private Q_SLOTS:
         QFETCH(bool, valid);
         QCOMPARE(isValidText(text), valid);
     }
+    // The eight refused characters and nothing else, whatever the code unit's low bits.
+    void everyCodeUnitAlone()
+    {
+        const QString refused = QStringLiteral(",\"<>\b\t\n\r");
+        for (char32_t u = 0; u <= 0xFFFF; ++u) {
+            const QChar c{char16_t(u)};
+            QVERIFY2(isValidText(QString(c)) == !refused.contains(c),
+                     qPrintable(QString::number(u, 16)));
+        }
+    }
 
     void trimRemovesHalfWidthSpacesOnly_data()
     {

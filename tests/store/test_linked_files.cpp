@@ -46,6 +46,8 @@ private Q_SLOTS:
         QCOMPARE(db.path(), QFileInfo(real).canonicalFilePath());
         QCOMPARE(db.folder(), QFileInfo(real).canonicalPath() + u'/');
         QVERIFY(db.isProjectFile(link));
+        QVERIFY(!db.isProjectFile(path(QStringLiteral("outside"))));
+        QVERIFY(!db.isProjectFile(path(QStringLiteral("real/index.htm"))));
         QVERIFY(db.saveProjectRecords(someChange()));
         db.close();
         QCOMPARE(fixture::folderEntries(path(QStringLiteral("shown"))),

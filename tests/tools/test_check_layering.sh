@@ -3,8 +3,8 @@
 # The layering check against small trees: a widget or GUI header in a core folder fails it,
 # the same header in a window folder and QtCore headers anywhere pass, the picture folder takes
 # GUI headers but no widget ones; an include that climbs
-# folders by a relative path fails anywhere in src/; core files that include each other round
-# a circle fail it, a chain passes.
+# folders by a relative path fails anywhere in src/; files of src/, core or window, that include
+# each other round a circle fail it, a chain passes; so do two headers of one name.
 set -uo pipefail
 check=$(cd "$(dirname "$0")/../.." && pwd)/tools/check_layering.sh
 work=$(mktemp -d)
@@ -65,9 +65,16 @@ expect_files 1 "a circle of three across core folders" \
 expect_files 0 "a chain, a header and its own source" \
     src/site/history.h:draft.h src/site/history.cpp:history.h src/site/session.h:history.h \
     src/site/session.cpp:session.h src/site/draft.h:QString
-expect_files 0 "a window file that includes back the window file including it" \
+expect_files 1 "a window file that includes back the window file including it" \
     src/editor/pane.cpp:access.h src/editor/access.cpp:pane.h src/editor/pane.h:QString \
     src/editor/access.h:QString
+expect_files 1 "a circle from a window folder through the core" \
+    src/app/window.cpp:rules.h src/site/rules.cpp:window.h src/app/window.h:QString \
+    src/site/rules.h:QString
+expect_files 0 "a window file above the core file it includes" \
+    src/app/window.cpp:rules.h src/app/window.h:QString src/site/rules.h:QString
+expect_files 1 "two headers of one name in different folders" \
+    src/site/notes.h:QString src/app/notes.h:QString
 
 [ "$failures" -eq 0 ] && echo "layering check: all cases as expected"
 exit "$failures"
