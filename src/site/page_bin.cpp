@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace pkp {
 
 namespace {
@@ -44,6 +46,27 @@ Result<QByteArray> pageFileBytes(const ProjectDatabase& database, const QString&
     return bytes.isNull() ? QByteArray("") : bytes;
 }
 
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// True when a page of the list holds `name` in any letter case. One pass without a copy per
+// row: at the page ceiling, lowering every name cost more than the rest of the restore.
+bool listsName(const PageList& pages, const QString& name)
+{
+    const QString lower = name.toLower();
+    const bool plain = isAscii(lower);
+    for (int i = 0; i < pages.count(); ++i) {
+        const QString& listed = pages.row(i).fileName;
+        const bool same = plain && isAscii(listed) ? listed.compare(lower, Qt::CaseInsensitive) == 0
+                                                   : listed.toLower() == lower;
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 QSet<QString> listedNames(const PageList& pages)
 {
     QSet<QString> names;
@@ -54,15 +77,14 @@ QSet<QString> listedNames(const PageList& pages)
 
 // Free for the entry: no page holds it and whatever stands there is the entry's own file,
 // left by a delete that ended before it could remove it.
-bool nameFreeFor(const ProjectDatabase& database, const QSet<QString>& listed,
-                 const BinEntry& entry)
+bool nameFreeFor(const ProjectDatabase& database, const PageList& pages, const BinEntry& entry)
 {
     const QString& name = entry.row.fileName;
     const QString path = database.folder() + name;
     // A name the next open would change would lose the page's file to its list entry.
     QString asOpened = name;
-    if (!isPageFileName(name) || replaceRefusedCharacters(asOpened) ||
-        listed.contains(name.toLower()) || database.isProjectFile(path))
+    if (!isPageFileName(name) || replaceRefusedCharacters(asOpened) || listsName(pages, name) ||
+        database.isProjectFile(path))
         return false;
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -132,9 +154,9 @@ struct RestoreTarget {
 Result<RestoreTarget> restoreTarget(ProjectDatabase& database, const PageList& pages,
                                     const BinEntry& entry)
 {
-    const QSet<QString> listed = listedNames(pages);
-    if (nameFreeFor(database, listed, entry))
+    if (nameFreeFor(database, pages, entry))
         return RestoreTarget{entry.row.fileName, std::nullopt};
+    const QSet<QString> listed = listedNames(pages);
     const Result<MainRecord> record = database.readMainRecord();
     if (!record)
         return failureOf(record);

@@ -187,6 +187,7 @@ Result<std::optional<PageVersion>> HistoryTables::versionWithText(std::int64_t i
 Result<std::int64_t> HistoryTables::addVersion(const QString& fileName, const PageVersion& version,
                                                int keep)
 {
+    knownNewest_.reset();
     if (Result<void> sound = checkedOnce(); !sound)
         return failureOf(sound);
     Statement insert(db_, "INSERT INTO t_PageVersion (FileName, SavedAt, SubTitle, Color, Content) "
@@ -213,6 +214,7 @@ Result<std::int64_t> HistoryTables::addVersion(const QString& fileName, const Pa
 
 Result<void> HistoryTables::removeVersion(std::int64_t id)
 {
+    knownNewest_.reset();
     if (Result<void> sound = checkedOnce(); !sound)
         return failureOf(sound);
     Statement remove(db_, "DELETE FROM t_PageVersion WHERE VersionId = ?1");
@@ -223,7 +225,7 @@ Result<void> HistoryTables::removeVersion(std::int64_t id)
 Result<std::vector<PageVersion>> HistoryTables::unrecorded(const QString& fileName,
                                                            std::vector<PageVersion> versions)
 {
-    const Result<std::optional<PageVersion>> newest = newestVersion(fileName);
+    const Result<std::optional<PageVersion>> newest = newestToCompare(fileName);
     if (!newest)
         return failureOf(newest);
     std::optional<PageVersion> last = *newest;
@@ -235,6 +237,38 @@ Result<std::vector<PageVersion>> HistoryTables::unrecorded(const QString& fileNa
         fresh.push_back(std::move(version));
     }
     return fresh;
+}
+
+Result<std::optional<std::int64_t>> HistoryTables::newestId(const QString& fileName)
+{
+    if (!db_.hasTableOrView("t_PageVersion", "table"))
+        return std::optional<std::int64_t>{};
+    Statement query(db_,
+                    "SELECT VersionId FROM t_PageVersion WHERE FileName = ?1 AND BinId IS NULL "
+                    "ORDER BY VersionId DESC LIMIT 1");
+    query.bind(1, fileName);
+    if (query.step())
+        return std::optional<std::int64_t>{query.int64(0)};
+    if (query.failed())
+        return failure(db_.lastError());
+    return std::optional<std::int64_t>{};
+}
+
+Result<std::optional<PageVersion>> HistoryTables::newestToCompare(const QString& fileName)
+{
+    if (knownNewest_ && knownNewest_->fileName == fileName) {
+        if (Result<void> sound = checkedOnce(); !sound)
+            return failureOf(sound);
+        const Result<std::optional<std::int64_t>> id = newestId(fileName);
+        if (!id)
+            return failureOf(id);
+        if (*id == knownNewest_->version.id)
+            return std::optional<PageVersion>{knownNewest_->version};
+    }
+    Result<std::optional<PageVersion>> newest = newestVersion(fileName);
+    if (newest && *newest)
+        knownNewest_ = KnownNewest{fileName, **newest};
+    return newest;
 }
 
 Result<std::vector<std::int64_t>> HistoryTables::record(const QString& fileName,
@@ -260,6 +294,9 @@ Result<std::vector<std::int64_t>> HistoryTables::record(const QString& fileName,
     }
     if (Result<void> committed = transaction.commit(); !committed)
         return failureOf(committed);
+    PageVersion newest = fresh->back();
+    newest.id = ids.back();
+    knownNewest_ = KnownNewest{fileName, std::move(newest)};
     return ids;
 }
 
@@ -290,6 +327,7 @@ Result<void> HistoryTables::recordDeferred()
 
 Result<std::int64_t> HistoryTables::addToBin(const BinEntry& entry)
 {
+    knownNewest_.reset();
     if (Result<void> sound = checkedOnce(); !sound)
         return failureOf(sound);
     Statement insert(db_, "INSERT INTO t_Bin (DeletedAt, SortingKey, SubTitle, FileName, Color, "
@@ -341,6 +379,7 @@ Result<BinEntry> HistoryTables::binEntry(std::int64_t id)
 
 Result<void> HistoryTables::restoreFromBin(const BinEntry& entry, const QString& fileName)
 {
+    knownNewest_.reset();
     if (Result<void> sound = checkedOnce(); !sound)
         return failureOf(sound);
     // Versions left under that name by a page that never reached the list are nobody's.
@@ -356,6 +395,7 @@ Result<void> HistoryTables::restoreFromBin(const BinEntry& entry, const QString&
 
 Result<void> HistoryTables::purgeFromBin(const BinEntry& entry)
 {
+    knownNewest_.reset();
     if (Result<void> sound = checkedOnce(); !sound)
         return failureOf(sound);
     if (Result<void> dropped = dropVersions(entry.row.fileName, entry.id); !dropped)

@@ -69,6 +69,7 @@ public:
     {
         wholeFileChecked_ = false;
         deferred_.clear();
+        knownNewest_.reset();
     }
     // Creates whichever of the two tables the file lacks, as the template defines them.
     Result<void> ensure();
@@ -122,6 +123,17 @@ private:
     // Those of `versions` that would each change what the page's newest version holds.
     Result<std::vector<PageVersion>> unrecorded(const QString& fileName,
                                                 std::vector<PageVersion> versions);
+    // The page's newest version to compare with, taken from knownNewest_ while it still is.
+    Result<std::optional<PageVersion>> newestToCompare(const QString& fileName);
+    Result<std::optional<std::int64_t>> newestId(const QString& fileName);
+
+    // The newest version of one page as this connection last recorded or read it, so that
+    // recording that page again needs no read of a text it wrote itself; any other write to
+    // the tables forgets it, and its id is checked against the stored newest before use.
+    struct KnownNewest {
+        QString fileName;
+        PageVersion version;
+    };
 
     struct DeferredVersion {
         QString fileName;
@@ -132,6 +144,7 @@ private:
     WholeFileCheck* early_;
     bool wholeFileChecked_ = false;
     std::vector<DeferredVersion> deferred_;
+    std::optional<KnownNewest> knownNewest_;
 };
 
 } // namespace pkp

@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace pkp {
 
@@ -16,6 +18,34 @@ namespace {
 constexpr std::chrono::milliseconds kHoldOff{300};
 
 } // namespace
+
+// The engine walks the b-trees in small reads scattered over the file, several times slower
+// from a cold disk than one pass in file order; after that pass it reads from memory. The pass
+// goes through the engine's own handle: closing another descriptor of the file would release
+// the open project's locks on it.
+bool WholeFileCheck::readInFileOrder(Database& side)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(side.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) !=
+            SQLITE_OK ||
+        !file || !file->pMethods)
+        return true;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return true;
+    std::vector<char> chunk(std::size_t(1) << 20);
+    for (sqlite3_int64 at = 0; at < size; at += sqlite3_int64(chunk.size())) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_)
+                return false;
+        }
+        const int amount = int(std::min(sqlite3_int64(chunk.size()), size - at));
+        if (file->pMethods->xRead(file, chunk.data(), amount, at) != SQLITE_OK)
+            break;
+    }
+    return true;
+}
 
 void WholeFileCheck::start(const QString& path)
 {
@@ -39,7 +69,7 @@ void WholeFileCheck::run(QString path)
             std::lock_guard<std::mutex> lock(mutex_);
             running_ = stopping_ ? nullptr : side.handle();
         }
-        if (running_)
+        if (running_ && readInFileOrder(side))
             sound = passesWholeFileCheck(side).ok();
         std::lock_guard<std::mutex> lock(mutex_);
         running_ = nullptr;

@@ -14,6 +14,8 @@ struct sqlite3;
 
 namespace pkp {
 
+class Database;
+
 // The engine's check of the whole file, started as a project opens on a connection of its
 // own away from the window's thread, a moment after the open so as not to compete with it,
 // so that by the first use of the history most or all of it is done. Its connection takes no lock:
@@ -35,6 +37,8 @@ public:
 
 private:
     void run(QString path);
+    // False when stopped meanwhile.
+    bool readInFileOrder(Database& side);
 
     std::thread thread_;
     std::mutex mutex_;

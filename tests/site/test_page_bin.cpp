@@ -4,6 +4,7 @@
 #include "page_bin.h"
 
 #include "commit.h"
+#include "file_size_limit.h"
 #include "opened_project.h"
 #include "page_file.h"
 #include "page_history.h"
@@ -219,19 +220,20 @@ private Q_SLOTS:
 
     void restoreUnderATakenNameTakesTheNextNumber_data()
     {
-        QTest::addColumn<bool>("byAListedPage"); // or by a file somebody else put there
-        QTest::newRow("a listed page") << true;
-        QTest::newRow("another file") << false;
+        QTest::addColumn<QString>("listedAs"); // empty: a file somebody else put there
+        QTest::newRow("a listed page") << "qph00001.htm";
+        QTest::newRow("a listed page, in capitals") << "QPH00001.HTM";
+        QTest::newRow("another file") << "";
     }
     void restoreUnderATakenNameTakesTheNextNumber()
     {
-        QFETCH(bool, byAListedPage);
+        QFETCH(QString, listedAs);
         Project p;
         QVERIFY(p.make());
         const QByteArray file = p.bytes("qph00001.htm");
         QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
-        if (byAListedPage)
-            p.pages.setRow(1, {"P", "qph00001.htm", 2});
+        if (!listedAs.isEmpty())
+            p.pages.setRow(1, {"P", listedAs, 2});
         else
             QVERIFY(fixture::writeBytes(p.folder + "qph00001.htm", "not ours"));
         QVERIFY(fixture::writeBytes(p.folder + "qph00003.htm", "not ours either"));
@@ -294,6 +296,34 @@ private Q_SLOTS:
         QVERIFY(p.bin().empty());
         QCOMPARE(p.database.history().versions("qph00000.htm")->size(), std::size_t(0));
         QVERIFY(!QFile::exists(p.folder + "qph00000.htm"));
+    }
+
+    // A file that cannot be written leaves the entry in the bin and the site as it was.
+    void unwrittenFileKeepsTheEntryInTheBin()
+    {
+        Project p;
+        QVERIFY(p.make());
+        QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+        const QByteArray index = p.bytes("index.htm");
+        const std::vector<PageRow> listed = p.pages.pages();
+        const BinEntry entry = p.bin().at(0);
+        Result<CommitResult> restored = failure(QString());
+        {
+            FileSizeLimit limit(16); // no room for the page file
+            QVERIFY(limit.active());
+            restored = restoreFromBin(p.database, p.pages, entry.id, p.runner());
+        }
+        QVERIFY(!restored);
+        QVERIFY2(restored.error().startsWith(u8(msg::kRestoreNotWritten)),
+                 qPrintable(restored.error()));
+        QCOMPARE(p.pages.pages(), listed);
+        QCOMPARE(p.bin().size(), std::size_t(1));
+        QVERIFY(!QFile::exists(p.folder + "qph00001.htm"));
+        QCOMPARE(p.bytes("index.htm"), index);
+        QCOMPARE(QDir(p.folder).entryList({"*#*"}, QDir::Files), QStringList());
+        // Nothing of the attempt stays in the way of the next one.
+        QVERIFY(restoreFromBin(p.database, p.pages, entry.id, p.runner()));
+        QCOMPARE(p.pages.row(1).fileName, QStringLiteral("qph00001.htm"));
     }
 
     // A refused commit stores nothing: the page stays listed, in its place, with its file.

@@ -166,6 +166,54 @@ private Q_SLOTS:
         QCOMPARE(p.database.history().versions("qph00000.htm")->size(), std::size_t(3));
     }
 
+    // A record compares with the newest version as stored, whatever took the one it last
+    // recorded away or put it back since: a text taken back is recorded again, never skipped.
+    void recordComparesWithTheStoredNewest_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<QStringList>("stored"); // newest first, once "b" is recorded again
+        QTest::newRow("nothing") << "nothing" << QStringList{"b", "a"};
+        QTest::newRow("newest taken back") << "take back" << QStringList{"b", "a"};
+        QTest::newRow("taken back, another in its place")
+            << "take back, record c" << QStringList{"b", "c", "a"};
+        QTest::newRow("into the bin and back") << "bin" << QStringList{"b", "a"};
+    }
+    void recordComparesWithTheStoredNewest()
+    {
+        QFETCH(QString, between);
+        QFETCH(QStringList, stored);
+        Project p;
+        QVERIFY(p.make(pageBytes("Old", 3, "a")));
+        HistoryTables& history = p.database.history();
+        const QString file = QStringLiteral("qph00000.htm");
+        const auto version = [](const char* text) {
+            return PageVersion{0, QStringLiteral("2026-12-01T10:00:00"), QStringLiteral("Old"), 3,
+                               QString::fromUtf8(text)};
+        };
+        const auto ids = history.record(file, {version("a"), version("b")});
+        QVERIFY(ids && ids->size() == 2);
+        if (between.startsWith(QLatin1String("take back")))
+            QVERIFY(history.removeVersion(ids->back()));
+        if (between.endsWith(QLatin1String("record c")))
+            QVERIFY(history.record(file, {version("c")}));
+        if (between == QLatin1String("bin")) {
+            BinEntry entry{0, QStringLiteral("2026-12-01T11:00:00"), 1, p.pages.row(1), {}};
+            const auto binned = history.addToBin(entry);
+            QVERIFY(binned);
+            entry.id = *binned;
+            QVERIFY(history.restoreFromBin(entry, file));
+        }
+
+        QVERIFY(history.record(file, {version("b")}));
+
+        const auto kept = history.versions(file);
+        QVERIFY(kept);
+        QStringList texts;
+        for (const PageVersion& one : *kept)
+            texts << one.text;
+        QCOMPARE(texts, stored);
+    }
+
     // Line breaks, a no-break space and characters outside Shift_JIS come back exactly.
     void versionGivesBackTheExactText()
     {

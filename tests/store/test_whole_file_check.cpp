@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace pkp;
 
 // The check of the whole file that runs beside the open project, away from the window.
@@ -20,6 +24,7 @@ private Q_SLOTS:
     void damageIsNeverTakenForSound();
     void commitsMeanwhileNeverRefuseTheHistory();
     void stoppedChecksSayNothing();
+    void theOpenProjectKeepsItsHold();
 
 private:
     QTemporaryDir dir_;
@@ -34,6 +39,26 @@ fixture::ProjectSetup pages(int count)
         setup.pages.push_back({QStringLiteral("旅 %1").arg(i),
                                QStringLiteral("qph%1.htm").arg(i, 5, 10, QLatin1Char('0')), 1});
     return setup;
+}
+
+// True when another process finds the engine's lock bytes of the file held.
+bool lockedForOthers(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000000; // where the engine keeps its locks
+        probe.l_len = 512 + 2;
+        const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(held ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -126,6 +151,20 @@ void TestWholeFileCheck::stoppedChecksSayNothing()
     QVERIFY(!check.foundSound());
     check.start(path);
     QVERIFY(check.foundSound());
+}
+
+// Reading the file beside the open project leaves the project's hold on it.
+void TestWholeFileCheck::theOpenProjectKeepsItsHold()
+{
+    const QString path = dir_.filePath(QStringLiteral("held.qph"));
+    QVERIFY(fixture::makeProject(path, pages(3)));
+    ProjectDatabase db;
+    QVERIFY(db.open(path));
+    QVERIFY(lockedForOthers(path));
+    QVERIFY(db.history().versions(QStringLiteral("qph00000.htm"))); // after the whole check
+    QVERIFY(lockedForOthers(path));
+    db.close();
+    QVERIFY(!lockedForOthers(path));
 }
 
 QTEST_GUILESS_MAIN(TestWholeFileCheck)
