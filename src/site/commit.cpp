@@ -50,6 +50,10 @@ CommitResult commitMainPage(ProjectDatabase* database, const MainPageState& fiel
 
     // The texts are stored as typed; the trimmed ones reach the file at the next commit.
     result.stored = database->saveProjectRecords(fields, pages, alongside);
+    // What came alongside (a page into or out of the bin) is taken back from the list when it
+    // was not stored, so the index must not show it either.
+    if (!result.stored && alongside)
+        return result;
     // Into the folder of the file actually open, never the folder the file records.
     const QString index = database->folder() + QStringLiteral("index.htm");
     if (database->isProjectFile(index)) {

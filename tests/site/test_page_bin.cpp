@@ -326,6 +326,41 @@ private Q_SLOTS:
         QCOMPARE(p.pages.row(1).fileName, QStringLiteral("qph00001.htm"));
     }
 
+    // A commit that fails to store leaves the list, the folder and index.htm as they were.
+    void unstoredCommitLeavesIndexAsItWas_data()
+    {
+        QTest::addColumn<bool>("restoring");
+        QTest::newRow("delete into the bin") << false;
+        QTest::newRow("restore from the bin") << true;
+    }
+    void unstoredCommitLeavesIndexAsItWas()
+    {
+        QFETCH(bool, restoring);
+        Project p;
+        QVERIFY(p.make());
+        if (restoring)
+            QVERIFY(deletePageIntoBin(p.database, p.pages, 2, p.runner()));
+        const QByteArray index = p.bytes("index.htm");
+        const std::vector<PageRow> listed = p.pages.pages();
+        const CommitRunner failing = [&p](const std::function<Result<void>()>& alongside) {
+            return commitMainPage(&p.database, p.fields, p.pages.pageRows(), true,
+                                  [&alongside]() -> Result<void> {
+                                      if (Result<void> done = alongside(); !done)
+                                          return done;
+                                      return failure(QStringLiteral("the disk is full"));
+                                  });
+        };
+        const auto result = restoring
+                                ? restoreFromBin(p.database, p.pages, p.bin().at(0).id, failing)
+                                : deletePageIntoBin(p.database, p.pages, 2, failing);
+        QVERIFY(result);
+        QVERIFY(!result->stored);
+        QCOMPARE(p.pages.pages(), listed);
+        QCOMPARE(p.bytes("index.htm"), index);
+        QCOMPARE(p.bin().size(), std::size_t(restoring ? 1 : 0));
+        QCOMPARE(QFile::exists(p.folder + "qph00001.htm"), !restoring);
+    }
+
     // A refused commit stores nothing: the page stays listed, in its place, with its file.
     void refusedCommitKeepsThePage()
     {
