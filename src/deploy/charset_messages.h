@@ -70,6 +70,10 @@ inline constexpr const char* kNoticeBrokeSite =
     "になったため、送った .htaccess を削除しました。文字コードを .htaccess で知らせるには、"
     "サーバーの管理者に .htaccess で AddType と AddCharset を使えるようにする "
     "(AllowOverride FileInfo) よう頼んで下さい";
+// After that, the option is unticked so the next transfer does not send it again.
+inline constexpr const char* kNoticeOptionCleared =
+    "次の転送で .htaccess を送らないよう、「文字コードをサーバーに知らせる "
+    "(.htaccess)」を外しました";
 // The pages answer HTTP 500 without the program's .htaccess too.
 inline constexpr const char* kServerErrorsRemain =
     "ページがエラー (HTTP 500) になるのは .htaccess のためではありません。"

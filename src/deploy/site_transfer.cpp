@@ -71,6 +71,9 @@ QString afterServerErrors(RemoteFolder& remote, TransferRecord& record, int targ
         notice = {};
         seen = again;
         QString text = QString::fromUtf8(msg::kNoticeBrokeSite);
+        // Sent again, it would take the site down at every transfer until the host allows it.
+        if (record.stopTellingCharset(target))
+            addLine(text, QString::fromUtf8(msg::kNoticeOptionCleared));
         addLine(text, again.text);
         if (again.charsetFault)
             addLine(text, QString::fromUtf8(again.noCharset ? msg::kWriteCharsetInPages

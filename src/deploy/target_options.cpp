@@ -31,4 +31,12 @@ bool TransferRecord::writeTargetOptions(const TransferSettings& s)
     return write.run();
 }
 
+bool TransferRecord::stopTellingCharset(int targetId)
+{
+    Statement write(db_, "INSERT INTO t_TargetOption(TargetId, TellCharset, PublicUrl) "
+                         "VALUES(?, 0, '') ON CONFLICT(TargetId) DO UPDATE SET TellCharset = 0");
+    write.bind(1, targetId);
+    return write.run();
+}
+
 } // namespace pkp

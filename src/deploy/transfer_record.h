@@ -55,6 +55,8 @@ public:
     Result<void> saveSettings(const TransferSettings& settings);
     // Puts the options kept for `settings.target` into it; false when none were kept.
     bool readTargetOptions(TransferSettings& settings);
+    // Unticks the .htaccess option of one server and folder, keeping its other options.
+    bool stopTellingCharset(int targetId);
 
 private:
     Result<void> fail();

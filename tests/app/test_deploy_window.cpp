@@ -441,6 +441,8 @@ private Q_SLOTS:
         QVERIFY2(prompts[1].startsWith(warning(msg::kFilesSent).arg(4)), qPrintable(prompts[1]));
         QVERIFY2(prompts[1].contains(QString::fromUtf8(msg::kNoticeBrokeSite)),
                  qPrintable(prompts[1]));
+        QVERIFY2(prompts[1].contains(QString::fromUtf8(msg::kNoticeOptionCleared)),
+                 qPrintable(prompts[1]));
         QVERIFY(!QFile::exists(site_->serverRoot() + QStringLiteral("/.htaccess")));
         QCOMPARE(fileBytes(site_->serverRoot() + QStringLiteral("/写真.gif")),
                  QByteArray("GIF89a photo"));
@@ -452,13 +454,18 @@ private Q_SLOTS:
         bytes[0] = 'X';
         QVERIFY(changed.seek(0) && changed.write(bytes) == bytes.size());
         changed.close();
-        whenDialogUp(h, [](DeployDialog* d) {
+        // The next transfer does not send it again unless the user ticks the box.
+        bool tellCharset = true;
+        whenDialogUp(h, [&tellCharset](DeployDialog* d) {
+            tellCharset = field<QCheckBox>(d, "chk_Htaccess")->isChecked();
             QTest::mouseClick(field<QPushButton>(d, "cmd_Send"), Qt::LeftButton);
         });
         h.action("mnu_Deploy")->trigger();
         prompts = h.prompter.takePrompts();
         QCOMPARE(prompts.size(), 1);
         QVERIFY2(prompts[0].startsWith(warning(msg::kFilesSent).arg(1)), qPrintable(prompts[0]));
+        QVERIFY(!tellCharset);
+        QVERIFY(!QFile::exists(site_->serverRoot() + QStringLiteral("/.htaccess")));
         QCOMPARE(fileBytes(page), site_->read(QStringLiteral("qph00001.htm")));
     }
 

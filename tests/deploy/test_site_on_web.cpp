@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(fetch(QStringLiteral("index.htm")).status, 200);
         const QString index = QStringLiteral("index.htm");
         QCOMPARE(result->siteCheck,
-                 u8(msg::kNoticeBrokeSite) + u'\n' +
+                 u8(msg::kNoticeBrokeSite) + u'\n' + u8(msg::kNoticeOptionCleared) + u'\n' +
                      u8(msg::kCheckWrongCharset).arg(index, QStringLiteral("utf-8")).arg(3) +
                      u'\n' + u8(msg::kAskHostForShiftJis));
         QCOMPARE(result->warning, QString());
