@@ -3,6 +3,8 @@
 #include "index_page.h"
 #include "markup_scan.h"
 #include "page_file.h"
+#include "scripted_prompter.h"
+#include "site_check_window.h"
 #include "site_inspection.h"
 #include "text_file.h"
 
@@ -21,6 +23,7 @@ struct BenchSite {
     QTemporaryDir dir;
     QString folder;
     QStringList pages;
+    std::vector<pkp::PageRow> rows;
 };
 
 // A page of a few KiB: Japanese text with links to its neighbours and the top, pictures of the
@@ -67,6 +70,7 @@ const BenchSite& siteOf(int count)
         const QString name = pkp::pageFileName(n);
         site->pages << name;
         state.pages.push_back({QStringLiteral("%1 日目").arg(n), name, 1});
+        site->rows.push_back(state.pages.back());
         QFile file(site->folder + name);
         file.open(QIODevice::WriteOnly);
         file.write(
@@ -111,13 +115,26 @@ void BM_SiteCheckFloor(benchmark::State& state)
     }
 }
 
+// The window's 確認: the same check with every finding listed under its page's title.
+void BM_SiteCheckWindow(benchmark::State& state)
+{
+    const BenchSite& site = siteOf(int(state.range(0)));
+    ScriptedPrompter prompter;
+    pkp::SiteCheckWindow window({prompter, site.folder, site.rows, {}});
+    for (auto _ : state)
+        window.runCheck();
+}
+
 } // namespace
 
+BENCHMARK(BM_SiteCheckWindow)
+    ->ArgName("pages")
+    ->Arg(1000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiteCheck)->ArgName("pages")->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiteCheckFloor)
     ->ArgName("pages")
     ->Arg(1000)
     ->Arg(32767)
     ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -110,11 +110,18 @@ void SiteCheckWindow::runCheck()
 
 QString SiteCheckWindow::pageCaption(const QString& file) const
 {
-    for (const PageRow& page : context_.pages) {
-        if (page.fileName == file)
-            return page.title + QStringLiteral(" (") + file + QLatin1Char(')');
+    // Looked up once per row: a large site has tens of thousands of pages and findings.
+    if (titles_.isEmpty()) {
+        titles_.reserve(qsizetype(context_.pages.size()));
+        for (const PageRow& page : context_.pages) {
+            if (!titles_.contains(page.fileName)) // the first page of a name, as before
+                titles_.insert(page.fileName, page.title);
+        }
     }
-    return file;
+    const auto title = titles_.constFind(file);
+    if (title == titles_.cend())
+        return file;
+    return *title + QStringLiteral(" (") + file + QLatin1Char(')');
 }
 
 void SiteCheckWindow::list(const SiteInspection& found)

@@ -6,6 +6,7 @@
 #include "site_inspection.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <atomic>
 #include <memory>
@@ -76,6 +77,7 @@ private:
     int advice_ = 0;
     int adviceRow_ = 0; // where the rows of advice start
     std::optional<SitePlace> chosen_;
+    mutable QHash<QString, QString> titles_; // file name → title, filled at the first caption
     std::atomic<bool> cancelFetch_ = false;
     std::thread worker_;
 };
