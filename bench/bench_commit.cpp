@@ -239,7 +239,10 @@ bool replaceFile(const QByteArray& path, const QByteArray& bytes, bool lasting =
     return (dir < 0 || ::close(dir) == 0) && flushed;
 }
 
-void runFloor(benchmark::State& bench, bool allRows, bool lasting = false)
+// How the floor writes index.htm: bare, with the folder flushed, or as the program does.
+enum class IndexWrite { Bare, Lasting, Safe };
+
+void runFloor(benchmark::State& bench, bool allRows, IndexWrite write = IndexWrite::Bare)
 {
     const int pages = int(bench.range(0));
     bench::ProjectCopy project(pages);
@@ -248,7 +251,8 @@ void runFloor(benchmark::State& bench, bool allRows, bool lasting = false)
     for (const pkp::PageRow& page : state.pages)
         rows.push_back({page.title.toUtf8(), page.fileName.toUtf8(), page.color});
     const QByteArray index = pkp::indexPageBytes(state);
-    const QByteArray indexPath = (project.folder() + QStringLiteral("index.htm")).toLocal8Bit();
+    const QString safePath = project.folder() + QStringLiteral("index.htm");
+    const QByteArray indexPath = safePath.toLocal8Bit();
     const QByteArray titles[] = {QStringLiteral("第二回　奈良の大仏").toUtf8(),
                                  QStringLiteral("第二回　奈良の大仏（改）").toUtf8()};
     FloorStore store(project.file());
@@ -263,7 +267,9 @@ void runFloor(benchmark::State& bench, bool allRows, bool lasting = false)
             const bool stored = allRows
                                     ? store.storeAll(state, rows)
                                     : store.storeOneRow(state, titles[iteration % 2], pages / 2);
-            return stored && replaceFile(indexPath, index, lasting);
+            if (write == IndexWrite::Safe)
+                return stored && pkp::writeFileBytes(safePath, index).ok();
+            return stored && replaceFile(indexPath, index, write == IndexWrite::Lasting);
         });
         if (!done) {
             bench.SkipWithError("floor failed");
@@ -285,7 +291,15 @@ void BM_FloorOneRow(benchmark::State& bench)
 // The same with the folder flushed after the rename, which the program's replace does.
 void BM_FloorOneRowLasting(benchmark::State& bench)
 {
-    runFloor(bench, false, true);
+    runFloor(bench, false, IndexWrite::Lasting);
+}
+
+// The same with index.htm put in place by the program's own safe replace: a fresh name no
+// other run can take, locked against the sweep of leftovers, checked to be the file it made,
+// the old file's access rights kept, flushed, renamed and its folder flushed.
+void BM_FloorOneRowSafe(benchmark::State& bench)
+{
+    runFloor(bench, false, IndexWrite::Safe);
 }
 
 // index.htm put together and encoded from nothing, as the first commit after a start does;
@@ -319,6 +333,8 @@ const bool registered = [] {
                                std::string("BM_FloorOneRow/pages:") + pages, 1.1);
             bench::ratioTarget(std::string("BM_Commit/kind:") + kind + "/pages:" + pages,
                                std::string("BM_FloorOneRowLasting/pages:") + pages, 1.1);
+            bench::ratioTarget(std::string("BM_Commit/kind:") + kind + "/pages:" + pages,
+                               std::string("BM_FloorOneRowSafe/pages:") + pages, 1.1);
         }
     }
     return true;
@@ -329,4 +345,5 @@ const bool registered = [] {
 BENCHMARK(BM_FloorFull)->Apply(sizes);
 BENCHMARK(BM_FloorOneRow)->Apply(sizes);
 BENCHMARK(BM_FloorOneRowLasting)->Apply(sizes);
+BENCHMARK(BM_FloorOneRowSafe)->Apply(sizes);
 BENCHMARK(BM_IndexBytes)->Apply(sizes);

@@ -392,6 +392,49 @@ void BM_CommitDelete(benchmark::State& bench)
     }
 }
 
+// What a restore cannot do without, in this program beside it: the page's file put in place
+// as the program puts every file (fresh name, flushed, renamed, folder flushed), and the list
+// with the page back in it committed.
+void BM_RestoreFloor(benchmark::State& bench)
+{
+    const int count = int(bench.range(0));
+    bench::ProjectCopy project(count);
+    bench::WindowUnderTest ui;
+    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+        bench.SkipWithError("cannot open the project");
+        return;
+    }
+    pkp::PageList& pages = ui.pages();
+    for (auto _ : bench) {
+        const pkp::PageRow page = pages.row(1);
+        const QString file = project.folder() + page.fileName;
+        if (!pkp::writePageFile(project.folder(), page.fileName, page.title, page.color,
+                                diaryText(0))) {
+            bench.SkipWithError("cannot write the page");
+            break;
+        }
+        QFile written(file);
+        const QByteArray bytes =
+            written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        written.close();
+        pages.removeRow(1);
+        if (bytes.isEmpty() || !ui.window->commitMainPage() || !QFile::remove(file)) {
+            bench.SkipWithError("cannot take the page out");
+            break;
+        }
+        const bool back = timed(bench, [&] {
+            if (!pkp::writeFileBytes(file, bytes))
+                return false;
+            pages.insertPage(1, page);
+            return ui.window->commitMainPage();
+        });
+        if (!back || !ui.quiet()) {
+            bench.SkipWithError("floor failed");
+            break;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PageSaveBytes)
@@ -411,6 +454,12 @@ BENCHMARK(BM_Restore)
     ->Arg(32767)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreFloor)
+    ->ArgName("pages")
+    ->Arg(1000)
+    ->Arg(32767)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitDelete)
     ->Name("BM_Commit/kind:delete")
     ->ArgName("pages")
@@ -425,6 +474,9 @@ const bool kTargets[] = {
     bench::ratioTarget("BM_PageSave/bytes:1000000", "BM_PageFileFloor/bytes:1000000", 1.5),
     bench::ratioTarget("BM_Restore/pages:1000", "BM_Commit/kind:delete/pages:1000", 1.1),
     bench::ratioTarget("BM_Restore/pages:32767", "BM_Commit/kind:delete/pages:32767", 1.1),
+    // Beside what a restore cannot leave out.
+    bench::ratioTarget("BM_Restore/pages:1000", "BM_RestoreFloor/pages:1000", 1.1),
+    bench::ratioTarget("BM_Restore/pages:32767", "BM_RestoreFloor/pages:32767", 1.1),
 };
 
 } // namespace
