@@ -53,14 +53,28 @@ bool isAscii(const QString& text)
 
 // True when a page of the list holds `name` in any letter case. One pass without a copy per
 // row: at the page ceiling, lowering every name cost more than the rest of the restore.
+// Equal in any letter case, for two names of ASCII characters only.
+bool sameAsciiName(QStringView listed, QStringView lower)
+{
+    if (listed.size() != lower.size())
+        return false;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const char16_t c = listed[i].unicode();
+        const char16_t folded = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        if (folded != lower[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 bool listsName(const PageList& pages, const QString& name)
 {
     const QString lower = name.toLower();
     const bool plain = isAscii(lower);
     for (int i = 0; i < pages.count(); ++i) {
         const QString& listed = pages.row(i).fileName;
-        const bool same = plain && isAscii(listed) ? listed.compare(lower, Qt::CaseInsensitive) == 0
-                                                   : listed.toLower() == lower;
+        const bool same =
+            plain && isAscii(listed) ? sameAsciiName(listed, lower) : listed.toLower() == lower;
         if (same)
             return true;
     }

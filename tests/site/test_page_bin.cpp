@@ -223,6 +223,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("listedAs"); // empty: a file somebody else put there
         QTest::newRow("a listed page") << "qph00001.htm";
         QTest::newRow("a listed page, in capitals") << "QPH00001.HTM";
+        QTest::newRow("a listed page, in mixed case") << "qPh00001.hTm";
         QTest::newRow("another file") << "";
     }
     void restoreUnderATakenNameTakesTheNextNumber()
