@@ -127,33 +127,38 @@ QString SiteCheckWindow::pageCaption(const QString& file) const
 void SiteCheckWindow::list(const SiteInspection& found)
 {
     list_->clear();
-    faults_ = 0;
-    advice_ = 0;
-    for (const SiteFinding& finding : found.findings) {
-        if (!isAdvice(finding.kind))
-            addRow(finding);
-    }
-    adviceRow_ = list_->topLevelItemCount();
-    for (const SiteFinding& finding : found.findings) {
-        if (isAdvice(finding.kind))
-            addRow(finding);
-    }
+    // Two lists handed over whole: one row at a time, a large site's list took as long as the
+    // check.
+    QList<QTreeWidgetItem*> faults;
+    QList<QTreeWidgetItem*> advice;
+    for (const SiteFinding& finding : found.findings)
+        (isAdvice(finding.kind) ? advice : faults) << rowOf(finding);
+    faults_ = int(faults.size());
+    advice_ = int(advice.size());
+    adviceRow_ = faults_;
+    list_->addTopLevelItems(faults);
+    list_->addTopLevelItems(advice);
     if (list_->topLevelItemCount() > 0)
         list_->setCurrentItem(list_->topLevelItem(0));
     showSummary();
 }
 
-void SiteCheckWindow::addRow(const SiteFinding& finding)
+QTreeWidgetItem* SiteCheckWindow::rowOf(const SiteFinding& finding) const
 {
-    const bool advice = isAdvice(finding.kind);
     const QStringList cells{pageCaption(finding.file),
                             finding.line > 0 ? QString::number(finding.line) : QString(),
                             describeFinding(finding)};
-    QTreeWidgetItem* item = new QTreeWidgetItem(cells);
+    auto* item = new QTreeWidgetItem(cells);
     item->setData(ColumnPage, kFileRole, finding.file);
     item->setData(ColumnPage, kLineRole, finding.inText ? finding.line : 1);
     item->setTextAlignment(ColumnLine, Qt::AlignRight | Qt::AlignVCenter);
-    if (advice) {
+    return item;
+}
+
+void SiteCheckWindow::addRow(const SiteFinding& finding)
+{
+    QTreeWidgetItem* item = rowOf(finding);
+    if (isAdvice(finding.kind)) {
         list_->addTopLevelItem(item);
         ++advice_;
     } else {

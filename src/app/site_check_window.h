@@ -58,6 +58,7 @@ public:
 
 private:
     void list(const SiteInspection& found);
+    QTreeWidgetItem* rowOf(const SiteFinding& finding) const;
     void addRow(const SiteFinding& finding);
     void showSummary();
     void startFetch(std::vector<ExternalLink> links);
