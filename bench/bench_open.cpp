@@ -98,7 +98,10 @@ bool readRows(const QString& file, std::vector<Row>& rows)
     return ok && rc == SQLITE_DONE;
 }
 
-void BM_OpenFloor(benchmark::State& bench)
+using RowReader = bool (*)(const QString& file, std::vector<Row>& rows);
+
+// The rows read by `read` and handed to a list view of the window's kind.
+void runFloor(benchmark::State& bench, RowReader read)
 {
     bench::ProjectCopy project(int(bench.range(0)));
     TitleModel model;
@@ -108,7 +111,7 @@ void BM_OpenFloor(benchmark::State& bench)
     std::vector<Row> rows;
     for (auto _ : bench) {
         const bool filled = timed(bench, [&] {
-            if (!readRows(project.file(), rows))
+            if (!read(project.file(), rows))
                 return false;
             std::vector<QString> titles;
             titles.reserve(rows.size() + 1);
@@ -123,6 +126,11 @@ void BM_OpenFloor(benchmark::State& bench)
             break;
         }
     }
+}
+
+void BM_OpenFloor(benchmark::State& bench)
+{
+    runFloor(bench, readRows);
 }
 
 // The floor with what an open must ask of every row of a file it did not write itself: the
@@ -174,29 +182,7 @@ bool readCheckedRows(const QString& file, std::vector<Row>& rows)
 
 void BM_OpenFloorChecked(benchmark::State& bench)
 {
-    bench::ProjectCopy project(int(bench.range(0)));
-    TitleModel model;
-    QListView view;
-    view.setUniformItemSizes(true);
-    view.setModel(&model);
-    std::vector<Row> rows;
-    for (auto _ : bench) {
-        const bool filled = timed(bench, [&] {
-            if (!readCheckedRows(project.file(), rows))
-                return false;
-            std::vector<QString> titles;
-            titles.reserve(rows.size() + 1);
-            titles.push_back(QStringLiteral("＜新規＞"));
-            for (const Row& row : rows)
-                titles.push_back(row.title);
-            model.reset(std::move(titles));
-            return true;
-        });
-        if (!filled || model.rowCount() != bench.range(0) + 1) {
-            bench.SkipWithError("checked floor failed");
-            break;
-        }
-    }
+    runFloor(bench, readCheckedRows);
 }
 
 void sizes(benchmark::internal::Benchmark* b)
