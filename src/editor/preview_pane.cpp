@@ -10,10 +10,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 namespace pkp {
@@ -109,6 +113,9 @@ void PreviewPane::shown(std::unique_ptr<PreviewDocument> document, PageColors co
 {
     const int left = horizontalScrollBar()->value();
     std::unique_ptr<PreviewDocument> old = std::exchange(shown_, std::move(document));
+    // A selection points into the page it was made in.
+    selectionStart_ = selectionEnd_ = 0;
+    selecting_ = false;
     colors_ = std::move(colors);
     showsOwnPage_ = ownPage;
     if (ownPage)
@@ -188,7 +195,75 @@ void PreviewPane::paintEvent(QPaintEvent* event)
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = QRectF(event->rect().translated(offset));
     context.palette = pagePalette(colors_);
+    if (selectionStart_ != selectionEnd_) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(shown_.get());
+        selection.cursor.setPosition(selectionStart_);
+        selection.cursor.setPosition(selectionEnd_, QTextCursor::KeepAnchor);
+        selection.format.setBackground(palette().brush(QPalette::Highlight));
+        selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+        context.selections.append(selection);
+    }
     shown_->documentLayout()->draw(&painter, context);
+}
+
+int PreviewPane::positionAt(const QPoint& viewportPoint) const
+{
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int at = shown_->documentLayout()->hitTest(QPointF(viewportPoint + offset), Qt::FuzzyHit);
+    return at < 0 ? 0 : at;
+}
+
+void PreviewPane::selectTo(int position)
+{
+    if (position == selectionEnd_)
+        return;
+    selectionEnd_ = position;
+    viewport()->update();
+}
+
+QString PreviewPane::selectedText() const
+{
+    QTextCursor cursor(shown_.get());
+    cursor.setPosition(selectionStart_);
+    cursor.setPosition(selectionEnd_, QTextCursor::KeepAnchor);
+    // The document's own paragraph and line separators become the usual line breaks.
+    QString selected = cursor.selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    selected.replace(QChar::Nbsp, u' ');
+    return selected;
+}
+
+bool PreviewPane::event(QEvent* event)
+{
+    // Copy and select-all belong to the pane while it has the focus, not to the editor's menu.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void PreviewPane::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy) {
+        if (selectionStart_ != selectionEnd_)
+            QGuiApplication::clipboard()->setText(selectedText());
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        QTextCursor end(shown_.get());
+        end.movePosition(QTextCursor::End);
+        selectionStart_ = 0;
+        selectTo(end.position());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 QString PreviewPane::anchorAt(const QPoint& viewportPoint) const
@@ -199,22 +274,36 @@ QString PreviewPane::anchorAt(const QPoint& viewportPoint) const
 
 void PreviewPane::mouseMoveEvent(QMouseEvent* event)
 {
-    const bool onLink = !anchorAt(event->position().toPoint()).isEmpty();
-    viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const QPoint at = event->position().toPoint();
+    if (selecting_ && (event->buttons() & Qt::LeftButton))
+        selectTo(positionAt(at));
+    const bool onLink = !anchorAt(at).isEmpty();
+    viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void PreviewPane::mousePressEvent(QMouseEvent* event)
 {
-    pressedAnchor_ =
-        event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    const QPoint at = event->position().toPoint();
+    const bool left = event->button() == Qt::LeftButton;
+    pressedAnchor_ = left ? anchorAt(at) : QString();
+    if (left) {
+        selecting_ = true;
+        selectionStart_ = positionAt(at);
+        selectionEnd_ = selectionStart_;
+        viewport()->update();
+    }
     QAbstractScrollArea::mousePressEvent(event);
 }
 
 void PreviewPane::mouseReleaseEvent(QMouseEvent* event)
 {
     const QString pressed = std::exchange(pressedAnchor_, QString());
-    if (event->button() == Qt::LeftButton && !pressed.isEmpty() &&
+    const bool left = event->button() == Qt::LeftButton;
+    if (left)
+        selecting_ = false;
+    // A press dragged into a selection is no click on the link it began on.
+    if (left && !pressed.isEmpty() && selectionStart_ == selectionEnd_ &&
         anchorAt(event->position().toPoint()) == pressed)
         followLink(QUrl(pressed));
     QAbstractScrollArea::mouseReleaseEvent(event);

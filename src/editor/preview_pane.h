@@ -53,6 +53,8 @@ public:
     PageColors colors() const { return colors_; }
     // Where the character at `position` of the shown page stands in the viewport.
     QRect placeOf(int position) const override;
+    // The text the user selected with the mouse (or Ctrl+A) in the shown page.
+    QString selectedText() const;
     QVariant loadResource(int type, const QUrl& name) const;
 
 Q_SIGNALS:
@@ -60,12 +62,14 @@ Q_SIGNALS:
     void pageShown();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void request(std::function<QString()> html, bool ownPage);
@@ -75,6 +79,8 @@ private:
     void scrollNear(double share);
     void scrollToAnchor(const QString& name);
     QString anchorAt(const QPoint& viewportPoint) const;
+    int positionAt(const QPoint& viewportPoint) const;
+    void selectTo(int position);
 
     Prompter& prompter_;
     BrowserLauncher& launcher_;
@@ -86,6 +92,10 @@ private:
     PageColors colors_;
     double caretAt_ = 0;
     QString pressedAnchor_;
+    // The selection in the shown page, from where the press began to where the pointer is.
+    int selectionStart_ = 0;
+    int selectionEnd_ = 0;
+    bool selecting_ = false;
     // Where the page text's lines stand in the shown page; empty while another page shows.
     qreal textTop_ = 0;
     qreal textBottom_ = 0;

@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +27,7 @@ private Q_SLOTS:
 
     void showsThePageAsTyped();
     void linkClicksNeverNavigateThePane();
+    void selectsAndCopiesItsText();
     void picturesComeFromTheSiteFolderOnly();
     void staysNearTheCaret();
     void shownOrHiddenAsLastChosen();
@@ -129,6 +132,40 @@ void TestPreview::linkClicksNeverNavigateThePane()
     // Typing shows the page being written again.
     QTest::keyClicks(textBox(*editor), QStringLiteral("x"));
     QTRY_VERIFY(preview->toPlainText().contains(QStringLiteral("One")));
+}
+
+// Dragging over the shown page selects its text; Ctrl+C copies it, Ctrl+A takes the whole page,
+// and a page shown anew starts without a selection.
+void TestPreview::selectsAndCopiesItsText()
+{
+    EditorFixture f;
+    QVERIFY(f.make());
+    auto editor = f.open(0);
+    QVERIFY(showAndActivate(*editor));
+    PreviewPane* preview = pane(*editor);
+    textBox(*editor)->setFocus();
+    textBox(*editor)->insertPlainText(u8("京都に行きました"));
+    QTRY_VERIFY(preview->toPlainText().contains(u8("京都に行きました")));
+    const int start = preview->toPlainText().indexOf(u8("京都"));
+    const QPoint from = preview->placeOf(start).center();
+    const QPoint to = preview->placeOf(start + 2).center();
+    QTest::mousePress(preview->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(preview->viewport(), to);
+    QTest::mouseRelease(preview->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(preview->selectedText(), u8("京都"));
+    QVERIFY(preview->hasFocus());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(preview, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u8("京都"));
+    QCOMPARE(textBox(*editor)->toPlainText(), u8("京都に行きました")); // the text box untouched
+
+    QTest::keyClick(preview, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(preview->selectedText().contains(u8("京都に行きました")));
+    textBox(*editor)->setFocus();
+    textBox(*editor)->insertPlainText(u8("。帰りました"));
+    QTRY_VERIFY(preview->toPlainText().contains(u8("帰りました")));
+    QCOMPARE(preview->selectedText(), QString());
+    QCOMPARE(f.prompter.prompts, QStringList());
 }
 
 void TestPreview::picturesComeFromTheSiteFolderOnly()
