@@ -72,19 +72,6 @@ bool isIntact(Database& db)
     return !check.step() && !check.failed();
 }
 
-// True from beside when no key repeats and every shape is the template's; nothing writes the
-// file until the answer is in.
-std::future<bool> listKeptBeside(Database& held, const QString& path)
-{
-    if (held.keepsWriteAheadLog())
-        return std::async(std::launch::deferred, [] { return false; });
-    return std::async(std::launch::async, [path] {
-        Database side;
-        return side.openForSideReading(path) && !sortingKeysRepeat(side) &&
-               matchesTemplateShapes(side).ok();
-    });
-}
-
 Result<void> copyMainRecord(Database& old, Database& fresh)
 {
     Statement read(old, PKP_READ_MAIN_RECORD);
@@ -227,7 +214,9 @@ Result<void> repairDatabase(const QString& path, const QString& templatePath)
     // Repeated keys and shapes not the template's pass the engine's check, but opening refuses
     // them until the file is rebuilt. They are asked beside while the engine checks; only a
     // "neither" from there is taken, anything else is asked again here.
-    std::future<bool> keptBeside = listKeptBeside(old, path);
+    std::future<bool> keptBeside = askBeside(old, path, [](Database& side) {
+        return !sortingKeysRepeat(side) && matchesTemplateShapes(side).ok();
+    });
     const bool intact = isIntact(old);
     const bool kept = keptBeside.get() || (!sortingKeysRepeat(old) && matchesTemplateShapes(old));
     if (intact && kept)

@@ -61,16 +61,6 @@ Failure pagesUnreadable(const QString& error)
                    text(msg::kRepairHint));
 }
 
-// The structure check walks every page of the list's tables again; on a second, read-only
-// connection it runs while the rows are read. Nothing writes the file until both are done.
-std::future<bool> checkStructureBeside(const QString& path)
-{
-    return std::async(std::launch::async, [path] {
-        Database side;
-        return side.openForSideReading(path) && passesStructureCheck(side).ok();
-    });
-}
-
 QString absoluteClean(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -120,10 +110,10 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
         return refuse(text(msg::kNotAProject));
     if (const Result<void> same = matchesTemplateShapes(db_); !same)
         return refuse(same.error());
-    const bool besideSeesAll = !db_.keepsWriteAheadLog();
-    std::future<bool> soundBeside = besideSeesAll
-                                        ? checkStructureBeside(path)
-                                        : std::async(std::launch::deferred, [] { return false; });
+    // The structure check walks every page of the list's tables again: beside, it runs while
+    // the rows are read.
+    std::future<bool> soundBeside =
+        askBeside(db_, path, [](Database& side) { return passesStructureCheck(side).ok(); });
     if (const Result<void> whole = readsWhole(); !whole)
         return refuse(whole.error());
     // After the rows, so a row that cannot be read is named as such; this finds the damage
@@ -140,7 +130,8 @@ Result<void> ProjectDatabase::open(const QString& given, Check check)
         projectFile_ = FileIdentity{project.st_dev, project.st_ino};
     // Held exclusively now: what interrupted maintenance runs left beside it is nobody's.
     removeProjectLeftovers(path);
-    if (besideSeesAll)
+    // A reader beside would not see what a write-ahead log holds; the history then checks here.
+    if (!db_.keepsWriteAheadLog())
         wholeFileCheck_.start(path);
     return {};
 }

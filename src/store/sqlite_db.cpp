@@ -244,6 +244,17 @@ bool Database::keepsWriteAheadLog()
     return !mode.step() || mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
+std::future<bool> askBeside(Database& held, const QString& path,
+                            std::function<bool(Database& side)> question)
+{
+    if (held.keepsWriteAheadLog())
+        return std::async(std::launch::deferred, [] { return false; });
+    return std::async(std::launch::async, [path, question = std::move(question)] {
+        Database side;
+        return side.openForSideReading(path) && question(side);
+    });
+}
+
 namespace {
 
 // A read-only handle on one stored value; closed with the object.

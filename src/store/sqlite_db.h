@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 
 struct sqlite3;
@@ -141,5 +142,12 @@ private:
     bool begun_ = false;
     bool done_ = false;
 };
+
+// Asks `question` on a read-only connection beside `held`, which holds the file at `path`,
+// while the caller goes on; nothing may write the file until the answer is taken. Only a true
+// answer counts: false when the reader could not see the file whole (a write-ahead log beside
+// it), could not open it, or the question said no — the caller then asks on `held` itself.
+std::future<bool> askBeside(Database& held, const QString& path,
+                            std::function<bool(Database& side)> question);
 
 } // namespace pkp
