@@ -30,6 +30,12 @@ constexpr int kLineRole = Qt::UserRole + 1;
 SiteCheckWindow::SiteCheckWindow(SiteCheckContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context))
 {
+    // Each row names its page: a large site has tens of thousands of pages and findings.
+    titles_.reserve(qsizetype(context_.pages.size()));
+    for (const PageRow& page : context_.pages) {
+        if (!titles_.contains(page.fileName)) // the first page of a name
+            titles_.insert(page.fileName, page.title);
+    }
     setObjectName(QStringLiteral("frm_SiteCheck"));
     setWindowTitle(text(msg::kSiteCheckTitle));
     auto* layout = new QVBoxLayout(this);
@@ -110,14 +116,6 @@ void SiteCheckWindow::runCheck()
 
 QString SiteCheckWindow::pageCaption(const QString& file) const
 {
-    // Looked up once per row: a large site has tens of thousands of pages and findings.
-    if (titles_.isEmpty()) {
-        titles_.reserve(qsizetype(context_.pages.size()));
-        for (const PageRow& page : context_.pages) {
-            if (!titles_.contains(page.fileName)) // the first page of a name, as before
-                titles_.insert(page.fileName, page.title);
-        }
-    }
     const auto title = titles_.constFind(file);
     if (title == titles_.cend())
         return file;

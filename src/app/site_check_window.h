@@ -78,7 +78,7 @@ private:
     int advice_ = 0;
     int adviceRow_ = 0; // where the rows of advice start
     std::optional<SitePlace> chosen_;
-    mutable QHash<QString, QString> titles_; // file name → title, filled at the first caption
+    QHash<QString, QString> titles_; // file name → title
     std::atomic<bool> cancelFetch_ = false;
     std::thread worker_;
 };

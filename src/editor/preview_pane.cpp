@@ -197,9 +197,7 @@ void PreviewPane::paintEvent(QPaintEvent* event)
     context.palette = pagePalette(colors_);
     if (selectionStart_ != selectionEnd_) {
         QAbstractTextDocumentLayout::Selection selection;
-        selection.cursor = QTextCursor(shown_.get());
-        selection.cursor.setPosition(selectionStart_);
-        selection.cursor.setPosition(selectionEnd_, QTextCursor::KeepAnchor);
+        selection.cursor = selectionCursor();
         selection.format.setBackground(palette().brush(QPalette::Highlight));
         selection.format.setForeground(palette().brush(QPalette::HighlightedText));
         context.selections.append(selection);
@@ -214,19 +212,26 @@ int PreviewPane::positionAt(const QPoint& viewportPoint) const
     return at < 0 ? 0 : at;
 }
 
-void PreviewPane::selectTo(int position)
+void PreviewPane::select(int start, int end)
 {
-    if (position == selectionEnd_)
+    if (start == selectionStart_ && end == selectionEnd_)
         return;
-    selectionEnd_ = position;
+    selectionStart_ = start;
+    selectionEnd_ = end;
     viewport()->update();
 }
 
-QString PreviewPane::selectedText() const
+QTextCursor PreviewPane::selectionCursor() const
 {
     QTextCursor cursor(shown_.get());
     cursor.setPosition(selectionStart_);
     cursor.setPosition(selectionEnd_, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+QString PreviewPane::selectedText() const
+{
+    const QTextCursor cursor = selectionCursor();
     // The document's own paragraph and line separators become the usual line breaks.
     QString selected = cursor.selectedText();
     selected.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
@@ -258,8 +263,7 @@ void PreviewPane::keyPressEvent(QKeyEvent* event)
     if (event == QKeySequence::SelectAll) {
         QTextCursor end(shown_.get());
         end.movePosition(QTextCursor::End);
-        selectionStart_ = 0;
-        selectTo(end.position());
+        select(0, end.position());
         event->accept();
         return;
     }
@@ -276,7 +280,7 @@ void PreviewPane::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     if (selecting_ && (event->buttons() & Qt::LeftButton))
-        selectTo(positionAt(at));
+        select(selectionStart_, positionAt(at));
     const bool onLink = !anchorAt(at).isEmpty();
     viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
@@ -289,9 +293,8 @@ void PreviewPane::mousePressEvent(QMouseEvent* event)
     pressedAnchor_ = left ? anchorAt(at) : QString();
     if (left) {
         selecting_ = true;
-        selectionStart_ = positionAt(at);
-        selectionEnd_ = selectionStart_;
-        viewport()->update();
+        const int position = positionAt(at);
+        select(position, position);
     }
     QAbstractScrollArea::mousePressEvent(event);
 }

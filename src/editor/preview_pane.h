@@ -5,6 +5,7 @@
 #include "preview_access.h"
 
 #include <QAbstractScrollArea>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <functional>
@@ -80,7 +81,8 @@ private:
     void scrollToAnchor(const QString& name);
     QString anchorAt(const QPoint& viewportPoint) const;
     int positionAt(const QPoint& viewportPoint) const;
-    void selectTo(int position);
+    void select(int start, int end);
+    QTextCursor selectionCursor() const;
 
     Prompter& prompter_;
     BrowserLauncher& launcher_;
