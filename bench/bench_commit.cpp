@@ -101,7 +101,7 @@ void BM_Commit(benchmark::State& bench, Kind kind)
     // A page is added to one less, so every kind commits a list of `pages` pages.
     bench::ProjectCopy project(kind == Kind::Add ? pages - 1 : pages);
     bench::WindowUnderTest ui;
-    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+    if (!project.ok() || !ui.openCommitted(project.file())) {
         bench.SkipWithError("cannot open the project");
         return;
     }

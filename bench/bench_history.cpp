@@ -34,18 +34,9 @@
 namespace {
 
 using bench::Clock;
+using bench::diaryText;
 using bench::seconds;
 using bench::timed;
-
-// A page of some forty lines, as a diary entry runs.
-QString diaryText(int iteration)
-{
-    QString text;
-    for (int line = 0; line < 40; ++line)
-        text += QStringLiteral("%1日目　朝から雨でしたが、午後には晴れて散歩に出ました。\n")
-                    .arg(line + iteration % 2);
-    return text;
-}
 
 // The save the user waits for. With history, the editor has shown the page, so each save
 // replaces a text that must be in the project file before the page file changes; without,
@@ -111,7 +102,7 @@ void BM_CommitDeleteBin(benchmark::State& bench)
     const int count = int(bench.range(0));
     bench::ProjectCopy project(count);
     bench::WindowUnderTest ui;
-    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+    if (!project.ok() || !ui.openCommitted(project.file())) {
         bench.SkipWithError("cannot open the project");
         return;
     }
@@ -330,7 +321,7 @@ void BM_Restore(benchmark::State& bench)
     const int count = int(bench.range(0));
     bench::ProjectCopy project(count);
     bench::WindowUnderTest ui;
-    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+    if (!project.ok() || !ui.openCommitted(project.file())) {
         bench.SkipWithError("cannot open the project");
         return;
     }
@@ -373,7 +364,7 @@ void BM_CommitDelete(benchmark::State& bench)
     const int count = int(bench.range(0));
     bench::ProjectCopy project(count);
     bench::WindowUnderTest ui;
-    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+    if (!project.ok() || !ui.openCommitted(project.file())) {
         bench.SkipWithError("cannot open the project");
         return;
     }
@@ -400,7 +391,7 @@ void BM_RestoreFloor(benchmark::State& bench)
     const int count = int(bench.range(0));
     bench::ProjectCopy project(count);
     bench::WindowUnderTest ui;
-    if (!project.ok() || !ui.open(project.file()) || !ui.window->commitMainPage()) {
+    if (!project.ok() || !ui.openCommitted(project.file())) {
         bench.SkipWithError("cannot open the project");
         return;
     }

@@ -71,18 +71,24 @@ struct Row {
     int color;
 };
 
+constexpr const char* kListInOrder =
+    "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body ORDER BY SortingKey";
+
+// The file opened and held as the program holds a project.
+bool openHeld(const QString& file, sqlite3** db)
+{
+    return sqlite3_open_v2(file.toUtf8().constData(), db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+           sqlite3_exec(*db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) ==
+               SQLITE_OK;
+}
+
 bool readRows(const QString& file, std::vector<Row>& rows)
 {
     sqlite3* db = nullptr;
     sqlite3_stmt* query = nullptr;
-    bool ok =
-        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db,
-                           "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body "
-                           "ORDER BY SortingKey",
-                           -1, &query, nullptr) == SQLITE_OK;
+    bool ok = openHeld(file, &db) &&
+              sqlite3_prepare_v2(db, kListInOrder, -1, &query, nullptr) == SQLITE_OK;
     rows.clear();
     int rc = SQLITE_ROW;
     while (ok && (rc = sqlite3_step(query)) == SQLITE_ROW) {
@@ -141,17 +147,11 @@ bool readCheckedRows(const QString& file, std::vector<Row>& rows)
     sqlite3* db = nullptr;
     sqlite3_stmt* count = nullptr;
     sqlite3_stmt* query = nullptr;
-    bool ok =
-        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM t_Body NOT INDEXED", -1, &count, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(count) == SQLITE_ROW &&
-        sqlite3_prepare_v2(db,
-                           "SELECT SortingKey, SubTitle, FileName, Color FROM q_Body "
-                           "ORDER BY SortingKey",
-                           -1, &query, nullptr) == SQLITE_OK;
+    bool ok = openHeld(file, &db) &&
+              sqlite3_prepare_v2(db, "SELECT count(*) FROM t_Body NOT INDEXED", -1, &count,
+                                 nullptr) == SQLITE_OK &&
+              sqlite3_step(count) == SQLITE_ROW &&
+              sqlite3_prepare_v2(db, kListInOrder, -1, &query, nullptr) == SQLITE_OK;
     const auto counted = ok ? std::size_t(sqlite3_column_int64(count, 0)) : 0;
     rows.clear();
     rows.reserve(counted);

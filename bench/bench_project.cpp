@@ -102,6 +102,15 @@ QString masterFile(int pages)
 
 } // namespace
 
+QString diaryText(int iteration)
+{
+    QString text;
+    for (int line = 0; line < 40; ++line)
+        text += QStringLiteral("%1日目　朝から雨でしたが、午後には晴れて散歩に出ました。\n")
+                    .arg(line + iteration % 2);
+    return text;
+}
+
 std::vector<pkp::PageRow> makePages(int count)
 {
     std::vector<pkp::PageRow> pages;

@@ -14,6 +14,8 @@ namespace bench {
 // A travel diary's page titles, kanji and kana as a user would type them.
 std::vector<pkp::PageRow> makePages(int count);
 pkp::MainPageState makeState(int pages);
+// A page of some forty lines, as a diary entry runs; two iterations apart, the same text.
+QString diaryText(int iteration);
 
 // A project file of `pages` pages in a folder of its own, copied from a master made once
 // per size, so a repetition's setup costs a file copy.

@@ -25,17 +25,9 @@
 namespace {
 
 using bench::Clock;
+using bench::diaryText;
 using bench::seconds;
 using bench::timed;
-
-QString diaryText(int iteration)
-{
-    QString text;
-    for (int line = 0; line < 40; ++line)
-        text += QStringLiteral("%1日目　朝から雨でしたが、午後には晴れて散歩に出ました。\n")
-                    .arg(line + iteration % 2);
-    return text;
-}
 
 void BM_PageSaveWhatsNew(benchmark::State& bench)
 {
@@ -106,7 +98,7 @@ void BM_CommitWhatsNew(benchmark::State& bench)
         }
     }
     bench::WindowUnderTest ui;
-    if (!ui.open(project.file()) || !ui.window->commitMainPage()) {
+    if (!ui.openCommitted(project.file())) {
         bench.SkipWithError("cannot open the project");
         return;
     }

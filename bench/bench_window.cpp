@@ -30,4 +30,9 @@ bool WindowUnderTest::open(const QString& file)
     return window->projectOpen() && quiet();
 }
 
+bool WindowUnderTest::openCommitted(const QString& file)
+{
+    return open(file) && window->commitMainPage();
+}
+
 } // namespace bench

@@ -25,6 +25,9 @@ struct WindowUnderTest {
     WindowUnderTest();
     // Opens the project as the command line does; false when anything was shown.
     bool open(const QString& file);
+    // Opens `file` and commits once, so index.htm and the copy's folder are as a commit leaves
+    // them.
+    bool openCommitted(const QString& file);
     bool quiet() const { return prompter.prompts.isEmpty(); }
     // The page list behind lst_Main.
     pkp::PageList& pages() const;

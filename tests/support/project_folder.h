@@ -13,7 +13,8 @@ namespace fixture {
 using PageText = std::function<QString(const pkp::PageRow&)>;
 
 // The project file `path` made from `setup` and, with `text`, each listed page's file beside
-// it as the program writes one, in the order of the list. False (with a warning) when either cannot be written.
+// it as the program writes one, in the order of the list. False (with a warning) when either cannot
+// be written.
 bool makeSite(const QString& path, const ProjectSetup& setup, const PageText& text = {});
 
 // A project folder of its own, "site/" in a temporary folder, made by make().
