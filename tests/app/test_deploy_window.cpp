@@ -10,6 +10,7 @@
 #include "ondemand_messages.h"
 #include "ondemand_module.h"
 #include "publisher.h"
+#include "qt_prompter.h"
 #include "secret_store.h"
 #include "site_fixture.h"
 #include "test_servers.h"
@@ -23,6 +24,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -414,6 +418,51 @@ private Q_SLOTS:
         QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
         QCOMPARE(prompter.takePrompts(),
                  accepted ? QStringList() : QStringList{warning(msg::kBadPublicUrl)});
+    }
+
+    // The real dialog in its own modal loop with the real box: 転送 with an address that is no
+    // web address brings up the warning, answered with Return on itself; the dialog stays up with
+    // what was typed until キャンセル is pressed on it.
+    void realBoxOverTheRealDialog()
+    {
+        QtPrompter prompter;
+        QueuedFileChooser chooser;
+        DeployDialog dialog(prompter, chooser);
+        prompter.setParent(&dialog);
+        field<QLineEdit>(&dialog, "txt_Host")->setText(QStringLiteral("example.jp"));
+        field<QLineEdit>(&dialog, "txt_PublicUrl")->setText(QStringLiteral("file:///etc/passwd"));
+        QString boxText;
+        QString kept;
+        int step = 0;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (step == 0 && modal == &dialog && dialog.isVisible()) {
+                step = 1;
+                // Pressed apart from this timer, which a box's loop inside its own call never
+                // wakes.
+                QTimer::singleShot(0, &dialog, [&dialog] {
+                    QTest::mouseClick(field<QPushButton>(&dialog, "cmd_Send"), Qt::LeftButton);
+                });
+            } else if (step == 1) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+                    boxText = box->text();
+                    step = 2;
+                    QTest::keyClick(box, Qt::Key_Return);
+                }
+            } else if (step == 2 && modal == &dialog && dialog.isVisible()) {
+                kept = field<QLineEdit>(&dialog, "txt_PublicUrl")->text();
+                step = 3;
+                QTest::mouseClick(field<QPushButton>(&dialog, "cmd_Cancel"), Qt::LeftButton);
+            }
+        });
+        answerer.start(10);
+        const int result = dialog.exec();
+        answerer.stop();
+        QCOMPARE(step, 3);
+        QCOMPARE(boxText, QString::fromUtf8(msg::kBadPublicUrl));
+        QCOMPARE(kept, QStringLiteral("file:///etc/passwd"));
+        QCOMPARE(result, int(QDialog::Rejected));
     }
 
     // Through the window, against the real sshd and an Apache that allows .htaccess but not

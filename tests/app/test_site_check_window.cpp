@@ -5,17 +5,22 @@
 #include "main_window_harness.h"
 #include "page_file.h"
 #include "project_folder.h"
+#include "qt_prompter.h"
 #include "site_check_window.h"
 #include "test_servers.h"
 #include "utf8_text.h"
 #include "web_server.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace pkp;
@@ -66,6 +71,7 @@ private Q_SLOTS:
     void indexRowStaysAndDoubleClickOpens();
     void outsideLinksAreFetchedOffTheWindowThread();
     void cancelEndsTheOutsideCheck();
+    void realBoxOverTheRealWindow();
 
 private:
     std::unique_ptr<fixture::ProjectFolder> site_;
@@ -263,6 +269,63 @@ void TestSiteCheckWindow::cancelEndsTheOutsideCheck()
     h.action("mnu_SiteCheck")->trigger();
     QVERIFY2(status.contains(u8("外部リンクの確認を中止しました")), qPrintable(status));
     QCOMPARE(rows, QStringList());
+}
+
+// The real window in its own modal loop, with the real message boxes: Return on the row of
+// index.htm brings up the real box, which is answered with Return on itself; the window stays up
+// with its rows until 閉じる is pressed on it, and nothing was chosen.
+void TestSiteCheckWindow::realBoxOverTheRealWindow()
+{
+    fixture::ProjectFolder site;
+    fixture::ProjectSetup setup;
+    setup.pages = {{u8("日記"), QStringLiteral("qph00000.htm"), 1}};
+    QVERIFY(site.make(setup, [](const PageRow&) { return QStringLiteral("x"); }));
+    QVERIFY(fixture::writeBytes(site.file(QStringLiteral("index.htm")),
+                                "<html><a href=\"gone.htm\">gone</a></html>\r\n"));
+    QtPrompter prompter;
+    SiteCheckWindow window({prompter, site.folder, setup.pages, {}});
+    prompter.setParent(&window);
+    window.runCheck();
+
+    QString boxText;
+    bool stayedUp = false;
+    int rowsAfter = 0;
+    int step = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (step == 0 && modal == &window && window.isVisible()) {
+            auto* list = child<QTreeWidget>(&window, "lst_SiteCheck");
+            list->setFocus();
+            list->setCurrentItem(list->topLevelItem(0));
+            step = 1;
+            // Pressed apart from this timer, which a box's loop inside its own call never wakes.
+            QTimer::singleShot(0, list, [list] { QTest::keyClick(list, Qt::Key_Return); });
+        } else if (step == 1) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+                boxText = box->text();
+                step = 2;
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        } else if (step == 2 && modal == &window) {
+            stayedUp = window.isVisible();
+            rowsAfter = rowsOf(&window).size();
+            step = 3;
+            child<QPushButton>(&window, "cmd_Close")->click();
+        }
+    });
+    answerer.start(10);
+    const int result = window.exec();
+    answerer.stop();
+
+    QCOMPARE(step, 3);
+    QCOMPARE(boxText,
+             u8("index.htm はメインウィンドウの内容から作られるため、ここからは開けません。"
+                "ページの一覧やメインタイトルで直して下さい"));
+    QVERIFY(stayedUp);
+    QCOMPARE(rowsAfter, 1);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!window.chosen());
 }
 
 QTEST_MAIN(TestSiteCheckWindow)
